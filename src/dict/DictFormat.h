@@ -1,0 +1,91 @@
+#pragma once
+// The .lofw dictionary format: a scrambled text file of lines ended by LF CR.
+//   line 1  DictHeader
+//   line 2  free text
+//   line 3  first "$" second
+//   line 4+ one entry per line: word "#" translation
+// Every byte of the file is the text byte plus DictScrambleOffset (mod 256).
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velix::dict {
+
+inline constexpr std::string_view DictHeader = "Velix higher 1.6";
+inline constexpr std::uint8_t DictScrambleOffset = 0x5A;
+inline constexpr char CellSeparator = '#';
+inline constexpr char Line3Separator = '$';
+
+// Every byte plus DictScrambleOffset, modulo 256; same length.
+std::string EncodeDictLine(std::string_view text);
+
+// True when line 1 sorts at or before DictHeader (byte-wise, unsigned; a
+// prefix sorts first). Only a line that sorts after it is rejected.
+bool dictHeaderAccepted(std::string_view line1);
+
+// Reads decoded lines from the raw (still scrambled) bytes of a whole file.
+// A decoded LF is dropped anywhere, a decoded CR ends the line, the end of the
+// data ends the last line. Every byte up to the end is data.
+class DictLineReader {
+public:
+    explicit DictLineReader(std::string_view fileBytes) : data_(fileBytes) {}
+
+    bool atEnd() const { return pos_ >= data_.size(); }
+
+    // Line 1: only CR and LF are removed.
+    std::string readHeaderLine();
+    // Lines 2 and 3: "$" is dropped as well.
+    std::string readPreambleLine();
+    // Entry line for the word list: "#" stays in the text.
+    std::string readEntryLine();
+
+    // Entry line for the editor: "#" starts the next cell. Cells beyond the
+    // second are kept in the second cell, joined by "#" as they stood, so a
+    // "#" typed into a translation survives a round trip.
+    struct EditorLine {
+        std::array<std::string, 2> cells;
+        // The line ended at the end of the data with "#" as its last
+        // character read: such a last line is not a row.
+        bool endedWithSeparatorAtEnd = false;
+    };
+    EditorLine readEditorLine();
+
+private:
+    std::string_view data_;
+    std::size_t pos_ = 0;
+};
+
+using DictRow = std::array<std::string, 2>;
+
+// The whole file as the editor writes it: header, line 2, line 3 ("$" between
+// the two texts), then one entry line per row (word "#" translation), at
+// least one (an empty one when there are no rows), each ended by LF CR, all
+// encoded. Nothing follows the last terminator.
+std::string buildDictFile(const std::vector<DictRow>& rows, std::string_view line2 = {},
+                          std::string_view line3First = {}, std::string_view line3Second = {});
+
+enum class DictStatus {
+    Ok,
+    OpenFailed, // missing, a directory, or not readable
+    BadHeader,  // line 1 sorts after DictHeader
+    WriteFailed,
+};
+
+struct EditorDict {
+    DictStatus status = DictStatus::Ok;
+    std::vector<DictRow> rows; // every row of the file; empty unless Ok
+};
+
+// The editor's reader: header test, two preamble lines, then every entry line
+// split into cells. No cap on rows or cell length.
+EditorDict readDictForEditor(const std::string& fileName);
+EditorDict parseDictForEditor(std::string_view fileBytes);
+
+// The editor's writer, replacing the file atomically. On failure the old file
+// is left whole; the reason is put into *reason when given.
+DictStatus writeDict(const std::string& fileName, const std::vector<DictRow>& rows,
+                     std::string* reason = nullptr);
+
+} // namespace velix::dict

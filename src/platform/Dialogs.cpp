@@ -1,0 +1,117 @@
+#include "Dialogs.h"
+
+#include "Messages.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+#include <exception>
+
+namespace velix::platform {
+
+namespace {
+
+MessageSink& messageSink() {
+    static MessageSink sink;
+    return sink;
+}
+
+std::deque<QString>& fileAnswers() {
+    static std::deque<QString> answers;
+    return answers;
+}
+
+std::deque<FileDialogRequest>& fileRequests() {
+    static std::deque<FileDialogRequest> requests;
+    return requests;
+}
+
+std::function<void(const std::string&)>& urlSink() {
+    static std::function<void(const std::string&)> sink;
+    return sink;
+}
+
+void present(QWidget* parent, BoxKind kind, const QString& text) {
+    const QString title = QString::fromUtf8(text::ApplicationTitle.data(),
+                                            static_cast<qsizetype>(text::ApplicationTitle.size()));
+    if (messageSink()) {
+        messageSink()({kind, title, text});
+        return;
+    }
+    QMessageBox box(kind == BoxKind::Error ? QMessageBox::Critical : QMessageBox::Information,
+                    title, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+} // namespace
+
+QString messageTextForDisplay(std::string_view text) {
+    QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
+void showMessage(QWidget* parent, std::string_view text, BoxKind kind) {
+    present(parent, kind, messageTextForDisplay(text));
+}
+
+void showStandardError(QWidget* parent, std::string_view what) {
+    present(parent, BoxKind::Error, messageTextForDisplay(what));
+}
+
+void runGuarded(QWidget* parent, const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        showStandardError(parent, e.what());
+    } catch (...) {
+        showStandardError(parent, "Unknown error");
+    }
+}
+
+void setMessageSink(MessageSink sink) { messageSink() = std::move(sink); }
+
+QString askFileName(QWidget* parent, const FileDialogRequest& request) {
+    if (!fileAnswers().empty()) {
+        fileRequests().push_back(request);
+        QString answer = fileAnswers().front();
+        fileAnswers().pop_front();
+        return answer;
+    }
+    QFileDialog dialog(parent, request.title, request.directory, request.filter);
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setViewMode(QFileDialog::Detail);
+    if (!request.defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(request.defaultSuffix);
+    if (request.save)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+void queueFileDialogAnswer(QString fileName) { fileAnswers().push_back(std::move(fileName)); }
+
+const std::deque<FileDialogRequest>& fileDialogRequests() { return fileRequests(); }
+
+void clearFileDialogSeam() {
+    fileAnswers().clear();
+    fileRequests().clear();
+}
+
+void openUrl(const std::string& url) {
+    if (urlSink()) {
+        urlSink()(url);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+}
+
+void setUrlSink(std::function<void(const std::string&)> sink) { urlSink() = std::move(sink); }
+
+} // namespace velix::platform

@@ -1,0 +1,61 @@
+#pragma once
+// Message boxes, the standard error box, file dialogs and the URL opener, each
+// with a seam so that tests can answer instead of a person.
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+
+class QWidget;
+
+namespace velix::platform {
+
+enum class BoxKind { Information, Error };
+
+// Shows text as plain text (never as markup); a lone CR is a line break.
+// Blocks until the user closes the box.
+void showMessage(QWidget* parent, std::string_view text, BoxKind kind = BoxKind::Information);
+
+// The framework's standard error box: what a failed handler reports.
+void showStandardError(QWidget* parent, std::string_view what);
+
+// Runs a handler; an exception it throws ends the handler, is shown in the
+// standard error box and the program goes on.
+void runGuarded(QWidget* parent, const std::function<void()>& handler);
+
+// Turns lone CRs (and CR LF pairs) into the line breaks a label understands.
+QString messageTextForDisplay(std::string_view text);
+
+// Test seam: while set, message boxes are recorded here instead of shown.
+struct ShownMessage {
+    BoxKind kind;
+    QString title;
+    QString text;
+};
+using MessageSink = std::function<void(const ShownMessage&)>;
+void setMessageSink(MessageSink sink);
+
+// File dialogs. An empty result means the user cancelled.
+struct FileDialogRequest {
+    bool save = false;
+    QString title;
+    QString filter;
+    QString defaultSuffix;
+    QString directory;
+};
+QString askFileName(QWidget* parent, const FileDialogRequest& request);
+// Test seam: while answers are queued, askFileName takes the next one (and
+// records the request) instead of showing a dialog.
+void queueFileDialogAnswer(QString fileName);
+const std::deque<FileDialogRequest>& fileDialogRequests();
+void clearFileDialogSeam();
+
+// Opens an address in the default web browser; the result is not reported.
+void openUrl(const std::string& url);
+// Test seam: while set, addresses go here instead of the browser.
+void setUrlSink(std::function<void(const std::string&)> sink);
+
+} // namespace velix::platform

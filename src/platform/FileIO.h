@@ -1,0 +1,30 @@
+#pragma once
+// Whole-file reading and the atomic replace used by every save.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velix::platform {
+
+enum class ReadError { None, NotFound, NotAFile, Unreadable };
+
+struct ReadResult {
+    ReadError error = ReadError::None;
+    std::string bytes;
+    bool ok() const { return error == ReadError::None; }
+};
+
+// Reads every byte up to the physical end of the file. A directory in place of
+// the file is NotAFile.
+ReadResult readWholeFile(const std::string& path);
+
+// True when a regular file (or a link to one) exists at path.
+bool regularFileExists(const std::string& path);
+
+// Writes bytes to a new temporary file beside path, flushes it to disk and
+// renames it over path. On any failure the temporary file is removed, the old
+// file is left whole and the reason is returned; std::nullopt means success.
+// An existing file keeps its permission bits.
+std::optional<std::string> writeFileAtomically(const std::string& path, std::string_view bytes);
+
+} // namespace velix::platform

@@ -1,0 +1,15 @@
+#pragma once
+#include <QSize>
+
+class QWidget;
+
+namespace velix::platform {
+
+// Width and height of the primary screen in pixels, task bar included.
+QSize primaryScreenSize();
+
+// Borderless, always on top, never in the task bar or the task switcher, and
+// never taking the keyboard focus from the user's work.
+void applyWordWindowStyle(QWidget* window);
+
+} // namespace velix::platform

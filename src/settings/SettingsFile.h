@@ -1,0 +1,83 @@
+#pragma once
+// velix.ini: where it lives, the colour texts, and the four operations that
+// read or write it. Nothing of the file is kept between two operations.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velix::settings {
+
+// 32-bit colour laid out 00BBGGRR.
+using Colour = std::uint32_t;
+
+inline constexpr std::string_view SettingsFileName = "velix.ini";
+
+// Directory part of the executable's path (up to and including the last "/",
+// empty when there is none) + "velix.ini".
+std::string settingsPathForExecutable(std::string_view executablePath);
+// The path for the running executable (its real path; the current directory
+// plays no part). Tests may override it.
+std::string SettingsFile();
+void setSettingsFileForTesting(std::optional<std::string> path);
+
+// One of the twenty names when the value equals its colour, else "$" and
+// eight upper-case hex digits.
+std::string colorToText(Colour colour);
+// A name (ASCII-case-insensitive) or an integer; nullopt when neither.
+std::optional<Colour> textToColor(std::string_view text);
+
+// Style codes: index in the dialog's style list.
+enum class FontStyleCode : std::int32_t { Regular = 0, Italic = 1, Bold = 2, BoldItalic = 3 };
+
+// What the word window reads (LoadINIOptions). Every number unchanged.
+struct WordWindowSettings {
+    bool fileFound = true; // false: show the missing-file message first
+    std::string dic = "main.lofw";
+    std::int32_t size = 16;
+    std::int32_t position = 3;
+    Colour color = 0x00FFFFFF;
+    Colour bgColor = 0x00C08000;
+    std::string font = "Tahoma";
+    std::int32_t wordCount = 2;
+    std::int32_t alpha = 100;
+    std::int32_t interval = 5;
+    std::int32_t delay = 1;
+    std::int32_t style = 0;
+};
+// A missing file, a directory or an unreadable file: fileFound false and the
+// defaults. An unreadable colour gives this reader's default colour.
+WordWindowSettings readWordWindowSettings(const std::string& path);
+
+// The end-of-program write of [Status] WordCount; nullopt on success, else
+// the reason (the file then keeps its previous content).
+std::optional<std::string> storeWordCount(const std::string& path, std::int32_t wordCount);
+
+// What the settings dialog shows, after its display rules: Position outside
+// 1..9 shows as 3, Style outside 0..3 as 0, Alpha below 0 or above 100 as 100;
+// then every number is brought into its box's range (Size 6..72, Interval
+// 1..60, Delay 1..360, Alpha 25..100); a flag is ticked only when exactly 1.
+struct DialogSettings {
+    std::string font = "Tahoma";
+    Colour bgColor = 0x00C08000;
+    Colour color = 0x00FFFFFF;
+    std::int32_t size = 18;
+    std::int32_t interval = 5;
+    std::int32_t delay = 15;
+    std::int32_t style = 0;
+    std::int32_t position = 3; // 0 when no position button is selected
+    bool beep = false;
+    bool blink = false;
+    std::int32_t alpha = 100;
+    std::string dic = "main.lofw";
+};
+DialogSettings readDialogSettings(const std::string& path);
+
+// The dialog's save, in its exact key order: [TextOut] Font, BgColor, Color,
+// Size, Interval, Delay, Alpha, [General] Dic, [TextOut] Style, Position (only
+// when 1..9), Beep, Blink. nullopt on success, else the reason; the file then
+// keeps its previous content.
+std::optional<std::string> writeDialogSettings(const std::string& path,
+                                               const DialogSettings& values);
+
+} // namespace velix::settings

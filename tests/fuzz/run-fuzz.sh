@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# run-fuzz.sh FUZZER SEED_CORPUS WORK_CORPUS SECONDS
+# Runs one libFuzzer target for a bounded time on a fresh copy of its seed
+# corpus; a crash or a sanitizer report makes it exit non-zero.
+set -euo pipefail
+fuzzer=$1 seeds=$2 work=$3 seconds=$4
+rm -rf "$work" && mkdir -p "$work"
+[ -d "$seeds" ] && cp -r "$seeds"/. "$work"/
+cd "$(dirname "$work")"
+exec "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "$work"
