@@ -29,7 +29,7 @@ bool dictHeaderAccepted(std::string_view line1);
 // A decoded LF is dropped anywhere, a decoded CR ends the line, the end of the
 // data ends the last line. Every byte up to the end is data.
 class DictLineReader {
-public:
+  public:
     explicit DictLineReader(std::string_view fileBytes) : data_(fileBytes) {}
 
     bool atEnd() const { return pos_ >= data_.size(); }
@@ -38,8 +38,13 @@ public:
     std::string readHeaderLine();
     // Lines 2 and 3: "$" is dropped as well.
     std::string readPreambleLine();
+    // Passes over one line without decoding it (both readers drop lines 2
+    // and 3 unread; a long free-text line then costs no copy).
+    void skipLine();
     // Entry line for the word list: "#" stays in the text.
     std::string readEntryLine();
+    // The same into out, reusing its storage (a loader reads thousands).
+    void readEntryLine(std::string& out);
 
     // Entry line for the editor: "#" starts the next cell. Cells beyond the
     // second are kept in the second cell, joined by "#" as they stood, so a
@@ -52,7 +57,10 @@ public:
     };
     EditorLine readEditorLine();
 
-private:
+  private:
+    // The raw bytes of the next line without its CR; moves past the CR.
+    std::string_view nextRawLine(bool& endedByCr);
+
     std::string_view data_;
     std::size_t pos_ = 0;
 };
