@@ -30,6 +30,44 @@ inline std::string dictHeaderMessage(std::string_view fileName) {
     return text;
 }
 
+// Dictionary editor: window, grid titles, menu, file dialogs, status texts.
+inline constexpr std::string_view EditorCaption = "Мои словари";
+inline constexpr std::string_view EditorWordTitle = "Слово";
+inline constexpr std::string_view EditorTranslationTitle = "Перевод";
+inline constexpr std::string_view EditorFileMenu = "Файл";
+inline constexpr std::string_view EditorNewItem = "Создать";
+inline constexpr std::string_view EditorOpenItem = "Открыть";
+inline constexpr std::string_view EditorSaveItem = "Сохранить";
+inline constexpr std::string_view EditorSaveAsItem = "Сохранить как ...";
+inline constexpr std::string_view EditorExitItem = "Выход";
+inline constexpr std::string_view EditorEditMenu = "Правка";
+inline constexpr std::string_view EditorInsertItem = "Вставить строку";
+inline constexpr std::string_view EditorDeleteItem = "Удалить строку";
+inline constexpr std::string_view EditorHelpMenu = "Помощь";
+inline constexpr std::string_view EditorHelpItem = "Помощь";
+inline constexpr std::string_view EditorAboutItem = "О программе...";
+inline constexpr std::string_view EditorOpenDialogTitle = "Открыть словарь";
+inline constexpr std::string_view EditorSaveDialogTitle = "Сохранить словарь";
+inline constexpr std::string_view EditorFileFilter = "Файл словаря (*.lofw)";
+inline constexpr std::string_view EditorNewStatus = "Новый словарь создан";
+inline constexpr std::string_view EditorOpenError = "Velix 1.7.5 - Ошибка открытия файла.";
+inline constexpr std::string_view EditorSaveError = "Velix 1.7.5 - Ошибка сохранения файла.";
+// What follows the quoted file name in the status bar.
+inline constexpr std::string_view EditorOpenedStatus = "открыт.";
+inline constexpr std::string_view EditorSavedStatus = "сохранен.";
+inline constexpr std::string_view EditorNotOpenedStatus = "не открыт: ошибка открытия файла.";
+inline constexpr std::string_view EditorNotADictStatus = "не открыт: это не файл словаря.";
+inline constexpr std::string_view EditorNotSavedStatus = "не сохранен: ошибка сохранения файла.";
+
+// "Файл \"<name>\" <outcome>", the editor's status text after an open or a save.
+inline std::string editorFileStatus(std::string_view fileName, std::string_view outcome) {
+    std::string text = "Файл \"";
+    text += fileName;
+    text += "\" ";
+    text += outcome;
+    return text;
+}
+
 // Settings file missing when the word window reads it.
 inline constexpr std::string_view SettingsMissing =
     "Файл настроек не найден.\r"
