@@ -1,20 +1,27 @@
 #pragma once
 // The INI object: the whole file in memory, with exact text rules.
-// - Lines are stripped of leading/trailing blanks and control characters;
-//   empty lines are skipped.
+// - Lines end in LF, CR LF or CR. Each is stripped of leading/trailing blanks
+//   and control characters (bytes up to 0x20, and 0x7F); empty lines are
+//   skipped.
 // - "[name]" opens a section; ";..." is a comment, carried and written back
 //   in place (also before the first section).
 // - Other lines in a section are key lines: name before the first "=", value
 //   after it, both stripped. A line without "=" has an empty name, never
 //   matches and is written back with "=" in front. Other lines before the
 //   first section are dropped.
-// - Names match ASCII-case-insensitively; the first occurrence counts.
+// - Names match ASCII-case-insensitively; the first occurrence counts, for
+//   reading and for writing.
 // - A value of two or more characters framed by the same quote (" or ') is
 //   read without the quotes.
 // - Writing changes the first matching key in place, appends a missing key at
 //   the end of its section and a missing section at the end of the file.
+//   A value is stored as given, unless it would read back differently (blanks
+//   or control characters at its ends, a framing pair of quotes, or a line
+//   that would turn into a section header): then it is stored in double
+//   quotes, which reading takes off again.
 // - The text form: "[name]", "key=value", comments as they were; one empty
 //   line between sections, none after the last; every line ends in CR LF.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,53 +30,67 @@
 
 namespace velix::platform {
 
-// Optional sign, then decimal digits or "$" and hex digits; the result must
-// fit in 32 bits signed. Anything else is std::nullopt.
+// Optional sign, then decimal digits or "$" and hex digits. Decimal must fit
+// in 32 bits signed; hex may use all 32 bits and gives their pattern
+// ("$FFFFFFFF" is -1, "$80000000" is INT32_MIN), as the Delphi reader does.
+// A sign before "$" negates modulo 2^32. Anything else is std::nullopt.
 std::optional<std::int32_t> parseIniInteger(std::string_view text);
 
 class IniFile {
-public:
+  public:
     IniFile() = default;
 
     // The content of text (any bytes).
     static IniFile parse(std::string_view text);
 
     enum class OpenResult { Loaded, Missing, Unreadable };
-    // Reads the file at path; a missing or unreadable file gives an empty
-    // content. The path is remembered for writeOut.
+    // Reads the file at path; a missing file gives an empty content. Anything
+    // at the path that cannot be read as a regular file (a directory, a
+    // FIFO, no permission) gives an empty content too, is never opened for
+    // reading when it is not a regular file (so a FIFO cannot hang us), and
+    // makes writeOut refuse, so that a save never replaces a file it could
+    // not read. The path is remembered for writeOut.
     OpenResult open(const std::string& path);
 
     std::string readString(std::string_view section, std::string_view key,
                            std::string_view defaultValue) const;
     std::int32_t readInteger(std::string_view section, std::string_view key,
                              std::int32_t defaultValue) const;
-    // The raw stored value (quotes stripped), or nullopt when absent.
+    // The stored value (quotes stripped), or nullopt when absent.
     std::optional<std::string> value(std::string_view section, std::string_view key) const;
 
-    void writeString(std::string_view section, std::string_view key, std::string_view value);
-    void writeInteger(std::string_view section, std::string_view key, std::int32_t value);
+    // False (and nothing changed) when the names or the value cannot be kept
+    // in the text form: an empty key, a key that is not its own stripped form
+    // or holds "=", or a CR or LF anywhere.
+    bool writeString(std::string_view section, std::string_view key, std::string_view value);
+    bool writeInteger(std::string_view section, std::string_view key, std::int32_t value);
 
     std::string text() const;
-    // Replaces the file atomically; nullopt on success, else the reason.
+    // Replaces the file atomically; nullopt on success, else the reason (the
+    // file then keeps its previous content).
     std::optional<std::string> writeOut() const;
     const std::string& path() const { return path_; }
 
-private:
+  private:
     struct Line {
         enum class Kind { Comment, Key } kind;
         std::string name;  // key name (Key)
-        std::string value; // value (Key) or the whole comment line (Comment)
+        std::string value; // raw value (Key) or the whole comment line (Comment)
     };
     struct Section {
         std::string name;
         std::vector<Line> lines;
     };
 
+    // Index of the first match, or -1.
+    std::ptrdiff_t sectionIndex(std::string_view section) const;
+    static std::ptrdiff_t keyIndex(const Section& section, std::string_view key);
     const Line* findKey(std::string_view section, std::string_view key) const;
 
     std::vector<Line> preamble_; // comment lines before the first section
     std::vector<Section> sections_;
     std::string path_;
+    bool unreadable_ = false; // open found something it could not read
 };
 
 } // namespace velix::platform

@@ -74,4 +74,19 @@ inline constexpr std::string_view SettingsMissing =
     "Зайдите в настройки программы и нажмите \"Сохранить\" для создания нового файла настроек.\r"
     "Либо переустановите программу.";
 
+// Why a settings save stopped; shown in the standard error box after the
+// reasons the file layer gives ("cannot write ...").
+inline std::string settingsUnreadableReason(std::string_view path) {
+    std::string text = "cannot read \"";
+    text += path;
+    text += "\", so it was not overwritten";
+    return text;
+}
+inline std::string settingsValueReason(std::string_view key) {
+    std::string text = "the value of ";
+    text += key;
+    text += " holds a line break and cannot be stored in the settings file";
+    return text;
+}
+
 } // namespace velix::text

@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+namespace velix::platform {
+class IniFile;
+}
+
 namespace velix::settings {
 
 // 32-bit colour laid out 00BBGGRR.
@@ -17,14 +21,19 @@ inline constexpr std::string_view SettingsFileName = "velix.ini";
 // empty when there is none) + "velix.ini".
 std::string settingsPathForExecutable(std::string_view executablePath);
 // The path for the running executable (its real path; the current directory
-// plays no part). Tests may override it.
+// plays no part). Tests may override it. Empty when the executable's path
+// cannot be found: readers then see no file and writers report an error,
+// rather than falling back to the current directory.
 std::string SettingsFile();
 void setSettingsFileForTesting(std::optional<std::string> path);
 
 // One of the twenty names when the value equals its colour, else "$" and
 // eight upper-case hex digits.
 std::string colorToText(Colour colour);
-// A name (ASCII-case-insensitive) or an integer; nullopt when neither.
+// A name (ASCII-case-insensitive) or an integer; nullopt when neither (the
+// platform's further names such as "clNone" or "clBtnFace" are not taken:
+// no writer produces them). A read integer keeps all 32 bits, so every text
+// that colorToText gives reads back as the same colour.
 std::optional<Colour> textToColor(std::string_view text);
 
 // Style codes: index in the dialog's style list.
@@ -48,6 +57,8 @@ struct WordWindowSettings {
 // A missing file, a directory or an unreadable file: fileFound false and the
 // defaults. An unreadable colour gives this reader's default colour.
 WordWindowSettings readWordWindowSettings(const std::string& path);
+// The same reading from content already in memory (fileFound stays true).
+WordWindowSettings wordWindowSettingsFrom(const platform::IniFile& ini);
 
 // The end-of-program write of [Status] WordCount; nullopt on success, else
 // the reason (the file then keeps its previous content).
@@ -72,12 +83,20 @@ struct DialogSettings {
     std::string dic = "main.lofw";
 };
 DialogSettings readDialogSettings(const std::string& path);
+DialogSettings dialogSettingsFrom(const platform::IniFile& ini);
 
 // The dialog's save, in its exact key order: [TextOut] Font, BgColor, Color,
 // Size, Interval, Delay, Alpha, [General] Dic, [TextOut] Style, Position (only
 // when 1..9), Beep, Blink. nullopt on success, else the reason; the file then
-// keeps its previous content.
+// keeps its previous content. Style is written as given when 1..3, else 0.
+// A file that exists but cannot be read is not replaced (an error). A Font or
+// Dic holding a line break cannot be kept in the file: an error, and nothing
+// is written.
 std::optional<std::string> writeDialogSettings(const std::string& path,
+                                               const DialogSettings& values);
+// The same writes into content in memory; the reason when a value cannot be
+// stored (then ini is left unchanged).
+std::optional<std::string> storeDialogSettings(platform::IniFile& ini,
                                                const DialogSettings& values);
 
 } // namespace velix::settings
