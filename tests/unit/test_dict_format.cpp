@@ -1,0 +1,362 @@
+// The .lofw codec: encoding, header test, line reading, cell split, writer and
+// the editor's reader, on bytes and on real files.
+#include "dict/DictFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+using namespace velix::dict;
+using namespace std::string_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Independent of the code under test: the stored form of a text, byte by byte.
+std::string scramble(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text)
+        out.push_back(static_cast<char>((c + 0x5A) & 0xFF));
+    return out;
+}
+
+std::string unscramble(const std::string& stored) {
+    std::string out;
+    for (unsigned char c : stored)
+        out.push_back(static_cast<char>((c + 0x100 - 0x5A) & 0xFF));
+    return out;
+}
+
+const std::string Preamble = "Velix higher 1.6\n\r\n\r$\n\r";
+
+std::string readRaw(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeRaw(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+class TempDir : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "velix-dict-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+std::vector<std::string> entryLines(const std::string& decoded) {
+    std::string stored = scramble(decoded);
+    DictLineReader reader(stored);
+    std::vector<std::string> lines;
+    while (!reader.atEnd())
+        lines.push_back(reader.readEntryLine());
+    return lines;
+}
+
+} // namespace
+
+TEST(DictEncode, AddsTheOffsetAndWrapsWithinOneByte) {
+    EXPECT_EQ(DictScrambleOffset, 0x5A);
+    EXPECT_EQ(EncodeDictLine(""), "");
+    EXPECT_EQ(EncodeDictLine("A"), "\x9B");
+    EXPECT_EQ(EncodeDictLine("\xA6"s), "\x00"s);
+    EXPECT_EQ(EncodeDictLine("\xFF\x00\n\r"s), "\x59\x5A\x64\x67"s);
+
+    std::string every;
+    for (int b = 0; b < 256; ++b)
+        every.push_back(static_cast<char>(b));
+    const std::string stored = EncodeDictLine(every);
+    ASSERT_EQ(stored.size(), every.size());
+    EXPECT_EQ(stored, scramble(every));
+    EXPECT_EQ(unscramble(stored), every);
+}
+
+TEST(DictHeaderTest, AcceptsWhatSortsAtOrBeforeTheHeader) {
+    struct Case {
+        const char* name;
+        std::string line;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"empty", "", true},
+        {"exact", "Velix higher 1.6", true},
+        {"older version", "Velix higher 1.5", true},
+        {"newer version", "Velix higher 1.7", false},
+        {"one more character", "Velix higher 1.6 ", false},
+        {"a NUL after the header is one more byte", "Velix higher 1.6\0"s, false},
+        {"a NUL inside sorts low", "Velix\0higher 1.9"s, true},
+        {"prefix", "Velix higher 1.", true},
+        {"upper case sorts before lower", "Velix Higher 9", true},
+        {"later first letter", "W", false},
+        {"high byte sorts after ASCII", "\xC3\x89", false},
+        {"high byte late in the line", "Velix higher 1.\xB6", false},
+        {"other text before", "Dictionary", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dictHeaderAccepted(c.line), c.accepted) << c.name;
+}
+
+TEST(DictLineReader, ReadsLinesByTheirTerminators) {
+    struct Case {
+        const char* name;
+        std::string decoded;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"LF CR ends a line", "a\n\rb\n\r", {"a", "b"}},
+        {"LF inside a line is dropped", "wo\nrd\n\r", {"word"}},
+        {"last line without terminator", "a\n\rbc", {"a", "bc"}},
+        {"CR LF leaves a last empty line", "a\r\nb\r\n", {"a", "b", ""}},
+        {"lone LF is an empty line", "\n", {""}},
+        {"empty lines", "\r\r", {"", ""}},
+        {"NUL is data", "a\0b\n\r\0"s, {"a\0b"s, "\0"s}},
+        {"# and $ stay", "a#b$c\r", {"a#b$c"}},
+        {"every other byte stays", "\x01\x7F\x80\xFF\r", {"\x01\x7F\x80\xFF"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(entryLines(c.decoded), c.lines) << c.name;
+    EXPECT_TRUE(entryLines("").empty());
+}
+
+TEST(DictLineReader, LineKindsDropTheirOwnCharacters) {
+    const std::string stored = scramble("a$b#\nc\rx$y$#\r$\n\rlast");
+    DictLineReader reader(stored);
+    EXPECT_EQ(reader.readHeaderLine(), "a$b#c");
+    EXPECT_EQ(reader.readPreambleLine(), "xy#");
+    EXPECT_EQ(reader.readPreambleLine(), "");
+    reader.skipLine();
+    EXPECT_TRUE(reader.atEnd());
+    EXPECT_EQ(reader.readEntryLine(), "");
+}
+
+TEST(DictLineReader, SplitsEditorLinesIntoTwoCells) {
+    struct Case {
+        const char* name;
+        std::string decoded;
+        DictRow cells;
+        bool separatorAtEnd;
+    };
+    const Case cases[] = {
+        {"word and translation", "w#t\n\r", {"w", "t"}, false},
+        {"both empty", "#\n\r", {"", ""}, false},
+        {"no separator", "w\n\r", {"w", ""}, false},
+        {"empty line", "\n\r", {"", ""}, false},
+        {"empty word", "#t\r", {"", "t"}, false},
+        {"further cells stay in the translation", "w#t#u#\r", {"w", "t#u#"}, false},
+        {"LF dropped in both cells", "w\no#t\nr\n\r", {"wo", "tr"}, false},
+        {"last line ending #", "w#", {"w", ""}, true},
+        {"last line ending ##", "w##", {"w", "#"}, true},
+        {"last line ending # then LF", "w#\n", {"w", ""}, false},
+        {"last line without #", "w#t", {"w", "t"}, false},
+    };
+    for (const Case& c : cases) {
+        const std::string stored = scramble(c.decoded);
+        DictLineReader reader(stored);
+        const DictLineReader::EditorLine line = reader.readEditorLine();
+        EXPECT_EQ(line.cells, c.cells) << c.name;
+        EXPECT_EQ(line.endedWithSeparatorAtEnd, c.separatorAtEnd) << c.name;
+        EXPECT_TRUE(reader.atEnd()) << c.name;
+    }
+}
+
+TEST(DictEditorReader, ReadsEveryEntryLineAsARow) {
+    struct Case {
+        const char* name;
+        std::string decoded;
+        DictStatus status;
+        std::vector<DictRow> rows;
+    };
+    const Case cases[] = {
+        {"zero bytes", "", DictStatus::Ok, {}},
+        {"header without terminator", "Velix higher 1.6", DictStatus::Ok, {}},
+        {"only the three header lines", Preamble, DictStatus::Ok, {}},
+        {"empty first line", "\n\r\n\r\n\rw#t\n\r", DictStatus::Ok, {{"w", "t"}}},
+        {"older header", "Velix higher 1.5\rfree\r$\ra#b\r", DictStatus::Ok, {{"a", "b"}}},
+        {"bad header", "Velix higher 1.7\n\r\n\r$\n\rw#t\n\r", DictStatus::BadHeader, {}},
+        {"one empty entry line", Preamble + "\n\r", DictStatus::Ok, {{"", ""}}},
+        {"rows in order",
+         Preamble + "a#1\n\rb#2\n\r#\n\r",
+         DictStatus::Ok,
+         {{"a", "1"}, {"b", "2"}, {"", ""}}},
+        {"last line without terminator",
+         Preamble + "a#1\n\rb#2",
+         DictStatus::Ok,
+         {{"a", "1"}, {"b", "2"}}},
+        {"last line ending # is no row", Preamble + "a#1\n\rb#", DictStatus::Ok, {{"a", "1"}}},
+        {"last line of a lone # is no row", Preamble + "a#1\n\r#", DictStatus::Ok, {{"a", "1"}}},
+        {"terminated line ending # is a row", Preamble + "a#\n\r", DictStatus::Ok, {{"a", ""}}},
+        {"CR LF file has an extra empty row",
+         "Velix higher 1.6\r\n\r\n$\r\na#1\r\nb#2\r\n",
+         DictStatus::Ok,
+         {{"a", "1"}, {"b", "2"}, {"", ""}}},
+        {"NUL in a cell", Preamble + "a\0b#\0\n\r"s, DictStatus::Ok, {{"a\0b"s, "\0"s}}},
+        {"line 2 and 3 may hold anything",
+         "\rfree # text\rx$y#z\ra#b\r",
+         DictStatus::Ok,
+         {{"a", "b"}}},
+    };
+    for (const Case& c : cases) {
+        const EditorDict dict = parseDictForEditor(scramble(c.decoded));
+        EXPECT_EQ(dict.status, c.status) << c.name;
+        EXPECT_EQ(dict.rows, c.rows) << c.name;
+    }
+}
+
+TEST(DictEditorReader, ToleratesHugeInput) {
+    // A first line of 1 MB: judged by its bytes, however long.
+    EXPECT_EQ(parseDictForEditor(scramble(std::string(1 << 20, 'A'))).status, DictStatus::Ok);
+    EXPECT_EQ(parseDictForEditor(scramble(std::string(1 << 20, 'z'))).status,
+              DictStatus::BadHeader);
+    const EditorDict longHeader =
+        parseDictForEditor(scramble(std::string(1 << 20, 'A') + "\r\r\rw#t"));
+    EXPECT_EQ(longHeader.rows, (std::vector<DictRow>{{"w", "t"}}));
+
+    // Ten million lines: every one is a row, none is lost or capped.
+    std::string manyLines = scramble(Preamble);
+    manyLines.append(10'000'000, scramble("\r")[0]);
+    const EditorDict many = parseDictForEditor(manyLines);
+    EXPECT_EQ(many.status, DictStatus::Ok);
+    EXPECT_EQ(many.rows.size(), 10'000'000u);
+    EXPECT_EQ(many.rows.back(), (DictRow{"", ""}));
+}
+
+TEST(DictWriter, WritesOneRowByteExact) {
+    const std::string expected = "Velix higher 1.6\n\r\n\r$\n\rword#перевод\n\r";
+    const std::string file = buildDictFile({{"word", "перевод"}});
+    EXPECT_EQ(file, scramble(expected));
+    EXPECT_EQ(unscramble(file), expected);
+}
+
+TEST(DictWriter, WritesAnEmptyEntryLineForNoRows) {
+    EXPECT_EQ(buildDictFile({}), scramble("Velix higher 1.6\n\r\n\r$\n\r\n\r"));
+}
+
+TEST(DictWriter, WritesLines2And3WhenGiven) {
+    EXPECT_EQ(buildDictFile({{"", ""}, {"a", "b"}}, "free", "x", "y"),
+              scramble("Velix higher 1.6\n\rfree\n\rx$y\n\r#\n\ra#b\n\r"));
+}
+
+TEST(DictRoundTrip, GivesBackTheSameRows) {
+    std::vector<DictRow> rows = {
+        {"word", "перевод"},
+        {"", ""},
+        {"only word", ""},
+        {"", "only translation"},
+        {std::string(1000, 'w'), std::string(1000, 't')},
+        {"hash", "in # the # translation"},
+        {"trailing", "hash#"},
+        {"invalid \xFF\xFE UTF-8 \xC3", "\x80 lone continuation"},
+        {"NUL\0inside"s, "$ dollar $"},
+        {"\x01\x7F\xA5\xA6\xA7", "\xF0\x9F\x98\x80"},
+    };
+    const EditorDict back = parseDictForEditor(buildDictFile(rows));
+    EXPECT_EQ(back.status, DictStatus::Ok);
+    EXPECT_EQ(back.rows, rows);
+}
+
+TEST(DictRoundTrip, KeepsOneHundredThousandRows) {
+    std::vector<DictRow> rows;
+    rows.reserve(100'000);
+    for (int i = 0; i < 100'000; ++i)
+        rows.push_back({"word " + std::to_string(i), "перевод #" + std::to_string(i * 7)});
+    const EditorDict back = parseDictForEditor(buildDictFile(rows));
+    EXPECT_EQ(back.status, DictStatus::Ok);
+    EXPECT_EQ(back.rows, rows);
+}
+
+TEST(DictRoundTrip, NoRowsComeBackAsOneEmptyRow) {
+    EXPECT_EQ(parseDictForEditor(buildDictFile({})).rows, (std::vector<DictRow>{{"", ""}}));
+}
+
+TEST(DictRoundTrip, HashInTheWordMovesIntoTheTranslation) {
+    // The format has no escape: the first "#" on the line ends the word.
+    EXPECT_EQ(parseDictForEditor(buildDictFile({{"a#b", "c"}})).rows,
+              (std::vector<DictRow>{{"a", "b#c"}}));
+}
+
+using DictFiles = TempDir;
+
+TEST_F(DictFiles, WriteThenReadBack) {
+    const std::string path = (dir / "mine.lofw").string();
+    const std::vector<DictRow> rows = {{"cat", "кошка"}, {"dog", "собака"}};
+    std::string reason;
+    ASSERT_EQ(writeDict(path, rows, &reason), DictStatus::Ok) << reason;
+    EXPECT_EQ(readRaw(path), buildDictFile(rows));
+    const EditorDict back = readDictForEditor(path);
+    EXPECT_EQ(back.status, DictStatus::Ok);
+    EXPECT_EQ(back.rows, rows);
+
+    // Saving again replaces the whole file, shorter this time.
+    ASSERT_EQ(writeDict(path, {{"x", "y"}}), DictStatus::Ok);
+    EXPECT_EQ(readDictForEditor(path).rows, (std::vector<DictRow>{{"x", "y"}}));
+}
+
+TEST_F(DictFiles, FailedWriteKeepsWhatWasThere) {
+    std::string reason;
+    const fs::path noDir = dir / "missing" / "d.lofw";
+    EXPECT_EQ(writeDict(noDir.string(), {{"a", "b"}}, &reason), DictStatus::WriteFailed);
+    EXPECT_FALSE(reason.empty());
+    EXPECT_FALSE(fs::exists(noDir));
+
+    const fs::path folder = dir / "folder.lofw";
+    fs::create_directory(folder);
+    writeRaw(folder / "inside", "keep");
+    reason.clear();
+    EXPECT_EQ(writeDict(folder.string(), {{"a", "b"}}, &reason), DictStatus::WriteFailed);
+    EXPECT_FALSE(reason.empty());
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(readRaw(folder / "inside"), "keep");
+    // Nothing is left beside the target either.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(DictFiles, OpenFailuresAreReported) {
+    EXPECT_EQ(readDictForEditor((dir / "absent.lofw").string()).status, DictStatus::OpenFailed);
+    fs::create_directory(dir / "dir.lofw");
+    EXPECT_EQ(readDictForEditor((dir / "dir.lofw").string()).status, DictStatus::OpenFailed);
+    EXPECT_EQ(readDictForEditor("").status, DictStatus::OpenFailed);
+
+    const fs::path empty = dir / "empty.lofw";
+    writeRaw(empty, "");
+    const EditorDict zero = readDictForEditor(empty.string());
+    EXPECT_EQ(zero.status, DictStatus::Ok);
+    EXPECT_TRUE(zero.rows.empty());
+}
+
+TEST(DictFixtures, ReadAsStored) {
+    const std::string data = VELIX_TEST_DATA_DIR;
+    struct Case {
+        const char* file;
+        DictStatus status;
+        std::vector<DictRow> rows;
+    };
+    const Case cases[] = {
+        {"dict_sample.lofw",
+         DictStatus::Ok,
+         {{"apple", "яблоко"}, {"house", "дом"}, {"", ""}, {"tea", "чай#напиток"}}},
+        {"dict_crlf.lofw", DictStatus::Ok, {{"one", "1"}, {"two", "2"}, {"", ""}}},
+        {"dict_bad_header.lofw", DictStatus::BadHeader, {}},
+        {"dict_only_header.lofw", DictStatus::Ok, {}},
+        {"dict_no_terminator.lofw", DictStatus::Ok, {{"one", "1"}, {"two", "2"}}},
+        {"dict_trailing_cell.lofw", DictStatus::Ok, {{"one", "1"}}},
+    };
+    for (const Case& c : cases) {
+        const EditorDict dict = readDictForEditor(data + "/" + c.file);
+        EXPECT_EQ(dict.status, c.status) << c.file;
+        EXPECT_EQ(dict.rows, c.rows) << c.file;
+    }
+    // The sample is exactly what the writer makes of its rows.
+    const EditorDict sample = readDictForEditor(data + "/dict_sample.lofw");
+    EXPECT_EQ(buildDictFile(sample.rows), readRaw(data + "/dict_sample.lofw"));
+}
