@@ -1,0 +1,305 @@
+#include "settings/OptionsUnit.h"
+
+#include "fade/Fade.h"
+#include "platform/Messages.h"
+#include "platform/Version.h"
+
+#include "ui_OptionsUnit.h"
+
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <array>
+
+namespace velix::settings {
+
+TOptions* Options = nullptr;
+fade::FadeState OptionsFadeState;
+
+namespace {
+
+QString fromBytes(std::string_view bytes) {
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string toBytes(const QString& text) {
+    return text.toUtf8().toStdString();
+}
+
+// The label's font is its own: a character height of 15 pixels, whatever the
+// form's font is.
+constexpr int PreviewCharHeightPx = 15;
+
+std::array<QRadioButton*, 9> positionButtons(const Ui::TOptions& ui) {
+    return {ui.p1, ui.p2, ui.p3, ui.p4, ui.p5, ui.p6, ui.p7, ui.p8, ui.p9};
+}
+
+} // namespace
+
+// ---- colour button --------------------------------------------------------
+
+QColor swatchColour(Colour colour) {
+    return QColor(static_cast<int>(colour & 0xffu), static_cast<int>((colour >> 8) & 0xffu),
+                  static_cast<int>((colour >> 16) & 0xffu));
+}
+
+Colour colourFromChooser(const QColor& chosen) {
+    const QColor rgb = chosen.toRgb();
+    return static_cast<Colour>(rgb.red()) | (static_cast<Colour>(rgb.green()) << 8) |
+           (static_cast<Colour>(rgb.blue()) << 16);
+}
+
+TColorButton::TColorButton(QWidget* parent) : QPushButton(parent) {
+    connect(this, &QPushButton::clicked, this, &TColorButton::chooseColour);
+}
+
+void TColorButton::setButtonColor(Colour colour) {
+    if (colour == colour_)
+        return;
+    colour_ = colour;
+    update();
+    emit colorChanged(colour_);
+}
+
+void TColorButton::chooseColour() {
+    const QColor chosen = QColorDialog::getColor(swatchColour(colour_), this);
+    if (chosen.isValid()) // invalid: the chooser was cancelled
+        setButtonColor(colourFromChooser(chosen));
+}
+
+void TColorButton::paintEvent(QPaintEvent* event) {
+    QPushButton::paintEvent(event);
+    // The swatch: at most ButtonColorSize pixels high, as wide as the button
+    // allows, framed by a dark line of BorderWidth pixels.
+    const int margin = 3 + BorderWidth;
+    const int height = std::min(ButtonColorSize, this->height() - 2 * margin + 2 * BorderWidth);
+    QRect swatch(0, 0, width() - 2 * margin, height);
+    swatch.moveCenter(rect().center());
+    if (isDown())
+        swatch.translate(1, 1);
+    QPainter painter(this);
+    const QColor frame = isEnabled() ? palette().color(QPalette::WindowText)
+                                     : palette().color(QPalette::Disabled, QPalette::WindowText);
+    painter.fillRect(swatch, frame);
+    painter.fillRect(
+        swatch.adjusted(BorderWidth - 1, BorderWidth - 1, 1 - BorderWidth, 1 - BorderWidth),
+        swatchColour(colour_));
+}
+
+// ---- rules of the lists ---------------------------------------------------
+
+QStringList fontListEntries(const QStringList& families) {
+    QStringList entries;
+    entries.reserve(families.size());
+    for (const QString& family : families) {
+        // The font database names a family that several foundries supply as
+        // "Family [Foundry]"; the list shows the family once.
+        QString name = family;
+        const qsizetype bracket = name.indexOf(QLatin1String(" ["));
+        if (bracket > 0 && name.endsWith(QLatin1Char(']')))
+            name.truncate(bracket);
+        entries.append(name);
+    }
+    std::sort(entries.begin(), entries.end(), [](const QString& a, const QString& b) {
+        const int folded = QString::compare(a, b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b; // a fixed order among case variants
+    });
+    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+    return entries;
+}
+
+int fontEntryIndex(const QStringList& entries, const QString& name) {
+    const qsizetype exact = entries.indexOf(name);
+    if (exact >= 0)
+        return static_cast<int>(exact);
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        if (QString::compare(entries[i], name, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+std::int32_t styleCodeForText(const QString& text) {
+    static const std::array<std::string_view, 4> items = {"Обычный", "Курсив", "Полужирный",
+                                                          "Полужирный курсив"};
+    for (std::int32_t code = 1; code < 4; ++code)
+        if (text == fromBytes(items[static_cast<std::size_t>(code)]))
+            return code;
+    return 0;
+}
+
+// ---- the dialog -----------------------------------------------------------
+
+TOptions::TOptions(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TOptions>()) {
+    ui->setupUi(this);
+    // A fixed dialog border with a close box only, and a task-bar button of
+    // its own (an ordinary top-level window rather than a transient dialog).
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(size());
+
+    QFont preview = ui->FontNameLabel->font();
+    preview.setPixelSize(PreviewCharHeightPx);
+    ui->FontNameLabel->setFont(preview);
+
+    OpenDialog_.save = false;
+    OpenDialog_.filter = fromBytes(text::EditorFileFilter);
+    OpenDialog_.defaultSuffix = QStringLiteral("lofw");
+
+    Fade = new fade::DialogFade(this, OptionsFadeState, FormCloseFadeOutStart);
+
+    connect(ui->FontBox, &QComboBox::currentIndexChanged, this, [this] { FontBoxChange(); });
+    connect(ui->DictButton, &QPushButton::clicked, this,
+            [this] { platform::runGuarded(this, [this] { DictButtonClick(); }); });
+    connect(ui->SaveButton, &QPushButton::clicked, this,
+            [this] { platform::runGuarded(this, [this] { SaveButtonClick(); }); });
+    connect(ui->CancelButton, &QPushButton::clicked, this,
+            [this] { platform::runGuarded(this, [this] { CancelButtonClick(); }); });
+
+    // An error here is reported and the dialog is still shown.
+    platform::runGuarded(this, [this] { FormCreate(); });
+}
+
+TOptions::~TOptions() = default;
+
+platform::Timer* TOptions::FadeTimer() const {
+    return Fade->FadeTimer();
+}
+
+void TOptions::FormCreate() {
+    // 1. Fade in from opacity 5.
+    Fade->StartFadeIn();
+    // 2. The caption.
+    const std::string prefix = std::string(text::ApplicationTitle) + " " + ProgramVersion + " - ";
+    setWindowTitle(fromBytes(prefix) + windowTitle());
+    // 3. The font list of the screen.
+    {
+        const QSignalBlocker quiet(ui->FontBox);
+        ui->FontBox->clear();
+        ui->FontBox->addItems(fontListEntries(QFontDatabase::families()));
+        ui->FontBox->setCurrentIndex(-1);
+    }
+    // 4. The file; a missing one gives every default and no message.
+    const DialogSettings stored = readDialogSettings(SettingsFile());
+    // 5. The preview carries the stored name, installed or not.
+    QFont preview = ui->FontNameLabel->font();
+    preview.setFamily(fromBytes(stored.font));
+    ui->FontNameLabel->setFont(preview);
+    // 6. Select the matching entry; with none, no entry is selected.
+    {
+        const QSignalBlocker quiet(ui->FontBox);
+        QStringList entries;
+        for (int i = 0; i < ui->FontBox->count(); ++i)
+            entries.append(ui->FontBox->itemText(i));
+        ui->FontBox->setCurrentIndex(fontEntryIndex(entries, preview.family()));
+    }
+    // 7. Colours.
+    ui->BgColorButton->setButtonColor(stored.bgColor);
+    ui->ColorButton->setButtonColor(stored.color);
+    // 8. Numbers; each box keeps its value within its range.
+    ui->SizeEdit->setValue(stored.size);
+    ui->IntervalEdit->setValue(stored.interval);
+    ui->DelayEdit->setValue(stored.delay);
+    // 9. Style.
+    ui->StyleBox->setCurrentIndex(stored.style);
+    // 10. Position: a code outside 1..9 has already become 3.
+    const auto buttons = positionButtons(*ui);
+    const int position = stored.position >= 1 && stored.position <= 9 ? stored.position : 3;
+    buttons[static_cast<std::size_t>(position - 1)]->setChecked(true);
+    // 11. The signal switches (shown, never enabled).
+    ui->BeepBox->setChecked(stored.beep);
+    ui->BlinkBox->setChecked(stored.blink);
+    // 12. Opacity in per cent.
+    ui->AlphaEdit->setValue(stored.alpha);
+    // 13. The dictionary path.
+    ui->DictEdit->setText(fromBytes(stored.dic));
+    // 14. Nothing of the file is kept.
+}
+
+void TOptions::FontBoxChange() {
+    const QString name = ui->FontBox->currentText();
+    if (name.isEmpty())
+        return;
+    QFont preview = ui->FontNameLabel->font();
+    preview.setFamily(name);
+    ui->FontNameLabel->setFont(preview);
+}
+
+void TOptions::DictButtonClick() {
+    const QString chosen = platform::askFileName(this, OpenDialog_);
+    if (!chosen.isEmpty())
+        ui->DictEdit->setText(chosen);
+}
+
+DialogSettings TOptions::controlValues() {
+    // A number still being typed counts as entered, brought into range.
+    for (QSpinBox* box : {ui->SizeEdit, ui->IntervalEdit, ui->DelayEdit, ui->AlphaEdit})
+        box->interpretText();
+
+    DialogSettings values;
+    values.font = ui->FontBox->currentIndex() >= 0 ? toBytes(ui->FontBox->currentText()) : "";
+    values.bgColor = ui->BgColorButton->ButtonColor();
+    values.color = ui->ColorButton->ButtonColor();
+    values.size = ui->SizeEdit->value();
+    values.interval = ui->IntervalEdit->value();
+    values.delay = ui->DelayEdit->value();
+    values.alpha = ui->AlphaEdit->value();
+    values.dic = toBytes(ui->DictEdit->text());
+    values.style = styleCodeForText(ui->StyleBox->currentText());
+    values.position = 0; // no button selected: the stored Position stays
+    const auto buttons = positionButtons(*ui);
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i]->isChecked())
+            values.position = static_cast<std::int32_t>(i + 1);
+    values.beep = ui->BeepBox->isChecked();
+    values.blink = ui->BlinkBox->isChecked();
+    return values;
+}
+
+void TOptions::SaveButtonClick() {
+    if (const auto failure = writeDialogSettings(SettingsFile(), controlValues())) {
+        // The file keeps its previous content; the dialog stays open so the
+        // user can try again or cancel.
+        platform::showStandardError(this, *failure);
+        return;
+    }
+    Fade->StartFadeOut(ButtonFadeOutStart);
+}
+
+void TOptions::CancelButtonClick() {
+    Fade->StartFadeOut(ButtonFadeOutStart);
+}
+
+void TOptions::FadeTimerTimer() {
+    Fade->FadeTimerTimer();
+}
+
+void TOptions::FormClose(QCloseEvent* event) {
+    Fade->FormClose(event);
+}
+
+void TOptions::closeEvent(QCloseEvent* event) {
+    FormClose(event);
+    if (event->isAccepted())
+        QDialog::closeEvent(event);
+}
+
+void TOptions::reject() {
+    if (Fade->FormClose())
+        QDialog::reject();
+}
+
+void TOptions::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace velix::settings

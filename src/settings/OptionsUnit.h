@@ -1,0 +1,132 @@
+#pragma once
+// The settings dialog Options: shows every setting of velix.ini, writes them
+// all on "Сохранить" and nothing on "Отмена". It never touches the word
+// window; new settings reach it only through the file. One object serves one
+// showing:
+//
+//     Options = new TOptions();
+//     Options->exec(); // returns once the fade-out has run down
+//     delete Options;
+//     Options = nullptr;
+//     // ... then the word window reads the settings file again.
+#include "platform/Dialogs.h"
+#include "settings/SettingsFile.h"
+
+#include <QDialog>
+#include <QPushButton>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+
+class QCloseEvent;
+class QKeyEvent;
+class QPaintEvent;
+
+namespace Ui {
+class TOptions;
+}
+
+namespace velix::fade {
+class DialogFade;
+struct FadeState;
+} // namespace velix::fade
+
+namespace velix::platform {
+class Timer;
+}
+
+namespace velix::settings {
+
+// A push button that shows a colour as a swatch. A click opens the standard
+// colour chooser preset to that colour; confirming it gives the button the
+// chosen colour. The value is kept as stored (00BBGGRR, all 32 bits) until
+// the user chooses another one, so a save writes back what was read.
+class TColorButton : public QPushButton {
+    Q_OBJECT
+  public:
+    static constexpr int BorderWidth = 2;
+    static constexpr int ButtonColorSize = 16;
+
+    explicit TColorButton(QWidget* parent = nullptr);
+
+    Colour ButtonColor() const { return colour_; }
+    void setButtonColor(Colour colour);
+
+  signals:
+    void colorChanged(velix::settings::Colour colour);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    void chooseColour();
+
+    Colour colour_ = 0;
+};
+
+// The red, green and blue of a stored colour (its low three bytes).
+QColor swatchColour(Colour colour);
+// A chosen colour as a stored one: red, green and blue, nothing else.
+Colour colourFromChooser(const QColor& chosen);
+
+// The entries of the font list: every family once (a family that the font
+// database lists once per foundry as "Name [Foundry]" counts once), sorted
+// without regard to letter case.
+QStringList fontListEntries(const QStringList& families);
+// The entry to select for a font name: one equal to it wins, failing that one
+// that differs only in letter case; -1 when there is neither.
+int fontEntryIndex(const QStringList& entries, const QString& name);
+// The style code that the text of the style list stands for: the item it
+// shows when that is item 1, 2 or 3, else 0 (typed text that is no item
+// included).
+std::int32_t styleCodeForText(const QString& text);
+
+class TOptions : public QDialog {
+    Q_OBJECT
+  public:
+    // Builds the form and runs FormCreate, which reads the settings file.
+    explicit TOptions(QWidget* parent = nullptr);
+    ~TOptions() override;
+
+    // Handlers, named after control and event.
+    void FormCreate();
+    void FontBoxChange();
+    void DictButtonClick();
+    void SaveButtonClick();
+    void CancelButtonClick();
+    void FadeTimerTimer();
+    void FormClose(QCloseEvent* event);
+
+    platform::Timer* FadeTimer() const;
+    // The open-file dialog of DictButtonClick.
+    const platform::FileDialogRequest& OpenDialog() const { return OpenDialog_; }
+
+    // The fade-out start values of this dialog.
+    static constexpr std::int32_t ButtonFadeOutStart = 250;
+    static constexpr std::int32_t FormCloseFadeOutStart = 255;
+
+  public slots:
+    // A reject (from code) is a close request like the close box.
+    void reject() override;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    // Neither button is the cancel button: Escape does nothing here.
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    // What the controls hold, as the save writes it.
+    DialogSettings controlValues();
+
+    std::unique_ptr<Ui::TOptions> ui;
+    platform::FileDialogRequest OpenDialog_;
+    fade::DialogFade* Fade;
+};
+
+// The dialog while it is shown; null otherwise. Its opener sets and clears it.
+extern TOptions* Options;
+// The fade state of this module (FadeAlpha, FadeIn, CloseAllowed).
+extern fade::FadeState OptionsFadeState;
+
+} // namespace velix::settings
