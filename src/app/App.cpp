@@ -1,23 +1,67 @@
 #include "app/App.h"
 
+#include "app/MainUnit.h"
+#include "platform/Dialogs.h"
+#include "platform/Messages.h"
+#include "platform/Termination.h"
+
 #include <QApplication>
+#include <QSystemTrayIcon>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+
+static void initResources() { Q_INIT_RESOURCE(resources); }
 
 namespace velix::app {
 
+namespace {
+
+bool hasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        if (value && *value)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 int run(int argc, char** argv) {
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if ((!x11 || !*x11) && (!wayland || !*wayland) && (!platform || !*platform)) {
-        std::fprintf(stderr, "Velix: no graphical display to run on (DISPLAY and "
-                             "WAYLAND_DISPLAY are not set).\n");
+    // Without a display Qt would abort with a core dump; say why instead.
+    if (!hasDisplay()) {
+        std::fprintf(stderr, "Velix: no graphical display to run on (neither DISPLAY nor "
+                             "WAYLAND_DISPLAY is set).\n");
         return 1;
     }
+
     QApplication application(argc, argv);
-    return application.exec();
+    QApplication::setApplicationName(QStringLiteral("Velix"));
+    // Dialogs come and go; only the exit command or the session ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+    initResources();
+
+    // Created hidden; its creation loads the settings and arms the cycle.
+    auto wordWindow = std::make_unique<TEn>();
+    En = wordWindow.get();
+
+    // Without a notification area the program would run unreachable: say so
+    // once. The icon shows up as soon as a notification area appears.
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        platform::showMessage(nullptr, text::TrayUnavailable);
+
+    platform::onTerminationRequest([] {
+        if (En)
+            En->MenuExitClick();
+    });
+
+    const int code = QApplication::exec();
+    // Destroying the word window stores the place reached in the dictionary.
+    En = nullptr;
+    wordWindow.reset();
+    return code;
 }
 
 } // namespace velix::app

@@ -30,6 +30,8 @@ public:
     int effectiveIntervalMs() const;
     // True when the OS timer is armed (enabled with a positive interval).
     bool armed() const { return timer_.isActive(); }
+    // Milliseconds until the next tick; -1 when not armed.
+    int remainingTimeMs() const { return timer_.remainingTime(); }
 
     void setTimerType(Qt::TimerType type) { timer_.setTimerType(type); }
 

@@ -1,0 +1,235 @@
+#include "app/MainUnit.h"
+
+#include "app/Cycle.h"
+#include "platform/Dialogs.h"
+#include "platform/Messages.h"
+#include "platform/Screen.h"
+#include "platform/Timer.h"
+#include "platform/Version.h"
+#include "platform/WebSite.h"
+#include "settings/SettingsFile.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+#include <cstdio>
+
+namespace velix::app {
+
+TEn* En = nullptr;
+
+namespace {
+
+dict::WordListState wordList;
+std::int32_t currentWordIndex = 0;
+std::int32_t showPosition = 0;
+bool exiting = false;
+
+QString fromBytes(std::string_view bytes) {
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+QColor toQColor(settings::Colour colour) {
+    return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                  static_cast<int>((colour >> 16) & 0xFF));
+}
+
+} // namespace
+
+dict::WordListState& WordList() { return wordList; }
+std::int32_t& CurrentWordIndex() { return currentWordIndex; }
+std::int32_t& ShowPosition() { return showPosition; }
+bool exitRequested() { return exiting; }
+
+void resetModuleStateForTesting() {
+    wordList = dict::WordListState{};
+    currentWordIndex = 0;
+    showPosition = 0;
+    exiting = false;
+}
+
+void execDialog(QDialog* dialog) {
+    // Modal to its own window only: an application-modal run would also block
+    // the tray icon, and the tray menu must stay usable while a dialog is open.
+    if (!dialog->parentWidget())
+        dialog->setWindowModality(Qt::WindowModal);
+    dialog->exec();
+}
+
+TEn::TEn(QWidget* parent) : QWidget(parent) {
+    // Design values of the form.
+    platform::applyWordWindowStyle(this);
+    setWindowTitle(QStringLiteral("En"));
+    resize(216, 110);
+
+    TextLabel = new QLabel(QStringLiteral("TextLabel"), this);
+    TextLabel->setTextFormat(Qt::PlainText);
+    TextLabel->setAutoFillBackground(true);
+    TextLabel->move(0, 0);
+    QFont font = TextLabel->font();
+    font.setPixelSize(21);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    TextLabel->setFont(font);
+    QPalette palette = TextLabel->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    TextLabel->setPalette(palette);
+    TextLabel->adjustSize();
+
+    MainTimer = new platform::Timer(5000, true, this);
+    MainTimer->OnTimer = [this] { platform::runGuarded(nullptr, [this] { MainTimerTimer(); }); };
+    HideTimer = new platform::Timer(3000, false, this);
+    HideTimer->OnTimer = [this] { platform::runGuarded(nullptr, [this] { HideTimerTimer(); }); };
+
+    buildMenu();
+    TrayIcon = new QSystemTrayIcon(QIcon(QStringLiteral(":/icons/velix64.png")), this);
+    TrayIcon->setContextMenu(MainMenu);
+    TrayIcon->show();
+
+    // An error in the creation handler is reported, and the window is still created.
+    platform::runGuarded(nullptr, [this] { FormCreate(); });
+}
+
+TEn::~TEn() {
+    FormDestroy();
+    delete MainMenu;
+}
+
+void TEn::buildMenu() {
+    MainMenu = new QMenu();
+    auto command = [this](std::string_view caption, const char* icon, void (TEn::*handler)()) {
+        QAction* item = MainMenu->addAction(QIcon(QString::fromLatin1(icon)), fromBytes(caption));
+        connect(item, &QAction::triggered, this,
+                [this, handler] { platform::runGuarded(nullptr, [this, handler] { (this->*handler)(); }); });
+        return item;
+    };
+    auto hidden = [this](std::string_view caption) {
+        QAction* item = MainMenu->addAction(fromBytes(caption));
+        item->setVisible(false);
+        return item;
+    };
+
+    TestMenu = hidden(text::TestMenu);
+    StatisticMenu = hidden(text::StatisticMenu);
+    ZeroMenu1 = MainMenu->addSeparator();
+    ZeroMenu1->setVisible(false);
+    DicMenu = command(text::DicMenu, ":/icons/dictionary16.png", &TEn::DicMenuClick);
+    OptionsMenu = command(text::OptionsMenu, ":/icons/settings16.png", &TEn::OptionsMenuClick);
+    ZeroMenu2 = MainMenu->addSeparator();
+    HelpMenu = command(text::HelpMenu, ":/icons/help16.png", &TEn::HelpMenuClick);
+    AboutMenu = command(text::AboutMenu, ":/icons/about16.png", &TEn::AboutMenuClick);
+    ZeroMenu = MainMenu->addSeparator();
+    MenuExit = command(text::MenuExit, ":/icons/exit16.png", &TEn::MenuExitClick);
+}
+
+void TEn::FormCreate() {
+    TrayIcon->setToolTip(fromBytes(text::TrayHint));
+    LoadINIOptions();
+}
+
+void TEn::FormDestroy() {
+    const std::string path = settings::SettingsFile();
+    if (auto failure = settings::storeWordCount(path, CurrentWordIndex()))
+        std::fprintf(stderr, "Velix: the place in the dictionary was not stored: %s\n",
+                     failure->c_str());
+}
+
+void TEn::LoadINIOptions() {
+    const settings::WordWindowSettings values =
+        settings::readWordWindowSettings(settings::SettingsFile());
+    if (!values.fileFound)
+        platform::showMessage(nullptr, text::SettingsMissing);
+
+    LoadWordFromDic(values.dic);
+
+    QFont font = TextLabel->font();
+    // A size of 0 or less has no meaning for the label: the size stays as it was.
+    if (values.size > 0)
+        font.setPointSize(values.size);
+    ShowPosition() = values.position;
+    QPalette palette = TextLabel->palette();
+    palette.setColor(QPalette::WindowText, toQColor(values.color));
+    palette.setColor(QPalette::Window, toQColor(values.bgColor));
+    TextLabel->setPalette(palette);
+    font.setFamily(fromBytes(values.font));
+    CurrentWordIndex() = values.wordCount;
+    setWindowOpacity(alphaBlendValue(values.alpha) / 255.0);
+    MainTimer->setInterval(mainTimerIntervalMs(values.interval));
+    HideTimer->setInterval(hideTimerIntervalMs(values.delay));
+    if (values.style >= 0 && values.style <= 3) {
+        font.setItalic(values.style == 1 || values.style == 3);
+        font.setBold(values.style == 2 || values.style == 3);
+    }
+    TextLabel->setFont(font);
+}
+
+void TEn::LoadWordFromDic(const std::string& FileName) {
+    switch (dict::loadWordList(FileName, WordList())) {
+    case dict::WordListLoad::Ok:
+        break;
+    case dict::WordListLoad::OpenFailed:
+        platform::showMessage(nullptr, text::DictOpenError);
+        break;
+    case dict::WordListLoad::BadHeader:
+        platform::showMessage(nullptr, text::dictHeaderMessage(FileName));
+        break;
+    }
+}
+
+void TEn::MainTimerTimer() {
+    MainTimer->setEnabled(false);
+    CurrentWordIndex() = chooseSlot(CurrentWordIndex(), WordList().top);
+    TextLabel->setText(fromBytes(WordList().slot(CurrentWordIndex())));
+    TextLabel->adjustSize();
+    show();
+    CoordOutText(static_cast<std::uint8_t>(ShowPosition() & 0xFF));
+    HideTimer->setEnabled(true);
+    CurrentWordIndex() += 1;
+}
+
+void TEn::HideTimerTimer() {
+    hide();
+    HideTimer->setEnabled(false);
+    MainTimer->setEnabled(true);
+}
+
+void TEn::CoordOutText(std::uint8_t Position) {
+    const QSize screen = platform::primaryScreenSize();
+    const int labelWidth = TextLabel->width();
+    const int labelHeight = TextLabel->height();
+    const WindowPlace place = placeForPosition(Position, screen.width(), screen.height(),
+                                               labelWidth, labelHeight, {x(), y()});
+    move(place.left, place.top);
+    resize(labelWidth, labelHeight);
+}
+
+void TEn::runDialogCommand(QAction* item, const std::function<void()>& runDialog,
+                           bool reloadSettings) {
+    MainTimer->setEnabled(false);
+    // A line on screen would otherwise end its showing during the dialog and
+    // start a new period there.
+    HideTimer->setEnabled(false);
+    if (isVisible())
+        hide();
+    item->setEnabled(false);
+    platform::runGuarded(nullptr, runDialog);
+    if (exiting)
+        return;
+    if (reloadSettings)
+        platform::runGuarded(nullptr, [this] { LoadINIOptions(); });
+    MainTimer->setEnabled(true);
+    item->setEnabled(true);
+}
+
+void TEn::HelpMenuClick() { platform::openUrl(webSiteUrl(helpPagePath(ProgramBuild))); }
+
+void TEn::MenuExitClick() {
+    exiting = true;
+    // Leaves every running loop, the modal runs of open dialogs included; the
+    // word window is destroyed after the main loop and stores the place reached.
+    QCoreApplication::exit(0);
+}
+
+} // namespace velix::app

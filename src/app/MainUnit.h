@@ -1,0 +1,88 @@
+#pragma once
+// The word window En: hidden between two words, shown borderless and on top
+// for one line at a time. It also owns the tray icon with the program's menu.
+#include "dict/WordList.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QSystemTrayIcon;
+
+namespace velix::platform {
+class Timer;
+}
+
+namespace velix::app {
+
+class TEn : public QWidget {
+    Q_OBJECT
+public:
+    // Loads the design values, then runs FormCreate.
+    explicit TEn(QWidget* parent = nullptr);
+    // Runs FormDestroy.
+    ~TEn() override;
+
+    QMenu* MainMenu;
+    QAction* DicMenu;
+    QAction* HelpMenu;
+    QAction* AboutMenu;
+    QAction* ZeroMenu2;
+    QAction* StatisticMenu;
+    QAction* TestMenu;
+    QAction* ZeroMenu1;
+    QAction* ZeroMenu;
+    QAction* OptionsMenu;
+    QAction* MenuExit;
+    QLabel* TextLabel;
+    platform::Timer* MainTimer;
+    platform::Timer* HideTimer;
+    QSystemTrayIcon* TrayIcon;
+
+    void FormCreate();
+    void FormDestroy();
+    void DicMenuClick();
+    void OptionsMenuClick();
+    void AboutMenuClick();
+    void HelpMenuClick();
+    void MenuExitClick();
+    void MainTimerTimer();
+    void HideTimerTimer();
+
+    void LoadINIOptions();
+    void CoordOutText(std::uint8_t Position);
+    void LoadWordFromDic(const std::string& FileName);
+
+    // The steps every dialog command shares: pause the cycle, grey out the
+    // command's item, run the dialog (create, show modally, free), optionally
+    // apply the settings again, resume. A dialog is modal to its own window
+    // only, so the tray menu stays usable and can open the other dialogs.
+    void runDialogCommand(QAction* item, const std::function<void()>& runDialog,
+                          bool reloadSettings);
+
+private:
+    void buildMenu();
+};
+
+// The one word window, created at start-up.
+extern TEn* En;
+
+// Module state of the display cycle.
+dict::WordListState& WordList();
+std::int32_t& CurrentWordIndex();
+std::int32_t& ShowPosition();
+// True once the program has been asked to end; dialog commands then skip
+// their remaining steps.
+bool exitRequested();
+void resetModuleStateForTesting();
+
+// Shows a modal dialog the way the tray's commands do: modal to its own
+// window only, so that the tray menu keeps working.
+void execDialog(class QDialog* dialog);
+
+} // namespace velix::app

@@ -1,0 +1,175 @@
+#!/usr/bin/env bash
+# Scaffolding for driving the real Velix on a virtual X display with a tray
+# host. Source it, then:
+#   e2e_setup WORKDIR        Xvfb (1366x768) + trayer; exports DISPLAY
+#   e2e_install_velix BIN WORKDIR   copies the binary into WORKDIR
+#   e2e_start_velix WORKDIR  starts WORKDIR/Velix there (cwd = WORKDIR);
+#                            sets VELIX_PID; output in WORKDIR/velix.log
+#   e2e_wait_tray_icon       waits until the icon is embedded; sets TRAY_X/TRAY_Y
+#   e2e_menu_pick K          right-clicks the icon and picks the K-th enabled
+#                            visible menu item (1-based)
+#   e2e_wait_window NAME [SECONDS]  waits for a mapped window titled NAME; sets WID
+#   e2e_wait_no_window NAME [SECONDS]
+#   e2e_wait_exit [SECONDS]  waits for Velix to end; sets VELIX_RC
+#   e2e_screenshot FILE
+#   e2e_teardown             ends everything started here
+#   e2e_fail MESSAGE         prints, tears down and exits 1
+# Every missing tool is an error: a test that cannot run fails.
+
+E2E_PIDS=()
+
+e2e_fail() {
+  echo "FAIL: $*" >&2
+  if [ -n "${E2E_WORK:-}" ] && [ -f "$E2E_WORK/velix.log" ]; then
+    echo "--- velix.log" >&2; tail -n 30 "$E2E_WORK/velix.log" >&2
+  fi
+  e2e_teardown
+  exit 1
+}
+
+e2e_require() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null 2>&1 || e2e_fail "required tool '$tool' is not installed"
+  done
+}
+
+e2e_setup() {
+  E2E_WORK=$1
+  mkdir -p "$E2E_WORK"
+  e2e_require Xvfb trayer xdotool xwininfo xprop import
+  export XDG_RUNTIME_DIR
+  XDG_RUNTIME_DIR=$(mktemp -d)
+  chmod 700 "$XDG_RUNTIME_DIR"
+  unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER
+  export QT_QPA_PLATFORM=xcb
+
+  # Xvfb picks a free display number and writes it to fd 3. Another server
+  # starting at the same moment can take that number first: try again then.
+  local fifo="$XDG_RUNTIME_DIR/displayfd" number attempt xvfb
+  for attempt in 1 2 3 4 5; do
+    rm -f "$fifo"; mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$fifo" >"$E2E_WORK/xvfb.log" 2>&1 &
+    xvfb=$!
+    number=
+    read -r -t 20 number <"$fifo" || true
+    if [ -n "$number" ] && kill -0 "$xvfb" 2>/dev/null && DISPLAY=":$number" xwininfo -root >/dev/null 2>&1; then
+      break
+    fi
+    kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null
+    number=
+    sleep 0.$((RANDOM % 9 + 1))
+  done
+  [ -n "$number" ] || e2e_fail "Xvfb did not start"
+  E2E_PIDS+=("$xvfb")
+  export DISPLAY=":$number"
+
+  trayer --edge top --align right --widthtype request --height 24 --transparent false \
+         --expand true >"$E2E_WORK/trayer.log" 2>&1 &
+  E2E_PIDS+=($!)
+  local i
+  for i in $(seq 100); do
+    xwininfo -root -tree 2>/dev/null | grep -q '"panel"' && return 0
+    sleep 0.1
+  done
+  e2e_fail "the tray host did not come up"
+}
+
+e2e_install_velix() {
+  cp "$1" "$2/Velix"
+}
+
+e2e_start_velix() {
+  (cd "$1" && exec ./Velix >"$1/velix.log" 2>&1) &
+  VELIX_PID=$!
+}
+
+# The icon is a small window of class "Velix" inside trayer's panel.
+e2e_find_tray_icon() {
+  local id
+  for id in $(xwininfo -root -tree 2>/dev/null | awk '/"Velix"\)/ && /22x22|[0-9]+x[0-9]+/ {print $1}'); do
+    local info
+    info=$(xwininfo -id "$id" 2>/dev/null) || continue
+    local w h x y
+    w=$(awk '/Width:/ {print $2}' <<<"$info")
+    h=$(awk '/Height:/ {print $2}' <<<"$info")
+    x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")
+    y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
+    # The tray icon sits in the panel at the top edge and is small.
+    if [ "$w" -le 64 ] && [ "$h" -le 64 ] && [ "$y" -lt 40 ] && grep -q 'IsViewable' <<<"$info"; then
+      TRAY_X=$((x + w / 2)); TRAY_Y=$((y + h / 2)); TRAY_ID=$id
+      return 0
+    fi
+  done
+  return 1
+}
+
+e2e_wait_tray_icon() {
+  local i
+  for i in $(seq 150); do
+    e2e_find_tray_icon && return 0
+    kill -0 "$VELIX_PID" 2>/dev/null || e2e_fail "Velix ended before its icon appeared"
+    sleep 0.1
+  done
+  e2e_fail "the tray icon did not appear"
+}
+
+e2e_menu_pick() {
+  local k=$1 i
+  xdotool key Escape 2>/dev/null || true
+  xdotool mousemove "$TRAY_X" "$TRAY_Y" click 3
+  # The popup menu takes a moment to map and grab the keyboard.
+  sleep 0.6
+  for i in $(seq "$k"); do xdotool key Down; done
+  xdotool key Return
+}
+
+e2e_window_ids() {
+  xdotool search --onlyvisible --name "^$1\$" 2>/dev/null
+}
+
+e2e_wait_window() {
+  local name=$1 seconds=${2:-20} i
+  for i in $(seq $((seconds * 10))); do
+    WID=$(e2e_window_ids "$name" | head -n 1)
+    [ -n "$WID" ] && return 0
+    sleep 0.1
+  done
+  e2e_fail "no window '$name' appeared within ${seconds}s"
+}
+
+e2e_wait_no_window() {
+  local name=$1 seconds=${2:-20} i
+  for i in $(seq $((seconds * 10))); do
+    [ -z "$(e2e_window_ids "$name")" ] && return 0
+    sleep 0.1
+  done
+  e2e_fail "window '$name' was still there after ${seconds}s"
+}
+
+e2e_wait_exit() {
+  local seconds=${1:-20} i
+  for i in $(seq $((seconds * 10))); do
+    if ! kill -0 "$VELIX_PID" 2>/dev/null; then
+      VELIX_RC=0
+      wait "$VELIX_PID" || VELIX_RC=$?
+      VELIX_PID=
+      return 0
+    fi
+    sleep 0.1
+  done
+  e2e_fail "Velix did not end within ${seconds}s"
+}
+
+e2e_screenshot() {
+  import -window root "$1" || e2e_fail "screenshot failed"
+}
+
+e2e_teardown() {
+  if [ -n "${VELIX_PID:-}" ]; then kill -KILL "$VELIX_PID" 2>/dev/null || true; fi
+  local pid
+  for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  E2E_PIDS=()
+  [ -n "${XDG_RUNTIME_DIR:-}" ] && rm -rf "$XDG_RUNTIME_DIR"
+}
