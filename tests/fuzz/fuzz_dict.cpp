@@ -1,0 +1,90 @@
+// Both dictionary readers over arbitrary file bytes: no crash, no read out of
+// bounds, and the properties that tie the readers and the writer together.
+#include "dict/DictFormat.h"
+#include "dict/WordList.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using namespace velix::dict;
+
+namespace {
+
+void check(bool condition) {
+    if (!condition)
+        std::abort();
+}
+
+std::string hashesAsJoins(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '#')
+            out += " - ";
+        else
+            out += c;
+    }
+    return out;
+}
+
+bool contains(std::string_view text, char c) {
+    return text.find(c) != std::string_view::npos;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+
+    // One list for the whole run, as in the program: every load reuses slots
+    // that an earlier load filled.
+    static auto list = std::make_unique<WordListState>();
+    const WordListLoad load = loadWordListFromBytes(bytes, *list);
+    const EditorDict dict = parseDictForEditor(bytes);
+
+    // Both readers apply the same header test.
+    check((load == WordListLoad::Ok) == (dict.status == DictStatus::Ok));
+    if (load != WordListLoad::Ok) {
+        check(list->top == 0);
+        check(dict.rows.empty());
+        return 0;
+    }
+    check(list->top >= 1 && list->top <= WordListSlots);
+    check(list->slot(1).empty());
+
+    // Both readers see the same entry lines; the editor may drop only a last
+    // line that ended right after a "#".
+    const std::size_t entries = static_cast<std::size_t>(list->top) - 1;
+    if (entries < static_cast<std::size_t>(WordListSlots) - 1)
+        check(dict.rows.size() == entries || dict.rows.size() + 1 == entries);
+    else
+        check(dict.rows.size() + 1 >= entries);
+
+    for (std::size_t i = 0; i < dict.rows.size() && i < entries; ++i) {
+        const DictRow& row = dict.rows[i];
+        // Decoded cells never hold a line break; the word never holds "#".
+        check(!contains(row[0], '\r') && !contains(row[0], '\n') && !contains(row[0], '#'));
+        check(!contains(row[1], '\r') && !contains(row[1], '\n'));
+        // The display line is the same entry seen without the split.
+        const std::string& shown = list->slot(static_cast<std::int32_t>(i) + 2);
+        const std::string joined = " " + row[0] + " - " + hashesAsJoins(row[1]) + " ";
+        check(shown == joined || (row[1].empty() && shown == " " + row[0] + " "));
+    }
+
+    // Writing what the editor read and reading it back gives the same rows;
+    // an empty grid comes back as one empty row.
+    const std::string written = buildDictFile(dict.rows);
+    const EditorDict again = parseDictForEditor(written);
+    check(again.status == DictStatus::Ok);
+    if (dict.rows.empty())
+        check(again.rows.size() == 1 && again.rows[0] == DictRow{});
+    else
+        check(again.rows == dict.rows);
+    check(buildDictFile(again.rows) ==
+          (dict.rows.empty() ? buildDictFile(std::vector<DictRow>(1)) : written));
+    return 0;
+}
