@@ -2,6 +2,9 @@
 # Scaffolding for driving the real Velix on a virtual X display with a tray
 # host. Source it, then:
 #   e2e_setup WORKDIR        Xvfb (1366x768) + trayer; exports DISPLAY
+#                            (E2E_NO_TRAY=1: no tray host; e2e_start_tray later)
+#   e2e_write_dict FILE WORD#TRANSLATION...   writes a .lofw dictionary
+#   e2e_read_dict FILE       prints the decoded lines of a .lofw file
 #   e2e_install_velix BIN WORKDIR   copies the binary into WORKDIR
 #   e2e_start_velix WORKDIR  starts WORKDIR/Velix there (cwd = WORKDIR);
 #                            sets VELIX_PID; output in WORKDIR/velix.log
@@ -64,6 +67,10 @@ e2e_setup() {
   E2E_PIDS+=("$xvfb")
   export DISPLAY=":$number"
 
+  [ "${E2E_NO_TRAY:-0}" = 1 ] || e2e_start_tray
+}
+
+e2e_start_tray() {
   trayer --edge top --align right --widthtype request --height 24 --transparent false \
          --expand true >"$E2E_WORK/trayer.log" 2>&1 &
   E2E_PIDS+=($!)
@@ -73,6 +80,17 @@ e2e_setup() {
     sleep 0.1
   done
   e2e_fail "the tray host did not come up"
+}
+
+# The .lofw scramble: every byte plus 0x5A, lines ended by LF CR.
+e2e_write_dict() {
+  local file=$1; shift
+  { printf 'Velix higher 1.6\n\r\n\r$\n\r'; local entry; for entry in "$@"; do printf '%s\n\r' "$entry"; done; } |
+    perl -0777 -pe 's/(.)/chr((ord($1)+0x5A)%256)/gse' >"$file"
+}
+
+e2e_read_dict() {
+  perl -0777 -pe 's/(.)/chr((ord($1)-0x5A)%256)/gse' <"$1" | tr -d '\r'
 }
 
 e2e_install_velix() {
