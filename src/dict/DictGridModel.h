@@ -1,0 +1,53 @@
+#pragma once
+// The editor's grid contents: the data rows, each a word and a translation
+// held as the bytes of the file. The title row and the row-number column are
+// the view's headers, not rows or columns of this model.
+//
+// A cell keeps its bytes until the user changes its text: a cell whose text
+// comes back from the editor unchanged keeps them byte for byte (invalid UTF-8
+// included); only a changed text is converted back to UTF-8.
+#include "dict/DictFormat.h"
+
+#include <QAbstractTableModel>
+
+#include <string>
+#include <vector>
+
+namespace velix::dict {
+
+class DictGridModel : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    static constexpr int WordColumn = 0;
+    static constexpr int TranslationColumn = 1;
+    static constexpr int ColumnCount = 2;
+
+    explicit DictGridModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    const std::vector<DictRow>& rows() const { return rows_; }
+    // Replaces every row (an open, or New with one empty row).
+    void setRows(std::vector<DictRow> rows);
+
+    const std::string& cell(int row, int column) const;
+    void setCell(int row, int column, std::string bytes);
+
+    // An empty row at position row (0..rowCount()); the rows from there on
+    // move down by one.
+    void insertEmptyRow(int row);
+    void appendEmptyRow() { insertEmptyRow(rowCount()); }
+    // Removes the row; the rows below move up by one. Out of range: nothing.
+    void removeRowAt(int row);
+
+  private:
+    std::vector<DictRow> rows_;
+};
+
+} // namespace velix::dict

@@ -1,0 +1,237 @@
+#include "dict/DictGridView.h"
+
+#include <QAction>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <limits>
+
+namespace velix::dict {
+
+namespace {
+
+// The cell editor. It lets the window's own shortcuts through (Ctrl+D would
+// otherwise delete a character here instead of deleting the row), and it
+// holds texts of any length: a line edit cuts at 32767 characters by default,
+// which would shorten a long cell the moment its editor opened.
+class CellEditor : public QLineEdit {
+  public:
+    explicit CellEditor(QWidget* parent) : QLineEdit(parent) {
+        setFrame(false);
+        setMaxLength(std::numeric_limits<int>::max());
+    }
+
+  protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride && isWindowShortcut(event)) {
+            event->ignore();
+            return true;
+        }
+        return QLineEdit::event(event);
+    }
+
+  private:
+    bool isWindowShortcut(QEvent* event) const {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(key->keyCombination());
+        const auto actions = window()->findChildren<QAction*>();
+        return std::any_of(actions.begin(), actions.end(), [&](const QAction* action) {
+            return action->isEnabled() && action->shortcuts().contains(pressed);
+        });
+    }
+};
+
+class CellDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex&) const override {
+        auto* editor = new CellEditor(parent);
+        // Every change reaches the model at once, so a command (Save, Insert,
+        // ...) always works on what the user sees.
+        auto* self = const_cast<CellDelegate*>(this);
+        connect(editor, &QLineEdit::textEdited, self,
+                [self, editor] { emit self->commitData(editor); });
+        return editor;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        auto* line = static_cast<QLineEdit*>(editor);
+        const QString text = index.data(Qt::EditRole).toString();
+        // Setting the same text again would move the text cursor to the end.
+        if (line->text() != text)
+            line->setText(text);
+    }
+
+  protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                auto* editor = static_cast<QWidget*>(object);
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::EditNextItem);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+};
+
+} // namespace
+
+DictGridView::DictGridView(QWidget* parent) : QTableView(parent), model_(new DictGridModel(this)) {
+    setModel(model_);
+    setItemDelegate(new CellDelegate(this));
+
+    setEditTriggers(QAbstractItemView::AllEditTriggers);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setTabKeyNavigation(true);
+    setShowGrid(true);
+    setWordWrap(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    QHeaderView* titles = horizontalHeader();
+    titles->setMinimumSectionSize(MinimumColumnWidthPx);
+    titles->setSectionResizeMode(QHeaderView::Fixed);
+    titles->resizeSection(DictGridModel::WordColumn, ColumnWidthPx);
+    titles->resizeSection(DictGridModel::TranslationColumn, ColumnWidthPx);
+    // The translation takes the rest of the fixed-width window: 200 pixels
+    // beside the 30-pixel number column, less when the numbers need more.
+    titles->setStretchLastSection(true);
+    titles->setHighlightSections(false);
+
+    QHeaderView* numbers = verticalHeader();
+    numbers->setSectionResizeMode(QHeaderView::Interactive);
+    numbers->setMinimumSectionSize(8);
+    numbers->setDefaultSectionSize(DefaultRowHeightPx);
+    numbers->setDefaultAlignment(Qt::AlignCenter);
+    numbers->setHighlightSections(false);
+
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { updateRowNumberWidth(); });
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] { updateRowNumberWidth(); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { updateRowNumberWidth(); });
+    updateRowNumberWidth();
+}
+
+int DictGridView::currentRow() const {
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+int DictGridView::currentColumn() const {
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.column() : -1;
+}
+
+void DictGridView::setCurrentCell(int row, int column) {
+    const int rows = model_->rowCount();
+    if (rows == 0) {
+        setCurrentIndex({});
+        return;
+    }
+    row = std::clamp(row, 0, rows - 1);
+    column = std::clamp(column, 0, DictGridModel::ColumnCount - 1);
+    const QModelIndex target = model_->index(row, column);
+    if (currentIndex() != target)
+        setCurrentIndex(target);
+    else
+        selectionModel()->select(target, QItemSelectionModel::ClearAndSelect);
+    scrollTo(target);
+    ensureEditorOpen();
+}
+
+void DictGridView::ensureEditorOpen() {
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && cellEditor() == nullptr)
+        edit(current, QAbstractItemView::AllEditTriggers, nullptr);
+}
+
+void DictGridView::commitEditor() {
+    if (QWidget* editor = cellEditor())
+        commitData(editor);
+}
+
+QWidget* DictGridView::cellEditor() const {
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? indexWidget(current) : nullptr;
+}
+
+QModelIndex DictGridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return QTableView::moveCursor(cursorAction, modifiers);
+    const int row = current.row();
+    const int column = current.column();
+    const int lastRow = model_->rowCount() - 1;
+    const int lastColumn = DictGridModel::ColumnCount - 1;
+    switch (cursorAction) {
+    case MoveDown:
+        if (row == lastRow) {
+            model_->appendEmptyRow();
+            return model_->index(row + 1, column);
+        }
+        break;
+    case MoveNext:
+        if (column < lastColumn)
+            return model_->index(row, column + 1);
+        // From the last cell on to the next row: a new one after the last.
+        if (row == lastRow)
+            model_->appendEmptyRow();
+        return model_->index(row + 1, 0);
+    case MovePrevious:
+        if (column > 0)
+            return model_->index(row, column - 1);
+        return row > 0 ? model_->index(row - 1, lastColumn) : current;
+    default:
+        break;
+    }
+    return QTableView::moveCursor(cursorAction, modifiers);
+}
+
+bool DictGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    const bool opened = QTableView::edit(index, trigger, event);
+    // True only when an editor has just opened on index (an open one makes
+    // the base return false).
+    if (opened && indexWidget(index) != nullptr)
+        editStart_ = {index, model_->cell(index.row(), index.column())};
+    return opened;
+}
+
+void DictGridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    if (hint == QAbstractItemDelegate::RevertModelCache && editStart_.index.isValid())
+        model_->setCell(editStart_.index.row(), editStart_.index.column(), editStart_.bytes);
+    QTableView::closeEditor(editor, hint);
+    // The editor is always shown on the current cell: after Escape or a
+    // commit it opens again at once.
+    ensureEditorOpen();
+}
+
+void DictGridView::focusInEvent(QFocusEvent* event) {
+    QTableView::focusInEvent(event);
+    ensureEditorOpen();
+}
+
+void DictGridView::showEvent(QShowEvent* event) {
+    QTableView::showEvent(event);
+    ensureEditorOpen();
+}
+
+void DictGridView::updateRowNumberWidth() {
+    // Thirty pixels hold the numbers up to four digits; a longer dictionary
+    // gets a wider number column rather than cut-off numbers.
+    const QFontMetrics metrics(verticalHeader()->font());
+    const int needed = metrics.horizontalAdvance(QString::number(model_->rowCount())) + 10;
+    verticalHeader()->setFixedWidth(std::max(RowNumberWidthPx, needed));
+}
+
+} // namespace velix::dict
