@@ -94,4 +94,24 @@ inline std::string settingsValueReason(std::string_view key) {
     return text;
 }
 
+// About box.
+inline constexpr std::string_view AboutCaption = "О программе...";
+inline constexpr std::string_view AboutVersionCaption = "Velix 1.7.5";
+inline constexpr std::string_view AboutInfoCaption = "(Запоминание иностранных слов)";
+inline constexpr std::string_view AboutCopyright = "© 2026 Velix";
+inline constexpr std::string_view AboutOkButton = "Ok";
+
+// Update check: the notice of a newer build, and the reasons shown in the
+// standard error box when the check stops.
+inline constexpr std::string_view UpdateNoticeCaption = "Доступно обновление - Velix ";
+inline constexpr std::string_view UpdateBalloonTitle = "Доступно обновление для Velix";
+inline constexpr std::string_view UpdateBalloonTextStart = "Новая версия программы Velix ";
+inline constexpr std::string_view UpdateBalloonTextMiddle = " доступна для скачивания на сайте ";
+inline constexpr std::string_view UpdateTempCreateReason =
+    "cannot create the temporary file \"Velix.tmp\" in the current folder";
+inline constexpr std::string_view UpdateTempReadReason =
+    "cannot read the temporary file \"Velix.tmp\"";
+inline constexpr std::string_view UpdateInvalidNumberReason =
+    "invalid numeric format in the version file from the web site";
+
 } // namespace velix::text

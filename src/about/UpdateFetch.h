@@ -1,0 +1,34 @@
+#pragma once
+// The file and network steps of the update check: the temporary file, the one
+// GET of the version file, the read-back and the clean-up.
+#include "about/UpdateCheck.h"
+
+#include <string>
+
+namespace velix::about {
+
+// A relative name: it lies in the process's current directory.
+inline constexpr const char* UpdateTempFileName = "Velix.tmp";
+inline constexpr const char* VersionFilePath = "/version.txt";
+
+struct UpdateFetch {
+    enum class Outcome {
+        Read,          // file holds the version file's content
+        CreateFailed,  // the temporary file could not be created; nothing was sent
+        ReopenFailed,  // it could not be opened again for reading; left in place
+        ReadFailed,    // reading it back failed; left in place
+        InvalidNumber, // its first token is not a 32-bit decimal integer; left in place
+    };
+    Outcome outcome = Outcome::Read;
+    VersionFile file;
+};
+
+// 1. Creates (or truncates) tempPath; a link, directory or other non-regular
+//    file in its place counts as "cannot be created".
+// 2-4. GETs the version file from the web site host; a completed exchange
+//    writes its body (at most 64 KiB, whatever the status) into the file, a
+//    failed one writes nothing; errors while writing are ignored.
+// 5-7. Reads the file back, parses it and deletes it.
+UpdateFetch fetchVersionFile(const std::string& tempPath = UpdateTempFileName);
+
+} // namespace velix::about

@@ -1,0 +1,43 @@
+#pragma once
+// One blocking HTTP/1.0 GET that returns the response body: a direct
+// connection (no proxy, whatever the environment says), no authentication,
+// cookies or extra headers, redirects not followed.
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace velix::platform {
+
+struct HttpTimeouts {
+    // Name resolution and connection together.
+    std::chrono::milliseconds connect{5000};
+    // The read time-out: the transfer is given up once it has moved less than
+    // one byte per second for this long.
+    std::chrono::seconds read{90};
+};
+
+struct HttpGetResult {
+    // The exchange with the server completed (any status code); false for a
+    // name, connection or time-out failure.
+    bool completed = false;
+    long status = 0;      // HTTP status code when completed
+    std::string body;     // the response body, whatever the status
+    bool bodyCut = false; // the body was longer than maxBodyBytes
+    std::string error;    // why it did not complete
+};
+
+// Longest body kept; the rest is not downloaded. A server that never stops
+// sending cannot keep the caller waiting past this.
+inline constexpr std::size_t MaxHttpBodyBytes = 64 * 1024;
+
+// GETs url and keeps the body, at most maxBodyBytes of it. A body cut at
+// maxBodyBytes still counts as a completed exchange; a body broken off by the
+// server or a time-out does not (and is not returned).
+HttpGetResult httpGet(const std::string& url, std::size_t maxBodyBytes = MaxHttpBodyBytes);
+
+// Test seam: shorter time-outs for every later request; nullopt restores the
+// defaults.
+void setHttpTimeoutsForTesting(std::optional<HttpTimeouts> timeouts);
+
+} // namespace velix::platform
