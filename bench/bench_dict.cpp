@@ -1,0 +1,157 @@
+// Dictionary reading and writing, in memory and through real files, and the
+// word window's load of a full 4999-entry list.
+#include "dict/DictFormat.h"
+#include "dict/WordList.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace velix::dict;
+namespace fs = std::filesystem;
+
+namespace {
+
+// One folder for every file the benchmarks write, removed at exit.
+struct BenchDir {
+    BenchDir() {
+        std::string pattern = (fs::temp_directory_path() / "velix-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            std::abort();
+        path = pattern;
+    }
+    ~BenchDir() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    fs::path path;
+};
+
+const fs::path& benchDir() {
+    static BenchDir dir;
+    return dir.path;
+}
+
+// Entries shaped like a real vocabulary: a short Latin word and a Cyrillic
+// translation of a few words (about 45 bytes per line).
+std::vector<DictRow> sampleRows(std::int64_t count) {
+    std::vector<DictRow> rows;
+    rows.reserve(static_cast<std::size_t>(count));
+    for (std::int64_t i = 0; i < count; ++i)
+        rows.push_back({"word" + std::to_string(i), "перевод слова " + std::to_string(i)});
+    return rows;
+}
+
+std::string writeSample(std::int64_t count) {
+    const std::string path = (benchDir() / ("read-" + std::to_string(count) + ".lofw")).string();
+    std::ofstream(path, std::ios::binary) << buildDictFile(sampleRows(count));
+    return path;
+}
+
+void ParseDict(benchmark::State& state) {
+    const std::string bytes = buildDictFile(sampleRows(state.range(0)));
+    for (auto _ : state) {
+        EditorDict dict = parseDictForEditor(bytes);
+        benchmark::DoNotOptimize(dict.rows.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+
+// The codec alone: every entry line decoded into one reused buffer, without
+// storing rows.
+void DecodeDictLines(benchmark::State& state) {
+    const std::string bytes = buildDictFile(sampleRows(state.range(0)));
+    std::string line;
+    for (auto _ : state) {
+        DictLineReader reader(bytes);
+        reader.readHeaderLine();
+        reader.skipLine();
+        reader.skipLine();
+        std::size_t total = 0;
+        while (!reader.atEnd()) {
+            reader.readEntryLine(line);
+            total += line.size();
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+
+void ReadDictFile(benchmark::State& state) {
+    const std::string path = writeSample(state.range(0));
+    const auto size = static_cast<std::int64_t>(fs::file_size(path));
+    for (auto _ : state) {
+        EditorDict dict = readDictForEditor(path);
+        if (dict.status != DictStatus::Ok)
+            state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(dict.rows.data());
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+}
+
+void BuildDict(benchmark::State& state) {
+    const std::vector<DictRow> rows = sampleRows(state.range(0));
+    std::int64_t size = 0;
+    for (auto _ : state) {
+        std::string bytes = buildDictFile(rows);
+        size = static_cast<std::int64_t>(bytes.size());
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+}
+
+// The full save: build, write a temporary file, flush it to disk, rename.
+void WriteDictFile(benchmark::State& state) {
+    const std::vector<DictRow> rows = sampleRows(state.range(0));
+    const std::string path =
+        (benchDir() / ("write-" + std::to_string(state.range(0)) + ".lofw")).string();
+    for (auto _ : state) {
+        if (writeDict(path, rows) != DictStatus::Ok)
+            state.SkipWithError("write failed");
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(path)));
+}
+
+// What LoadWordFromDic costs at start-up with a full dictionary.
+void LoadWordList(benchmark::State& state) {
+    const std::string path = writeSample(4999);
+    const auto size = static_cast<std::int64_t>(fs::file_size(path));
+    auto list = std::make_unique<WordListState>();
+    for (auto _ : state) {
+        if (loadWordList(path, *list) != WordListLoad::Ok || list->top != WordListSlots)
+            state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(list->top);
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+}
+
+// The same into a list that has never been filled, as at program start.
+void LoadWordListFirstTime(benchmark::State& state) {
+    const std::string path = writeSample(4999);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto list = std::make_unique<WordListState>();
+        state.ResumeTiming();
+        if (loadWordList(path, *list) != WordListLoad::Ok)
+            state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(list->top);
+        state.PauseTiming();
+        list.reset();
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+BENCHMARK(ParseDict)->Arg(5'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DecodeDictLines)->Arg(5'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReadDictFile)->Arg(5'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BuildDict)->Arg(5'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WriteDictFile)->Arg(5'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LoadWordList)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LoadWordListFirstTime)->Unit(benchmark::kMicrosecond);
