@@ -12,8 +12,6 @@
 #include <cstdlib>
 #include <memory>
 
-static void initResources() { Q_INIT_RESOURCE(resources); }
-
 namespace velix::app {
 
 namespace {
@@ -41,7 +39,6 @@ int run(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Velix"));
     // Dialogs come and go; only the exit command or the session ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
-    initResources();
 
     // Created hidden; its creation loads the settings and arms the cycle.
     auto wordWindow = std::make_unique<TEn>();

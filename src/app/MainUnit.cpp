@@ -17,6 +17,9 @@
 
 #include <cstdio>
 
+// The icons are compiled into a static library: make sure they are linked in.
+static void initResources() { Q_INIT_RESOURCE(resources); }
+
 namespace velix::app {
 
 TEn* En = nullptr;
@@ -60,6 +63,7 @@ void execDialog(QDialog* dialog) {
 }
 
 TEn::TEn(QWidget* parent) : QWidget(parent) {
+    initResources();
     // Design values of the form.
     platform::applyWordWindowStyle(this);
     setWindowTitle(QStringLiteral("En"));

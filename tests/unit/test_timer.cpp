@@ -37,7 +37,9 @@ TEST_F(TimerTest, TooLargeIntervalsAreClampedNotWrapped) {
 }
 
 TEST_F(TimerTest, SettingTheSameValueKeepsTheRunningPeriod) {
-    Timer timer(10000, true);
+    Timer timer(10000, false);
+    timer.setTimerType(Qt::PreciseTimer); // a coarse timer may move its tick by 5 %
+    timer.setEnabled(true);
     QThread::msleep(300);
     timer.setInterval(10000);
     timer.setEnabled(true);
@@ -45,7 +47,9 @@ TEST_F(TimerTest, SettingTheSameValueKeepsTheRunningPeriod) {
 }
 
 TEST_F(TimerTest, EnablingOrChangingTheIntervalStartsAFullPeriod) {
-    Timer timer(10000, true);
+    Timer timer(10000, false);
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setEnabled(true);
     QThread::msleep(300);
     timer.setInterval(20000);
     EXPECT_GT(timer.remainingTimeMs(), 19000);
