@@ -143,7 +143,7 @@ e2e_menu_pick() {
 }
 
 e2e_window_ids() {
-  xdotool search --onlyvisible --name "^$1\$" 2>/dev/null
+  xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true
 }
 
 e2e_wait_window() {
