@@ -50,10 +50,14 @@ void writeWindowOpacity(QWidget* window, std::uint8_t alpha) {
     if (!native)
         return;
 #if VELIX_HAVE_XCB
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (x11 == nullptr)
+    // Only the xcb platform has a connection; others (offscreen) may still
+    // answer the X11 interface, without one.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
-    xcb_connection_t* connection = x11->connection();
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (connection == nullptr)
+        return;
     if (sameAsBefore) {
         const xcb_atom_t atom = opacityAtom(connection);
         if (atom != XCB_ATOM_NONE) {
