@@ -35,6 +35,12 @@ std::string toBytes(const QString& text) {
 // form's font is.
 constexpr int PreviewCharHeightPx = 15;
 
+// Labels and check boxes size themselves to their text, keeping their place
+// and height: the form's widths were measured for another font.
+void autoSizeWidth(QWidget* control) {
+    control->resize(control->sizeHint().width(), control->height());
+}
+
 std::array<QRadioButton*, 9> positionButtons(const Ui::TOptions& ui) {
     return {ui.p1, ui.p2, ui.p3, ui.p4, ui.p5, ui.p6, ui.p7, ui.p8, ui.p9};
 }
@@ -146,6 +152,18 @@ TOptions::TOptions(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::T
     QFont preview = ui->FontNameLabel->font();
     preview.setPixelSize(PreviewCharHeightPx);
     ui->FontNameLabel->setFont(preview);
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             ui->FontNameLabel, ui->Label1, ui->Label2, ui->Label3, ui->BeepBox, ui->BlinkBox})
+        autoSizeWidth(control);
+
+    // Of the position buttons only the selected one is a tab stop; the arrow
+    // keys move within the group.
+    for (QRadioButton* button : positionButtons(*ui)) {
+        button->setFocusPolicy(Qt::ClickFocus);
+        connect(button, &QRadioButton::toggled, button, [button](bool checked) {
+            button->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
+        });
+    }
 
     OpenDialog_.save = false;
     OpenDialog_.filter = fromBytes(text::EditorFileFilter);
@@ -163,6 +181,18 @@ TOptions::TOptions(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::T
 
     // An error here is reported and the dialog is still shown.
     platform::runGuarded(this, [this] { FormCreate(); });
+    // The first control in tab order that can take the focus has it when the
+    // dialog appears (the dictionary field is disabled: its button).
+    QWidget* first = ui->DictEdit;
+    for (QWidget* widget = first;;) {
+        if (widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus)) {
+            widget->setFocus();
+            break;
+        }
+        widget = widget->nextInFocusChain();
+        if (widget == first)
+            break;
+    }
 }
 
 TOptions::~TOptions() = default;
@@ -190,6 +220,7 @@ void TOptions::FormCreate() {
     QFont preview = ui->FontNameLabel->font();
     preview.setFamily(fromBytes(stored.font));
     ui->FontNameLabel->setFont(preview);
+    autoSizeWidth(ui->FontNameLabel);
     // 6. Select the matching entry; with none, no entry is selected.
     {
         const QSignalBlocker quiet(ui->FontBox);
@@ -228,6 +259,7 @@ void TOptions::FontBoxChange() {
     QFont preview = ui->FontNameLabel->font();
     preview.setFamily(name);
     ui->FontNameLabel->setFont(preview);
+    autoSizeWidth(ui->FontNameLabel);
 }
 
 void TOptions::DictButtonClick() {
