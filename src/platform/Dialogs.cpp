@@ -104,6 +104,11 @@ void clearFileDialogSeam() {
     fileRequests().clear();
 }
 
+void execModal(QDialog* dialog) {
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->exec();
+}
+
 void openUrl(const std::string& url) {
     if (urlSink()) {
         urlSink()(url);

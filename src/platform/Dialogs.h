@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+class QDialog;
 class QWidget;
 
 namespace velix::platform {
@@ -52,6 +53,11 @@ QString askFileName(QWidget* parent, const FileDialogRequest& request);
 void queueFileDialogAnswer(QString fileName);
 const std::deque<FileDialogRequest>& fileDialogRequests();
 void clearFileDialogSeam();
+
+// Runs a dialog modally, but modal to its own window (and its parent) only:
+// an application-modal run would also block the tray icon, whose menu must
+// stay usable while a dialog is open.
+void execModal(QDialog* dialog);
 
 // Opens an address in the default web browser; the result is not reported.
 void openUrl(const std::string& url);

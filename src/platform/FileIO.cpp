@@ -27,7 +27,9 @@ struct Fd {
 ReadResult readWholeFile(const std::string& path) {
     ReadResult result;
     Fd in;
-    in.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO in place of the file must not hang the program; it is
+    // rejected below as not a file. Regular files ignore the flag.
+    in.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (in.fd < 0) {
         result.error = errno == ENOENT ? ReadError::NotFound : ReadError::Unreadable;
         return result;
