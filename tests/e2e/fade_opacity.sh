@@ -7,11 +7,12 @@
 #
 # Runs on its own Xvfb. Each probe run is spied with xprop -spy, which prints
 # _NET_WM_WINDOW_OPACITY once when it starts (the value the window was created
-# with) and then once per change notice. With a 40 ms tick xprop reads each
-# value before the next one arrives, so the printed list is the exact list of
-# writes; a write held in the client and sent together with later ones would
-# show up as a repeated later value. A second run with the real 1 ms tick
-# checks order and the end values only, since xprop cannot keep up with it.
+# with) and then reads it once per change notice. With a 150 ms tick xprop
+# reads each value before the next one arrives (with room for a loaded
+# machine), so the printed list is the exact list of writes; a write held in
+# the client and sent together with later ones shows up as a repeated later
+# value. Runs with the real 1 ms tick check the order, the start at 5, the 255
+# at the end of the fade-in (the probe pauses there) and that no 0 arrives.
 set -u
 
 probe=${1:?usage: fade_opacity.sh <fade_probe> <artifact dir>}
@@ -124,13 +125,13 @@ check_exact() {
     echo "$name: $(echo "$got" | wc -w) values as expected"
 }
 
-run_probe ok 40 ok40
-check_exact ok40 "$fade_in $(seq_down 255 5)"
-run_probe close 40 close40
-check_exact close40 "$fade_in $(seq_down 250 10)"
+run_probe ok 150 ok150
+check_exact ok150 "$fade_in $(seq_down 255 5)"
+run_probe close 150 close150
+check_exact close150 "$fade_in $(seq_down 250 10)"
 
-# The real 1 ms tick: the values seen must appear in the written order, the
-# fade-in must be seen to end at 255, and no 0 may ever reach the server.
+# The real 1 ms tick: xprop lags behind, so it may skip values; those it
+# reads must still come in the written order.
 check_order() {
     local name=$1 expected=$2
     awk -v got="$(cat "$work/$name.alpha")" -v want="$expected" 'BEGIN {

@@ -84,11 +84,14 @@ int main(int argc, char** argv) {
         if (!ProbeFade.FadeIn || dialog.fade->FadeTimer()->enabled())
             return;
         watch.stop();
-        fadeOutStartMs = clock.elapsed();
-        if (viaOk)
-            dialog.fade->StartFadeOut(255);
-        else
-            dialog.close();
+        // A pause at 255 lets a spy that lags behind the 1 ms steps read it.
+        QTimer::singleShot(300, [&] {
+            fadeOutStartMs = clock.elapsed();
+            if (viaOk)
+                dialog.fade->StartFadeOut(255);
+            else
+                dialog.close();
+        });
     });
     QObject::connect(dialog.fade->FadeTimer(), &velix::platform::Timer::ticked, [&] {
         if (fadeInMs < 0 && ProbeFade.FadeIn && !dialog.fade->FadeTimer()->enabled())
