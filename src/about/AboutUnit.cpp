@@ -1,0 +1,269 @@
+#include "about/AboutUnit.h"
+
+#include "ui_AboutUnit.h"
+
+#include "about/TaskBarButton.h"
+#include "about/UpdateCheck.h"
+#include "about/UpdateFetch.h"
+#include "platform/Dialogs.h"
+#include "platform/Messages.h"
+#include "platform/Timer.h"
+#include "platform/Version.h"
+#include "platform/WebSite.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QSystemTrayIcon>
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace velix::about {
+
+TAboutBox* AboutBox = nullptr;
+
+namespace {
+
+fade::FadeState FadeStateOfAboutUnit;
+
+BalloonSink& balloonSink() {
+    static BalloonSink sink;
+    return sink;
+}
+
+constexpr int BalloonTimeoutMs = 3000;
+constexpr int VersionFontPixels = 45;
+constexpr int TextFontPixels = 13;
+
+QString fromBytes(std::string_view bytes) {
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// Georgia at a character height in pixels; where it is missing, a face with
+// the same metrics, then any serif face.
+QFont designFont(int pixelHeight) {
+    QFont font;
+    font.setFamilies({QStringLiteral("Georgia"), QStringLiteral("Gelasio"),
+                      QStringLiteral("DejaVu Serif"), QStringLiteral("Liberation Serif")});
+    font.setStyleHint(QFont::Serif);
+    font.setPixelSize(pixelHeight);
+    return font;
+}
+
+void setTextColor(QWidget* widget, const QColor& color) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    widget->setPalette(palette);
+}
+
+// The labels size themselves to their caption.
+void setCaption(QLabel* label, const QString& caption) {
+    label->setText(caption);
+    label->adjustSize();
+}
+
+void setFontStyle(QLabel* label, bool underline) {
+    QFont font = label->font();
+    font.setBold(false);
+    font.setItalic(false);
+    font.setStrikeOut(false);
+    font.setUnderline(underline);
+    label->setFont(font);
+}
+
+} // namespace
+
+fade::FadeState& AboutFadeState() {
+    return FadeStateOfAboutUnit;
+}
+
+void setBalloonSinkForTesting(BalloonSink sink) {
+    balloonSink() = std::move(sink);
+}
+
+TAboutBox::TAboutBox(QSystemTrayIcon* trayIcon, bool ownTaskBarButton, QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::TAboutBox>()), trayIcon_(trayIcon),
+      ownTaskBarButton_(ownTaskBarButton) {
+    ui_->setupUi(this);
+    Box = ui_->Box;
+    VersionLabel = ui_->VersionLabel;
+    InfoLabel = ui_->InfoLabel;
+    CopyLabel = ui_->CopyLabel;
+    UrlLabel = ui_->UrlLabel;
+    OkButton = ui_->OkButton;
+    fade_ = new fade::DialogFade(this, FadeStateOfAboutUnit, FormCloseFadeOutStart);
+    applyDesign();
+
+    connect(OkButton, &QPushButton::clicked, this,
+            [this] { platform::runGuarded(this, [this] { OkButtonClick(); }); });
+    UrlLabel->installEventFilter(this);
+
+    FormCreate();
+    if (!ownTaskBarButton_)
+        keepOutOfTaskBar(this);
+}
+
+TAboutBox::~TAboutBox() = default;
+
+platform::Timer* TAboutBox::FadeTimer() const {
+    return fade_->FadeTimer();
+}
+
+void TAboutBox::applyDesign() {
+    // A dialog frame: fixed size, a close box and nothing else.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(301, 157);
+    setWindowTitle(fromBytes(text::AboutCaption));
+
+    VersionLabel->setFont(designFont(VersionFontPixels));
+    setTextColor(VersionLabel, Qt::black);
+    InfoLabel->setFont(designFont(TextFontPixels));
+    setTextColor(InfoLabel, Qt::black);
+    CopyLabel->setFont(designFont(TextFontPixels));
+    UrlLabel->setFont(designFont(TextFontPixels));
+    setTextColor(UrlLabel, QColor(0, 0, 255));
+    for (QLabel* label : {VersionLabel, InfoLabel, CopyLabel, UrlLabel})
+        label->setTextFormat(Qt::PlainText);
+
+    setCaption(VersionLabel, VersionLabel->text()); // the design text until FormCreate
+    setCaption(InfoLabel, fromBytes(text::AboutInfoCaption));
+    setCaption(CopyLabel, fromBytes(text::AboutCopyright));
+    setCaption(UrlLabel, QString::fromStdString(WebSiteHost()));
+    OkButton->setText(fromBytes(text::AboutOkButton));
+}
+
+void TAboutBox::FormCreate() {
+    // An error ends FormCreate where it happens; the box still opens.
+    platform::runGuarded(parentWidget(), [this] {
+        setCaption(VersionLabel, fromBytes(text::AboutVersionCaption));
+        fade_->StartFadeIn();
+        CheckForUpdate();
+    });
+}
+
+void TAboutBox::CheckForUpdate() {
+    const UpdateFetch fetch = fetchVersionFile();
+    switch (fetch.outcome) {
+    case UpdateFetch::Outcome::Read:
+        break;
+    case UpdateFetch::Outcome::ReopenFailed:
+        return;
+    case UpdateFetch::Outcome::CreateFailed:
+        throw std::runtime_error(std::string(text::UpdateTempCreateReason));
+    case UpdateFetch::Outcome::ReadFailed:
+        throw std::runtime_error(std::string(text::UpdateTempReadReason));
+    case UpdateFetch::Outcome::InvalidNumber:
+        throw std::runtime_error(std::string(text::UpdateInvalidNumberReason));
+    }
+    const std::optional<UpdateNotice> notice =
+        updateNotice(fetch.file, ProgramBuild, WebSiteHost());
+    if (!notice)
+        return;
+    // Plain text everywhere: the version text comes from the network.
+    setCaption(UrlLabel, fromBytes(notice->labelCaption));
+    if (trayIcon_ == nullptr)
+        return;
+    const QString title = fromBytes(notice->balloonTitle);
+    const QString text = fromBytes(notice->balloonText);
+    trayIcon_->setProperty(BalloonTitleProperty, title);
+    trayIcon_->setProperty(BalloonHintProperty, text);
+    if (balloonSink())
+        balloonSink()(trayIcon_, title, text);
+    else
+        trayIcon_->showMessage(title, text, QSystemTrayIcon::Information, BalloonTimeoutMs);
+}
+
+void TAboutBox::FormShow() {
+    // Left := (W div 2) - (w div 2), in the group box's client area, with W the
+    // width of the whole box.
+    const int boxWidth = width();
+    for (QWidget* control : {static_cast<QWidget*>(UrlLabel), static_cast<QWidget*>(VersionLabel),
+                             static_cast<QWidget*>(InfoLabel), static_cast<QWidget*>(CopyLabel),
+                             static_cast<QWidget*>(OkButton)})
+        control->move(boxWidth / 2 - control->width() / 2, control->y());
+
+    // Centred on the desktop. With several screens, on the one the box opens
+    // on rather than across the seam between two.
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+        const QRect desktop = screen->geometry();
+        move(desktop.x() + (desktop.width() - width()) / 2,
+             desktop.y() + (desktop.height() - height()) / 2);
+    }
+}
+
+void TAboutBox::FormClose(QCloseEvent* event) {
+    fade_->FormClose(event);
+}
+
+void TAboutBox::FadeTimerTimer() {
+    fade_->FadeTimerTimer();
+}
+
+void TAboutBox::UrlLabelClick() {
+    platform::openUrl(webSiteUrl(""));
+}
+
+void TAboutBox::UrlLabelMouseEnter() {
+    UrlLabel->setCursor(Qt::PointingHandCursor);
+    setFontStyle(UrlLabel, true);
+}
+
+void TAboutBox::UrlLabelMouseLeave() {
+    setFontStyle(UrlLabel, false);
+}
+
+void TAboutBox::OkButtonClick() {
+    fade_->StartFadeOut(OkFadeOutStart);
+}
+
+void TAboutBox::showEvent(QShowEvent* event) {
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+    QDialog::showEvent(event);
+}
+
+void TAboutBox::closeEvent(QCloseEvent* event) {
+    FormClose(event);
+    if (event->isAccepted())
+        QDialog::closeEvent(event);
+}
+
+void TAboutBox::reject() {
+    // Escape is a close request like the close box: it fades out first.
+    if (fade_->FormClose())
+        QDialog::reject();
+}
+
+bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == UrlLabel) {
+        switch (event->type()) {
+        case QEvent::Enter:
+            UrlLabelMouseEnter();
+            break;
+        case QEvent::Leave:
+            UrlLabelMouseLeave();
+            break;
+        case QEvent::MouseButtonRelease: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton &&
+                UrlLabel->rect().contains(mouse->position().toPoint())) {
+                platform::runGuarded(this, [this] { UrlLabelClick(); });
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace velix::about

@@ -1,0 +1,107 @@
+#pragma once
+// The about box: program name and version, a description, a copyright line
+// and the link to the maker's home page, which announces a newer build when the
+// update check finds one. It fades in and out like the other dialogs.
+//
+// The opener does:
+//   AboutBox = new TAboutBox(trayIcon, ownTaskBarButton, parent);
+//   AboutBox->exec();
+//   delete AboutBox;
+//   AboutBox = nullptr;
+// Creating it runs FormCreate, the blocking update check included; showing it
+// centres the controls and starts the fade-in.
+#include "fade/Fade.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QSystemTrayIcon;
+
+namespace Ui {
+class TAboutBox;
+}
+
+namespace velix::platform {
+class Timer;
+}
+
+namespace velix::about {
+
+class TAboutBox : public QDialog {
+    Q_OBJECT
+  public:
+    // trayIcon: the notification-area icon whose balloon announces an update
+    // (may be null). ownTaskBarButton: true when opened from the tray menu;
+    // false keeps the box out of the task bar (opened from the editor).
+    TAboutBox(QSystemTrayIcon* trayIcon, bool ownTaskBarButton, QWidget* parent = nullptr);
+    ~TAboutBox() override;
+
+    // Fade-out start values of this dialog.
+    static constexpr std::int32_t OkFadeOutStart = 255;
+    static constexpr std::int32_t FormCloseFadeOutStart = 250;
+
+    // The controls, as the form defines them (owned by the form).
+    QGroupBox* Box;
+    QLabel* VersionLabel;
+    QLabel* InfoLabel;
+    QLabel* CopyLabel;
+    QLabel* UrlLabel;
+    QPushButton* OkButton;
+    platform::Timer* FadeTimer() const;
+    fade::DialogFade* Fade() const { return fade_; }
+    bool ownTaskBarButton() const { return ownTaskBarButton_; }
+
+    // Handlers.
+    void FormCreate();
+    void FormShow();
+    void FormClose(QCloseEvent* event);
+    void FadeTimerTimer();
+    void UrlLabelClick();
+    void UrlLabelMouseEnter();
+    void UrlLabelMouseLeave();
+    void OkButtonClick();
+    // The update check, the last step of FormCreate. Throws (into the
+    // standard error box) when the temporary file cannot be created or read,
+    // or the version file does not start with a 32-bit integer.
+    void CheckForUpdate();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void applyDesign();
+
+    std::unique_ptr<Ui::TAboutBox> ui_;
+    QSystemTrayIcon* trayIcon_;
+    bool ownTaskBarButton_;
+    fade::DialogFade* fade_;
+    bool shown_ = false;
+};
+
+// The box while it exists, set and cleared by its opener.
+extern TAboutBox* AboutBox;
+
+// The fade state of this module's dialog.
+fade::FadeState& AboutFadeState();
+
+// The balloon title and text stay on the tray icon after the balloon, as these
+// dynamic properties.
+inline constexpr const char* BalloonTitleProperty = "BalloonTitle";
+inline constexpr const char* BalloonHintProperty = "BalloonHint";
+
+// Test seam: while set, the update balloon goes here instead of the screen.
+using BalloonSink =
+    std::function<void(QSystemTrayIcon* trayIcon, const QString& title, const QString& text)>;
+void setBalloonSinkForTesting(BalloonSink sink);
+
+} // namespace velix::about

@@ -1,0 +1,97 @@
+#include "about/TaskBarButton.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+
+#if VELIX_HAVE_XCB
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+#endif
+
+namespace velix::about {
+
+#if VELIX_HAVE_XCB
+namespace {
+
+xcb_connection_t* x11Connection() {
+    // Only the xcb platform has a connection; others (offscreen) may still
+    // answer the X11 interface, without one.
+    if (qGuiApp == nullptr || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t intern(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection,
+        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+        nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+    std::free(reply);
+    return atom;
+}
+
+std::vector<xcb_atom_t> netWmState(xcb_connection_t* connection, xcb_window_t window,
+                                   xcb_atom_t stateAtom) {
+    std::vector<xcb_atom_t> atoms;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, stateAtom, XCB_ATOM_ATOM, 0, 1024),
+        nullptr);
+    if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+        const auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        atoms.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return atoms;
+}
+
+} // namespace
+#endif
+
+void keepOutOfTaskBar(QWidget* window) {
+#if VELIX_HAVE_XCB
+    xcb_connection_t* connection = x11Connection();
+    if (connection == nullptr)
+        return;
+    // Before the window is mapped its _NET_WM_STATE is ours to set; Qt adds
+    // its own states to the list when it shows the window.
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const xcb_atom_t state = intern(connection, "_NET_WM_STATE");
+    std::vector<xcb_atom_t> atoms = netWmState(connection, id, state);
+    for (const char* name : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
+        const xcb_atom_t atom = intern(connection, name);
+        if (atom != XCB_ATOM_NONE && std::find(atoms.begin(), atoms.end(), atom) == atoms.end())
+            atoms.push_back(atom);
+    }
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
+                        static_cast<std::uint32_t>(atoms.size()), atoms.data());
+    xcb_flush(connection);
+#else
+    (void)window;
+#endif
+}
+
+bool isKeptOutOfTaskBar(QWidget* window) {
+#if VELIX_HAVE_XCB
+    xcb_connection_t* connection = x11Connection();
+    if (connection == nullptr || !window->testAttribute(Qt::WA_WState_Created))
+        return false;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const std::vector<xcb_atom_t> atoms =
+        netWmState(connection, id, intern(connection, "_NET_WM_STATE"));
+    const xcb_atom_t skip = intern(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+    return std::find(atoms.begin(), atoms.end(), skip) != atoms.end();
+#else
+    (void)window;
+    return false;
+#endif
+}
+
+} // namespace velix::about

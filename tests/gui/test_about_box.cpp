@@ -1,0 +1,669 @@
+// The about box on the offscreen platform, with its update check against a
+// real HTTP server on 127.0.0.1 that the test runs on a thread of its own.
+#include "about/AboutUnit.h"
+#include "platform/Dialogs.h"
+#include "platform/HttpGet.h"
+#include "platform/Timer.h"
+#include "platform/WebSite.h"
+
+#include <QDir>
+#include <QEnterEvent>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using velix::about::AboutBox;
+using velix::about::TAboutBox;
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// A small HTTP server: one connection at a time, each answered with the
+// response set for it.
+class TestHttpServer {
+  public:
+    struct Response {
+        std::string statusLine = "HTTP/1.0 200 OK";
+        std::string body;
+        bool neverAnswer = false; // read the request, then say nothing
+    };
+
+    TestHttpServer() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = 0;
+        const int yes = 1;
+        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listener_, 8) != 0)
+            throw std::runtime_error("test server cannot listen");
+        socklen_t length = sizeof address;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~TestHttpServer() {
+        stop_ = true;
+        thread_.join();
+        ::close(listener_);
+    }
+
+    int port() const { return port_; }
+    std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
+
+    void respond(Response response) {
+        std::lock_guard lock(mutex_);
+        response_ = std::move(response);
+    }
+    // Runs on the server thread after the request has been read, before the
+    // answer.
+    void beforeAnswer(std::function<void()> hook) {
+        std::lock_guard lock(mutex_);
+        hook_ = std::move(hook);
+    }
+    std::vector<std::string> requests() const {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
+
+  private:
+    void serve() {
+        while (!stop_) {
+            pollfd waiting{listener_, POLLIN, 0};
+            if (::poll(&waiting, 1, 20) <= 0)
+                continue;
+            const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (connection < 0)
+                continue;
+            handle(connection);
+            ::close(connection);
+        }
+    }
+
+    void handle(int connection) {
+        std::string request;
+        char buffer[4096];
+        while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
+            pollfd readable{connection, POLLIN, 0};
+            if (::poll(&readable, 1, 2000) <= 0)
+                break;
+            const ssize_t got = ::recv(connection, buffer, sizeof buffer, 0);
+            if (got <= 0)
+                break;
+            request.append(buffer, static_cast<std::size_t>(got));
+        }
+        Response response;
+        std::function<void()> hook;
+        {
+            std::lock_guard lock(mutex_);
+            requests_.push_back(request);
+            response = response_;
+            hook = hook_;
+        }
+        if (hook)
+            hook();
+        if (response.neverAnswer) {
+            // Until the client gives up (or the test ends).
+            while (!stop_) {
+                pollfd closed{connection, POLLIN, 0};
+                if (::poll(&closed, 1, 20) > 0 && ::recv(connection, buffer, sizeof buffer, 0) <= 0)
+                    return;
+            }
+            return;
+        }
+        std::string head = response.statusLine +
+                           "\r\nContent-Type: text/plain\r\nContent-Length: " +
+                           std::to_string(response.body.size()) + "\r\n\r\n";
+        sendAll(connection, head);
+        sendAll(connection, response.body);
+    }
+
+    static void sendAll(int connection, std::string_view bytes) {
+        while (!bytes.empty()) {
+            const ssize_t sent = ::send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            if (sent <= 0)
+                return; // the client stopped reading
+            bytes.remove_prefix(static_cast<std::size_t>(sent));
+        }
+    }
+
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    mutable std::mutex mutex_;
+    Response response_;
+    std::function<void()> hook_;
+    std::vector<std::string> requests_;
+};
+
+// A port on which nothing listens.
+int closedPort() {
+    const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(probe);
+    return ntohs(address.sin_port);
+}
+
+struct Balloon {
+    QString title;
+    QString text;
+};
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+const QString UpdatePrefix = QStringLiteral("Доступно обновление - Velix ");
+const QString BalloonTitle = QStringLiteral("Доступно обновление для Velix");
+
+// ---------------------------------------------------------------------------
+class AboutBoxTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(workDir_.isValid());
+        previousDir_ = fs::current_path();
+        fs::current_path(workDir_.path().toStdString());
+        velix::setWebSiteHostForTesting(server_.host());
+        velix::platform::setMessageSink(
+            [this](const velix::platform::ShownMessage& shown) { messages_.push_back(shown); });
+        velix::about::setBalloonSinkForTesting(
+            [this](QSystemTrayIcon* icon, const QString& title, const QString& text) {
+                EXPECT_EQ(icon, &trayIcon_);
+                balloons_.push_back({title, text});
+            });
+        velix::platform::setUrlSink([this](const std::string& url) { urls_.push_back(url); });
+    }
+    void TearDown() override {
+        delete AboutBox;
+        AboutBox = nullptr;
+        velix::platform::setMessageSink({});
+        velix::about::setBalloonSinkForTesting({});
+        velix::platform::setUrlSink({});
+        velix::platform::setHttpTimeoutsForTesting(std::nullopt);
+        fs::current_path(previousDir_);
+    }
+
+    // What the tray menu's command does, short of the modal run.
+    TAboutBox* open(bool ownTaskBarButton = true) {
+        delete AboutBox;
+        AboutBox = new TAboutBox(&trayIcon_, ownTaskBarButton);
+        return AboutBox;
+    }
+    void serve(std::string body, std::string statusLine = "HTTP/1.0 200 OK") {
+        server_.respond({std::move(statusLine), std::move(body), false});
+    }
+    fs::path temp() const { return fs::current_path() / "Velix.tmp"; }
+
+    // One tick of FadeTimer; the opacity the window holds afterwards.
+    static int tick(TAboutBox* box) {
+        box->FadeTimerTimer();
+        return static_cast<int>(std::lround(box->windowOpacity() * 255));
+    }
+    // Ticks until the box closes (or limit ticks); the opacities written.
+    static std::vector<int> runFadeOut(TAboutBox* box, int& ticks, int limit = 100) {
+        std::vector<int> written;
+        ticks = 0;
+        while (box->isVisible() && ticks < limit) {
+            const double before = box->windowOpacity();
+            const int after = tick(box);
+            ++ticks;
+            if (box->isVisible() || std::lround(before * 255) != after)
+                written.push_back(after);
+        }
+        return written;
+    }
+    static std::vector<int> range(int from, int to, int step) {
+        std::vector<int> values;
+        for (int v = from; step > 0 ? v <= to : v >= to; v += step)
+            values.push_back(v);
+        return values;
+    }
+
+    QTemporaryDir workDir_;
+    fs::path previousDir_;
+    TestHttpServer server_;
+    QSystemTrayIcon trayIcon_;
+    std::vector<velix::platform::ShownMessage> messages_;
+    std::vector<Balloon> balloons_;
+    std::vector<std::string> urls_;
+};
+
+// ---------------------------------------------------------------------------
+TEST_F(AboutBoxTest, CaptionsFontsAndDesign) {
+    serve("175\r\n1.7.5\r\n");
+    TAboutBox* box = open();
+
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("О программе..."));
+    EXPECT_EQ(box->size(), QSize(301, 157));
+    EXPECT_EQ(box->minimumSize(), box->maximumSize()); // fixed size
+    EXPECT_FALSE(box->windowFlags() & Qt::WindowMinMaxButtonsHint);
+    EXPECT_TRUE(box->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(box->Box->geometry(), QRect(0, 0, 301, 157));
+
+    EXPECT_EQ(box->VersionLabel->text(), QStringLiteral("Velix 1.7.5"));
+    EXPECT_EQ(box->InfoLabel->text(), QStringLiteral("(Запоминание иностранных слов)"));
+    EXPECT_FALSE(box->CopyLabel->text().isEmpty());
+    EXPECT_EQ(box->UrlLabel->text(), QString::fromStdString(server_.host()));
+    EXPECT_EQ(box->OkButton->text(), QStringLiteral("Ok"));
+
+    EXPECT_EQ(box->VersionLabel->y(), -8);
+    EXPECT_EQ(box->InfoLabel->y(), 40);
+    EXPECT_EQ(box->CopyLabel->y(), 62);
+    EXPECT_EQ(box->UrlLabel->y(), 84);
+    EXPECT_EQ(box->OkButton->geometry(), QRect(102, 109, 75, 25));
+
+    EXPECT_EQ(box->VersionLabel->font().pixelSize(), 45);
+    for (QLabel* label : {box->InfoLabel, box->CopyLabel, box->UrlLabel})
+        EXPECT_EQ(label->font().pixelSize(), 13);
+    for (QLabel* label : {box->VersionLabel, box->InfoLabel, box->CopyLabel, box->UrlLabel}) {
+        EXPECT_TRUE(label->font().families().startsWith(QStringLiteral("Georgia")));
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        // Sized to its caption.
+        EXPECT_EQ(label->size(), label->sizeHint());
+    }
+    // Georgia, or a serif face in its place.
+    const QString face = QFontInfo(box->VersionLabel->font()).family();
+    EXPECT_TRUE(face == "Georgia" || face == "Gelasio" || face.contains("Serif"))
+        << face.toStdString();
+    EXPECT_EQ(box->UrlLabel->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_EQ(box->VersionLabel->palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_EQ(box->InfoLabel->palette().color(QPalette::WindowText), QColor(Qt::black));
+
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_TRUE(balloons_.empty());
+}
+
+TEST_F(AboutBoxTest, ShowingCentresControlsAndTheBoxAndStartsTheFadeIn) {
+    serve("175\r\n1.7.5\r\n");
+    TAboutBox* box = open();
+    // Armed in FormCreate at opacity 5; no tick before the box is shown.
+    EXPECT_TRUE(box->FadeTimer()->enabled());
+    EXPECT_EQ(box->FadeTimer()->interval(), 1);
+    EXPECT_EQ(std::lround(box->windowOpacity() * 255), 5);
+    EXPECT_FALSE(velix::about::AboutFadeState().CloseAllowed);
+
+    box->show();
+    EXPECT_EQ(box->OkButton->x(), 113);
+    for (QWidget* control :
+         {static_cast<QWidget*>(box->UrlLabel), static_cast<QWidget*>(box->VersionLabel),
+          static_cast<QWidget*>(box->InfoLabel), static_cast<QWidget*>(box->CopyLabel)})
+        EXPECT_EQ(control->x(), 301 / 2 - control->width() / 2);
+    const QRect screen = box->screen()->geometry();
+    EXPECT_EQ(box->x(), screen.x() + (screen.width() - 301) / 2);
+    EXPECT_EQ(box->y(), screen.y() + (screen.height() - 157) / 2);
+}
+
+TEST_F(AboutBoxTest, LinkHoverStylesAndClick) {
+    serve("175\r\n1.7.5\r\n");
+    TAboutBox* box = open();
+    box->show();
+    QLabel* link = box->UrlLabel;
+    QFont styled = link->font();
+    styled.setBold(true);
+    styled.setItalic(true);
+    styled.setStrikeOut(true);
+    link->setFont(styled);
+
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(link, &enter);
+    EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_TRUE(link->font().underline());
+    EXPECT_FALSE(link->font().bold());
+    EXPECT_FALSE(link->font().italic());
+    EXPECT_FALSE(link->font().strikeOut());
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(link, &leave);
+    EXPECT_FALSE(link->font().underline());
+    EXPECT_FALSE(link->font().bold());
+    EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
+
+    QTest::mouseClick(link, Qt::LeftButton);
+    ASSERT_EQ(urls_.size(), 1u);
+    EXPECT_EQ(urls_[0], "http://" + server_.host());
+    // The box stays open, no fade-out started.
+    EXPECT_TRUE(velix::about::AboutFadeState().FadeIn);
+    EXPECT_TRUE(box->isVisible());
+    QTest::mouseClick(link, Qt::RightButton);
+    EXPECT_EQ(urls_.size(), 1u);
+}
+
+TEST_F(AboutBoxTest, FadeInThenOkFadesOutFrom255AndCloses) {
+    serve("");
+    TAboutBox* box = open();
+    box->show();
+    std::vector<int> fadeIn;
+    while (box->FadeTimer()->enabled() && fadeIn.size() < 100)
+        fadeIn.push_back(tick(box));
+    // 26 writing ticks, the 27th stops the timer and leaves 255.
+    std::vector<int> expected = range(5, 255, 10);
+    expected.push_back(255);
+    EXPECT_EQ(fadeIn, expected);
+
+    QTest::mouseClick(box->OkButton, Qt::LeftButton);
+    EXPECT_TRUE(box->FadeTimer()->enabled());
+    int ticks = 0;
+    std::vector<int> written;
+    while (box->isVisible() && ticks < 100) {
+        written.push_back(tick(box));
+        ++ticks;
+    }
+    written.pop_back(); // the closing tick writes nothing
+    EXPECT_EQ(written, range(255, 5, -10));
+    EXPECT_EQ(ticks, 27);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(std::lround(box->windowOpacity() * 255), 5); // never 0
+    EXPECT_FALSE(box->FadeTimer()->enabled());
+}
+
+TEST_F(AboutBoxTest, CloseBoxAndEscapeAreRefusedAndFadeOutFrom250) {
+    serve("");
+    for (const bool viaEscape : {false, true}) {
+        SCOPED_TRACE(viaEscape ? "Escape" : "close box");
+        TAboutBox* box = open();
+        box->show();
+        tick(box);
+        tick(box); // still fading in: 5, 15 written
+        if (viaEscape)
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            EXPECT_FALSE(box->close());
+        EXPECT_TRUE(box->isVisible());
+
+        std::vector<int> written;
+        int ticks = 0;
+        while (box->isVisible() && ticks < 100) {
+            written.push_back(tick(box));
+            ++ticks;
+            if (ticks == 10) {
+                // Again during the fade-out: refused, restarts from 250.
+                EXPECT_FALSE(box->close());
+            }
+        }
+        written.pop_back();
+        std::vector<int> expected = range(250, 160, -10);
+        const std::vector<int> again = range(250, 10, -10);
+        expected.insert(expected.end(), again.begin(), again.end());
+        EXPECT_EQ(written, expected);
+        EXPECT_FALSE(box->isVisible());
+    }
+}
+
+TEST_F(AboutBoxTest, NewerBuildShowsTheNoticeAndTheBalloon) {
+    serve("176\r\n1.7.6\r\n");
+    TAboutBox* box = open();
+
+    EXPECT_EQ(box->UrlLabel->text(), UpdatePrefix + "1.7.6");
+    ASSERT_EQ(balloons_.size(), 1u);
+    const QString balloonText = QStringLiteral("Новая версия программы Velix 1.7.6 доступна для "
+                                               "скачивания на сайте ") +
+                                QString::fromStdString(server_.host());
+    EXPECT_EQ(balloons_[0].title, BalloonTitle);
+    EXPECT_EQ(balloons_[0].text, balloonText);
+    // They stay on the tray icon.
+    EXPECT_EQ(trayIcon_.property(velix::about::BalloonTitleProperty).toString(), BalloonTitle);
+    EXPECT_EQ(trayIcon_.property(velix::about::BalloonHintProperty).toString(), balloonText);
+    EXPECT_FALSE(fs::exists(temp()));
+    EXPECT_TRUE(messages_.empty());
+
+    // Centred at its own width; the click still opens the home page.
+    box->show();
+    EXPECT_EQ(box->UrlLabel->x(), 150 - box->UrlLabel->width() / 2);
+    EXPECT_EQ(box->UrlLabel->size(), box->UrlLabel->sizeHint());
+    QTest::mouseClick(box->UrlLabel, Qt::LeftButton);
+    ASSERT_EQ(urls_.size(), 1u);
+    EXPECT_EQ(urls_[0], "http://" + server_.host());
+}
+
+TEST_F(AboutBoxTest, NoticeWiderThanTheBoxGetsANegativeLeft) {
+    serve("500\n1.7.6 with a very long description of everything that is new in it\n");
+    TAboutBox* box = open();
+    box->show();
+    EXPECT_GT(box->UrlLabel->width(), 301);
+    EXPECT_LT(box->UrlLabel->x(), 0);
+    EXPECT_EQ(box->UrlLabel->x(), 150 - box->UrlLabel->width() / 2);
+}
+
+TEST_F(AboutBoxTest, ResponsesAndTheirOutcomes) {
+    enum class Expect { NoNotice, Notice, ErrorBoxFileKept };
+    struct Case {
+        const char* name;
+        std::string statusLine;
+        std::string body;
+        Expect expect;
+        QString versionText;
+    };
+    const Case cases[] = {
+        {"same build", "HTTP/1.0 200 OK", "175\r\n1.7.5\r\n", Expect::NoNotice, {}},
+        {"negative build", "HTTP/1.0 200 OK", "-5\r\nx\r\n", Expect::NoNotice, {}},
+        {"empty body", "HTTP/1.0 200 OK", "", Expect::NoNotice, {}},
+        {"blanks only", "HTTP/1.0 200 OK", " \r\n\t\r\n", Expect::NoNotice, {}},
+        {"blanks kept in the text", "HTTP/1.0 200 OK", "  176  \r\n 1.7.6 \r\n", Expect::Notice,
+         " 1.7.6 "},
+        {"LF endings", "HTTP/1.0 200 OK", "176\n1.7.6\n", Expect::Notice, "1.7.6"},
+        {"CR endings", "HTTP/1.0 200 OK", "176\r1.7.6\r", Expect::Notice, "1.7.6"},
+        {"missing second line", "HTTP/1.0 200 OK", "176", Expect::Notice, ""},
+        {"error status, its body read", "HTTP/1.0 500 Internal Server Error", "176\n1.7.6",
+         Expect::Notice, "1.7.6"},
+        {"error page",
+         "HTTP/1.0 404 Not Found",
+         "<html><body>Not Found</body></html>",
+         Expect::ErrorBoxFileKept,
+         {}},
+        {"2147483648", "HTTP/1.0 200 OK", "2147483648\r\n1.7.6", Expect::ErrorBoxFileKept, {}},
+        {"markup as text", "HTTP/1.0 200 OK", "176\r\n<b>1.7.6</b> <a href=\"x\">y</a>",
+         Expect::Notice, "<b>1.7.6</b> <a href=\"x\">y</a>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages_.clear();
+        balloons_.clear();
+        fs::remove(temp());
+        serve(c.body, c.statusLine);
+        TAboutBox* box = open();
+        switch (c.expect) {
+        case Expect::NoNotice:
+            EXPECT_EQ(box->UrlLabel->text(), QString::fromStdString(server_.host()));
+            EXPECT_TRUE(balloons_.empty());
+            EXPECT_TRUE(messages_.empty());
+            EXPECT_FALSE(fs::exists(temp()));
+            break;
+        case Expect::Notice:
+            EXPECT_EQ(box->UrlLabel->text(), UpdatePrefix + c.versionText);
+            EXPECT_EQ(box->UrlLabel->textFormat(), Qt::PlainText);
+            ASSERT_EQ(balloons_.size(), 1u);
+            EXPECT_TRUE(balloons_[0].text.contains(c.versionText));
+            EXPECT_TRUE(messages_.empty());
+            EXPECT_FALSE(fs::exists(temp()));
+            break;
+        case Expect::ErrorBoxFileKept:
+            ASSERT_EQ(messages_.size(), 1u);
+            EXPECT_EQ(messages_[0].kind, velix::platform::BoxKind::Error);
+            EXPECT_TRUE(messages_[0].text.contains("numeric"));
+            EXPECT_EQ(box->UrlLabel->text(), QString::fromStdString(server_.host()));
+            EXPECT_TRUE(balloons_.empty());
+            EXPECT_EQ(readFile(temp()), c.body);
+            // The box still opens: caption set, fade-in armed.
+            EXPECT_EQ(box->VersionLabel->text(), QStringLiteral("Velix 1.7.5"));
+            EXPECT_TRUE(box->FadeTimer()->enabled());
+            EXPECT_TRUE(velix::about::AboutFadeState().FadeIn);
+            break;
+        }
+    }
+}
+
+TEST_F(AboutBoxTest, TheRequestIsOnePlainHttp10GetEvenWithAProxyInTheEnvironment) {
+    serve("175\n1.7.5\n");
+    ::setenv("http_proxy", "http://127.0.0.1:9", 1);
+    ::setenv("HTTP_PROXY", "http://127.0.0.1:9", 1);
+    open();
+    open(); // each opening asks again
+    ::unsetenv("http_proxy");
+    ::unsetenv("HTTP_PROXY");
+
+    const std::vector<std::string> requests = server_.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    const std::string& request = requests[0];
+    EXPECT_EQ(request.rfind("GET /version.txt HTTP/1.0\r\n", 0), 0u) << request;
+    EXPECT_NE(request.find("\r\nHost: " + server_.host() + "\r\n"), std::string::npos);
+    for (const char* header : {"Cookie", "Authorization", "Proxy-", "User-Agent"})
+        EXPECT_EQ(request.find(std::string("\r\n") + header), std::string::npos) << header;
+    EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(AboutBoxTest, ABodyOf10MegabytesIsCutAt64KiB) {
+    // A valid start: the notice comes from the first 64 KiB.
+    serve("176\r\n1.7.6\r\n" + std::string(10 * 1024 * 1024, 'x'));
+    open();
+    ASSERT_EQ(balloons_.size(), 1u);
+    EXPECT_FALSE(fs::exists(temp()));
+
+    // One endless token: cut at 255 characters it is no number; what was
+    // written stops at 64 KiB.
+    balloons_.clear();
+    serve(std::string(10 * 1024 * 1024, '7'));
+    open();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_TRUE(balloons_.empty());
+    EXPECT_EQ(fs::file_size(temp()), velix::platform::MaxHttpBodyBytes);
+}
+
+TEST_F(AboutBoxTest, NoServerOrNoAnswerIsSilent) {
+    velix::platform::setHttpTimeoutsForTesting(
+        velix::platform::HttpTimeouts{std::chrono::milliseconds(2000), std::chrono::seconds(1)});
+
+    server_.respond({"", "", true});
+    const auto start = std::chrono::steady_clock::now();
+    TAboutBox* box = open();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(server_.requests().size(), 1u);
+    EXPECT_LT(waited, std::chrono::seconds(20)); // the read time-out ended it
+    EXPECT_EQ(box->UrlLabel->text(), QString::fromStdString(server_.host()));
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_TRUE(balloons_.empty());
+    EXPECT_FALSE(fs::exists(temp()));
+
+    velix::setWebSiteHostForTesting("127.0.0.1:" + std::to_string(closedPort()));
+    box = open();
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_TRUE(balloons_.empty());
+    EXPECT_FALSE(fs::exists(temp()));
+}
+
+TEST_F(AboutBoxTest, AnExistingTempFileIsTruncatedBeforeTheRequestAndRemoved) {
+    {
+        std::ofstream old(temp(), std::ios::binary);
+        old << "999\r\nleft over from last time\r\n";
+    }
+    std::atomic<long long> sizeDuringRequest{-1};
+    server_.beforeAnswer([&] {
+        std::error_code error;
+        const auto size = fs::file_size(fs::current_path() / "Velix.tmp", error);
+        sizeDuringRequest = error ? -2 : static_cast<long long>(size);
+    });
+    serve("175\r\n1.7.5\r\n");
+    TAboutBox* box = open();
+    EXPECT_EQ(sizeDuringRequest.load(), 0);
+    EXPECT_FALSE(fs::exists(temp()));
+    EXPECT_TRUE(balloons_.empty()); // the old 999 was not read
+    EXPECT_EQ(box->UrlLabel->text(), QString::fromStdString(server_.host()));
+}
+
+TEST_F(AboutBoxTest, TempFileThatCannotBeCreatedGivesTheErrorBoxAndNoRequest) {
+    // The tests run as root, for whom a read-only directory is no obstacle: a
+    // directory of that name makes the creation fail instead. A link of that
+    // name is refused too, and its target stays untouched.
+    const fs::path target = fs::current_path() / "precious.txt";
+    {
+        std::ofstream keep(target, std::ios::binary);
+        keep << "keep me";
+    }
+    for (const bool asLink : {false, true}) {
+        SCOPED_TRACE(asLink ? "link" : "directory");
+        messages_.clear();
+        fs::remove_all(temp());
+        if (asLink)
+            fs::create_symlink(target, temp());
+        else
+            fs::create_directory(temp());
+        serve("176\r\n1.7.6\r\n");
+        const std::size_t requestsBefore = server_.requests().size();
+        TAboutBox* box = open();
+
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_EQ(messages_[0].kind, velix::platform::BoxKind::Error);
+        EXPECT_TRUE(messages_[0].text.contains("Velix.tmp"));
+        EXPECT_EQ(server_.requests().size(), requestsBefore);
+        EXPECT_EQ(box->UrlLabel->text(), QString::fromStdString(server_.host()));
+        EXPECT_TRUE(balloons_.empty());
+        EXPECT_EQ(box->VersionLabel->text(), QStringLiteral("Velix 1.7.5"));
+        EXPECT_TRUE(box->FadeTimer()->enabled());
+        EXPECT_EQ(readFile(target), "keep me");
+    }
+}
+
+TEST_F(AboutBoxTest, TempFileThatCannotBeReopenedEndsTheCheckSilently) {
+    // While the request runs, the file is replaced by a directory.
+    server_.beforeAnswer([] {
+        const fs::path path = fs::current_path() / "Velix.tmp";
+        fs::remove(path);
+        fs::create_directory(path);
+    });
+    serve("176\r\n1.7.6\r\n");
+    TAboutBox* box = open();
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_TRUE(balloons_.empty());
+    EXPECT_EQ(box->UrlLabel->text(), QString::fromStdString(server_.host()));
+    EXPECT_TRUE(fs::is_directory(temp())); // left in place
+}
+
+TEST_F(AboutBoxTest, WithoutATrayIconTheNoticeStillShowsInTheBox) {
+    serve("176\r\n1.7.6\r\n");
+    delete AboutBox;
+    AboutBox = new TAboutBox(nullptr, false);
+    EXPECT_EQ(AboutBox->UrlLabel->text(), UpdatePrefix + "1.7.6");
+    EXPECT_TRUE(balloons_.empty());
+    EXPECT_FALSE(AboutBox->ownTaskBarButton());
+}
+
+} // namespace
