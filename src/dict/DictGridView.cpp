@@ -218,7 +218,10 @@ void DictGridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHi
 
 void DictGridView::focusInEvent(QFocusEvent* event) {
     QTableView::focusInEvent(event);
+    // Focusing the grid means focusing its cell editor.
     ensureEditorOpen();
+    if (QWidget* editor = cellEditor())
+        editor->setFocus();
 }
 
 void DictGridView::showEvent(QShowEvent* event) {

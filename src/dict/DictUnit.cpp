@@ -1,0 +1,412 @@
+#include "dict/DictUnit.h"
+
+#include "about/AboutUnit.h"
+#include "dict/DictGridView.h"
+#include "fade/Fade.h"
+#include "platform/FileIO.h"
+#include "platform/Messages.h"
+
+#include "ui_DictUnit.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QToolButton>
+
+#include <algorithm>
+#include <utility>
+
+// The icons live in a static library: its resources must be registered by
+// name, and only from the global namespace.
+static void initEditorResources() {
+    Q_INIT_RESOURCE(resources);
+}
+
+namespace velix::dict {
+
+TDict* Dict = nullptr;
+fade::FadeState DictFadeState;
+
+namespace {
+
+QString fromBytes(std::string_view bytes) {
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// File names reach the file layer in the encoding of the file system.
+std::string fileSystemName(const QString& fileName) {
+    return QFile::encodeName(fileName).toStdString();
+}
+
+QString fileStatus(const QString& fileName, std::string_view outcome) {
+    return fromBytes(text::editorFileStatus(fileName.toUtf8().toStdString(), outcome));
+}
+
+// The folder a file dialog starts in: that of the file named last, if any.
+QString folderOf(const QString& fileName) {
+    return fileName.isEmpty() ? QString() : QFileInfo(fileName).absolutePath();
+}
+
+// The status bar's one simple text. A long path is shortened in the middle,
+// so that the end of the text ("открыт.", "сохранен.") stays in view.
+class StatusText : public QLabel {
+  public:
+    explicit StatusText(QWidget* parent) : QLabel(parent) {
+        setTextFormat(Qt::PlainText);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QRect area = contentsRect();
+        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width()));
+    }
+};
+
+// Gives the tray menu's About item back its enabled state on every way out.
+class TrayAboutGuard {
+  public:
+    explicit TrayAboutGuard(QAction* item) : item_(item) {
+        if (item_)
+            item_->setEnabled(false);
+    }
+    ~TrayAboutGuard() {
+        if (item_)
+            item_->setEnabled(true);
+    }
+    TrayAboutGuard(const TrayAboutGuard&) = delete;
+    TrayAboutGuard& operator=(const TrayAboutGuard&) = delete;
+
+  private:
+    QPointer<QAction> item_;
+};
+
+} // namespace
+
+TDict::TDict(QAction* trayAboutMenu, QSystemTrayIcon* trayIcon, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TDict>()), trayAboutMenu_(trayAboutMenu),
+      trayIcon_(trayIcon) {
+    initEditorResources();
+    ui->setupUi(this);
+    // System menu and minimize box, no maximize box, and a task-bar button of
+    // its own (an ordinary top-level window rather than a transient dialog).
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/velix64.png")));
+    setMinimumSize(WidthPx, MinimumHeightPx);
+    setMaximumWidth(WidthPx);
+    resize(WidthPx, HeightPx);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
+                                        screen->availableGeometry()));
+
+    ui->ToolBar->setFixedHeight(ToolBarHeightPx);
+    // The first button stands 7 pixels from the tool bar's outer edge, its
+    // border included.
+    ui->ToolBarLayout->setContentsMargins(FirstToolButtonLeftPx - ui->ToolBar->frameWidth(), 0, 0,
+                                          0);
+    ui->StatusBar->setFixedHeight(StatusBarHeightPx);
+    auto* status = new StatusText(ui->StatusBar);
+    status->setObjectName(QStringLiteral("SimpleText"));
+    ui->StatusBar->addWidget(status, 1);
+    applyTexts();
+
+    const QString filter = fromBytes(text::EditorFileFilter);
+    OpenDialog.request = {
+        false, fromBytes(text::EditorOpenDialogTitle), filter, QStringLiteral("lofw"), {}};
+    SaveDialog.request = {
+        true, fromBytes(text::EditorSaveDialogTitle), filter, QStringLiteral("lofw"), {}};
+
+    Fade = new fade::DialogFade(this, DictFadeState, FormCloseFadeOutStart);
+    connectCommands();
+
+    // The designed state: the title row and one empty data row.
+    StringGrid()->gridModel()->setRows({DictRow{}});
+    StringGrid()->setCurrentCell(0, DictGridModel::WordColumn);
+    StringGrid()->setFocus();
+
+    // An error here is reported and the window is still shown.
+    platform::runGuarded(this, [this] { FormCreate(); });
+}
+
+TDict::~TDict() = default;
+
+DictGridView* TDict::StringGrid() const {
+    return ui->StringGrid;
+}
+
+platform::Timer* TDict::FadeTimer() const {
+    return Fade->FadeTimer();
+}
+
+void TDict::applyTexts() {
+    setWindowTitle(fromBytes(text::EditorCaption));
+    ui->FileItem->setTitle(fromBytes(text::EditorFileMenu));
+    ui->EditItem->setTitle(fromBytes(text::EditorEditMenu));
+    ui->HelpItem->setTitle(fromBytes(text::EditorHelpMenu));
+    const std::pair<QAction*, std::string_view> items[] = {
+        {ui->Newtem, text::EditorNewItem},        {ui->OpenItem, text::EditorOpenItem},
+        {ui->SaveItem, text::EditorSaveItem},     {ui->SaveAsItem, text::EditorSaveAsItem},
+        {ui->ExitItem, text::EditorExitItem},     {ui->InsertItem, text::EditorInsertItem},
+        {ui->DeleteItem, text::EditorDeleteItem}, {ui->HelpContextItem, text::EditorHelpItem},
+        {ui->AboutItem, text::EditorAboutItem},
+    };
+    for (const auto& [item, caption] : items)
+        item->setText(fromBytes(caption));
+    const std::pair<QToolButton*, QAction*> buttons[] = {
+        {ui->NewButton, ui->Newtem},        {ui->OpenButton, ui->OpenItem},
+        {ui->SpeedButton3, ui->SaveItem},   {ui->InsertButton, ui->InsertItem},
+        {ui->DeleteButton, ui->DeleteItem}, {ui->SpeedButton6, ui->HelpContextItem},
+        {ui->ExitButton, ui->ExitItem},
+    };
+    for (const auto& [button, item] : buttons) {
+        const QString shortcut = item->shortcut().toString(QKeySequence::NativeText);
+        button->setToolTip(shortcut.isEmpty()
+                               ? item->text()
+                               : item->text() + QStringLiteral(" (") + shortcut + QLatin1Char(')'));
+    }
+}
+
+void TDict::connectCommands() {
+    // Each command runs guarded: an error ends it in the standard error box
+    // and the window goes on.
+    auto guarded = [this](void (TDict::*handler)()) {
+        return [this, handler] {
+            platform::runGuarded(this, [this, handler] { (this->*handler)(); });
+        };
+    };
+    const std::pair<QAction*, void (TDict::*)()> items[] = {
+        {ui->Newtem, &TDict::NewtemClick},
+        {ui->OpenItem, &TDict::OpenItemClick},
+        {ui->SaveItem, &TDict::SaveItemClick},
+        {ui->SaveAsItem, &TDict::SaveAsItemClick},
+        {ui->ExitItem, &TDict::ExitItemClick},
+        {ui->InsertItem, &TDict::InsertItemClick},
+        {ui->DeleteItem, &TDict::DeleteItemClick},
+        {ui->HelpContextItem, &TDict::HelpContextItemClick},
+        {ui->AboutItem, &TDict::AboutItemClick},
+    };
+    for (const auto& [item, handler] : items) {
+        connect(item, &QAction::triggered, this, guarded(handler));
+        // The shortcuts belong to the window, not only to its menu bar.
+        addAction(item);
+    }
+    // SpeedButton6 has no handler.
+    const std::pair<QToolButton*, void (TDict::*)()> buttons[] = {
+        {ui->NewButton, &TDict::NewButtonClick},
+        {ui->OpenButton, &TDict::OpenButtonClick},
+        {ui->SpeedButton3, &TDict::SpeedButton3Click},
+        {ui->InsertButton, &TDict::InsertButtonClick},
+        {ui->DeleteButton, &TDict::DeleteButtonClick},
+        {ui->ExitButton, &TDict::ExitButtonClick},
+    };
+    for (const auto& [button, handler] : buttons)
+        connect(button, &QToolButton::clicked, this, guarded(handler));
+}
+
+void TDict::setStatusText(const QString& text) {
+    statusText_ = text;
+    auto* label = ui->StatusBar->findChild<QLabel*>(QStringLiteral("SimpleText"));
+    label->setText(text);
+    label->setToolTip(text);
+}
+
+// ---- creation and closing -------------------------------------------------
+
+void TDict::FormCreate() {
+    // 1. Fade in from opacity 5.
+    Fade->StartFadeIn();
+    // 2. While an about box of the tray is open, this window's About stays
+    //    disabled for its whole life.
+    if (trayAboutMenu_ && !trayAboutMenu_->isEnabled())
+        ui->AboutItem->setEnabled(false);
+}
+
+void TDict::FormClose(QCloseEvent* event) {
+    Fade->FormClose(event);
+}
+
+void TDict::FadeTimerTimer() {
+    Fade->FadeTimerTimer();
+}
+
+void TDict::closeEvent(QCloseEvent* event) {
+    FormClose(event);
+    if (event->isAccepted())
+        QDialog::closeEvent(event);
+}
+
+void TDict::reject() {
+    if (Fade->FormClose())
+        QDialog::reject();
+}
+
+void TDict::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// ---- commands ---------------------------------------------------------------
+
+void TDict::NewtemClick() {
+    const int column = std::max(StringGrid()->currentColumn(), 0);
+    StringGrid()->gridModel()->setRows({DictRow{}});
+    StringGrid()->setCurrentCell(0, column);
+    OpenDialog.fileName.clear();
+    setStatusText(fromBytes(text::EditorNewStatus));
+}
+
+void TDict::OpenItemClick() {
+    OpenDialog.request.directory = folderOf(OpenDialog.fileName);
+    const QString fileName = platform::askFileName(this, OpenDialog.request);
+    if (fileName.isEmpty())
+        return;
+    const DictStatus status = OpenDict(fileName);
+    // A file that did not load does not become the current file: a later
+    // Save would otherwise write this grid over it.
+    if (status == DictStatus::Ok)
+        OpenDialog.fileName = fileName;
+    switch (status) {
+    case DictStatus::Ok:
+        setStatusText(fileStatus(fileName, text::EditorOpenedStatus));
+        break;
+    case DictStatus::BadHeader:
+        setStatusText(fileStatus(fileName, text::EditorNotADictStatus));
+        break;
+    default:
+        setStatusText(fileStatus(fileName, text::EditorNotOpenedStatus));
+        break;
+    }
+}
+
+void TDict::SaveItemClick() {
+    if (OpenDialog.fileName.isEmpty()) {
+        SaveAsItemClick();
+        return;
+    }
+    const QString fileName = OpenDialog.fileName;
+    const DictStatus status = SaveDict(fileName, {}, {}, {});
+    setStatusText(fileStatus(fileName, status == DictStatus::Ok ? text::EditorSavedStatus
+                                                                : text::EditorNotSavedStatus));
+}
+
+void TDict::SaveAsItemClick() {
+    SaveDialog.request.directory =
+        folderOf(SaveDialog.fileName.isEmpty() ? OpenDialog.fileName : SaveDialog.fileName);
+    const QString fileName = platform::askFileName(this, SaveDialog.request);
+    if (fileName.isEmpty())
+        return;
+    SaveDialog.fileName = fileName;
+    // The current file stays as it was.
+    const DictStatus status = SaveDict(fileName, {}, {}, {});
+    setStatusText(fileStatus(fileName, status == DictStatus::Ok ? text::EditorSavedStatus
+                                                                : text::EditorNotSavedStatus));
+}
+
+void TDict::ExitItemClick() {
+    // Comes back through FormClose, which turns it into the fade-out.
+    close();
+}
+
+void TDict::InsertItemClick() {
+    DictGridView* grid = StringGrid();
+    grid->commitEditor();
+    // The empty row takes the cursor's place; with no data rows it is the
+    // only one.
+    const int row = std::max(grid->currentRow(), 0);
+    const int column = std::max(grid->currentColumn(), 0);
+    grid->gridModel()->insertEmptyRow(row);
+    grid->setCurrentCell(row, column);
+}
+
+void TDict::DeleteItemClick() {
+    DictGridView* grid = StringGrid();
+    DictGridModel* model = grid->gridModel();
+    if (model->rowCount() == 0)
+        return;
+    grid->commitEditor();
+    const int row = std::max(grid->currentRow(), 0);
+    const int column = std::max(grid->currentColumn(), 0);
+    model->removeRowAt(row);
+    // The cursor stays on its row number, or on the new last row.
+    grid->setCurrentCell(std::min(row, model->rowCount() - 1), column);
+}
+
+void TDict::HelpContextItemClick() {}
+
+void TDict::AboutItemClick() {
+    const TrayAboutGuard trayAbout(trayAboutMenu_);
+    about::AboutBox = new about::TAboutBox(trayIcon_, /*ownTaskBarButton=*/false, this);
+    // Modal to this window only: the tray menu stays usable meanwhile.
+    platform::execModal(about::AboutBox);
+    delete about::AboutBox;
+    about::AboutBox = nullptr;
+}
+
+void TDict::NewButtonClick() {
+    NewtemClick();
+}
+void TDict::OpenButtonClick() {
+    OpenItemClick();
+}
+void TDict::SpeedButton3Click() {
+    SaveItemClick();
+}
+void TDict::InsertButtonClick() {
+    InsertItemClick();
+}
+void TDict::DeleteButtonClick() {
+    DeleteItemClick();
+}
+void TDict::ExitButtonClick() {
+    ExitItemClick();
+}
+
+// ---- file side
+// ----------------------------------------------------------------
+
+DictStatus TDict::OpenDict(const QString& FileName) {
+    EditorDict read = readDictForEditor(fileSystemName(FileName));
+    switch (read.status) {
+    case DictStatus::Ok:
+        break;
+    case DictStatus::BadHeader:
+        platform::showMessage(this, text::dictHeaderMessage(FileName.toUtf8().toStdString()));
+        return read.status;
+    default:
+        platform::showMessage(this, text::EditorOpenError);
+        return read.status;
+    }
+    // The grid changes only now, after the whole file was read.
+    StringGrid()->gridModel()->setRows(std::move(read.rows));
+    StringGrid()->setCurrentCell(0, DictGridModel::WordColumn);
+    return DictStatus::Ok;
+}
+
+DictStatus TDict::SaveDict(const QString& FileName, std::string_view Line2Text,
+                           std::string_view Line3First, std::string_view Line3Second) {
+    StringGrid()->commitEditor();
+    const std::string bytes =
+        buildDictFile(StringGrid()->gridModel()->rows(), Line2Text, Line3First, Line3Second);
+    if (platform::writeFileAtomically(fileSystemName(FileName), bytes)) {
+        platform::showMessage(this, text::EditorSaveError);
+        return DictStatus::WriteFailed;
+    }
+    return DictStatus::Ok;
+}
+
+} // namespace velix::dict

@@ -1,0 +1,138 @@
+#pragma once
+// The dictionary editor Dict: creates, opens, edits and saves .lofw files as
+// a grid of words and translations. One object serves one showing:
+//
+//     Dict = new TDict(En->AboutMenu, En->TrayIcon);
+//     Dict->exec(); // returns once the fade-out has run down
+//     delete Dict;
+//     Dict = nullptr;
+//
+// The controls carry the names of the form (Newtem, OpenItem, ..., NewButton,
+// ..., StringGrid, StatusBar) as their object names.
+//
+// The current file is the one last confirmed in the open dialog whose file
+// then loaded; New forgets it and Save As leaves it as it is, so Save writes
+// to it (or asks for a name when there is none). Nothing asks about unsaved
+// changes.
+#include "dict/DictFormat.h"
+#include "platform/Dialogs.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+class QAction;
+class QCloseEvent;
+class QKeyEvent;
+class QSystemTrayIcon;
+
+namespace Ui {
+class TDict;
+}
+
+namespace velix::fade {
+class DialogFade;
+struct FadeState;
+} // namespace velix::fade
+
+namespace velix::platform {
+class Timer;
+}
+
+namespace velix::dict {
+
+class DictGridView;
+
+class TDict : public QDialog {
+    Q_OBJECT
+  public:
+    // trayAboutMenu: the tray menu's About item, greyed out while this
+    // window's about box is open (may be null); trayIcon: handed to the about
+    // box for its update balloon (may be null). Builds the form and runs
+    // FormCreate.
+    TDict(QAction* trayAboutMenu, QSystemTrayIcon* trayIcon, QWidget* parent = nullptr);
+    ~TDict() override;
+
+    // Handlers, named after control and event.
+    void FormCreate();
+    void FormClose(QCloseEvent* event);
+    void FadeTimerTimer();
+    void NewtemClick();
+    void OpenItemClick();
+    void SaveItemClick();
+    void SaveAsItemClick();
+    void ExitItemClick();
+    void InsertItemClick();
+    void DeleteItemClick();
+    void HelpContextItemClick();
+    void AboutItemClick();
+    void NewButtonClick();
+    void OpenButtonClick();
+    void SpeedButton3Click();
+    void InsertButtonClick();
+    void DeleteButtonClick();
+    void ExitButtonClick();
+
+    // Loads the file into the grid; the grid changes only when the whole
+    // file was read. A failure is shown in a message box and returned.
+    DictStatus OpenDict(const QString& FileName);
+    // Writes the grid to the file, replacing it atomically. A failure is
+    // shown in a message box and returned; the old file is then left whole.
+    DictStatus SaveDict(const QString& FileName, std::string_view Line2Text,
+                        std::string_view Line3First, std::string_view Line3Second);
+
+    DictGridView* StringGrid() const;
+    QString statusText() const { return statusText_; }
+    // The current file name; empty when there is none.
+    QString currentFileName() const { return OpenDialog.fileName; }
+    platform::Timer* FadeTimer() const;
+
+    // The fade-out start value of this window (its close request).
+    static constexpr std::int32_t FormCloseFadeOutStart = 250;
+    static constexpr int WidthPx = 450;
+    static constexpr int HeightPx = 385;
+    static constexpr int MinimumHeightPx = 200;
+    static constexpr int ToolBarHeightPx = 26;
+    static constexpr int FirstToolButtonLeftPx = 7;
+    static constexpr int StatusBarHeightPx = 20;
+
+  public slots:
+    // A reject (from code) is a close request like the close box.
+    void reject() override;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    // There is no cancel button: Escape never closes the editor (its grid
+    // would be lost unasked); in a cell it gives the cell its text back.
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    // A file dialog and the file name it holds.
+    struct FileDialog {
+        platform::FileDialogRequest request;
+        QString fileName;
+    };
+
+    void setStatusText(const QString& text);
+    void connectCommands();
+    void applyTexts();
+
+    std::unique_ptr<Ui::TDict> ui;
+    FileDialog OpenDialog;
+    FileDialog SaveDialog;
+    QString statusText_;
+    QPointer<QAction> trayAboutMenu_;
+    QPointer<QSystemTrayIcon> trayIcon_;
+    fade::DialogFade* Fade;
+};
+
+// The editor while it is shown; null otherwise. Its opener sets and clears it.
+extern TDict* Dict;
+// The fade state of this module (FadeAlpha, FadeIn, CloseAllowed).
+extern fade::FadeState DictFadeState;
+
+} // namespace velix::dict

@@ -1,0 +1,908 @@
+// The dictionary editor on the offscreen platform: its form, every command,
+// the current-file rules, the grid's keyboard, the shortcuts, the About item,
+// the status texts, byte-exact round trips and the fade.
+#include "dict/DictUnit.h"
+
+#include "about/AboutUnit.h"
+#include "dict/DictFormat.h"
+#include "dict/DictGridModel.h"
+#include "dict/DictGridView.h"
+#include "fade/Fade.h"
+#include "platform/Dialogs.h"
+#include "platform/FileIO.h"
+#include "platform/Messages.h"
+#include "platform/Timer.h"
+#include "platform/WebSite.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velix::dict {
+namespace {
+
+QString q(std::string_view bytes) {
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string fsName(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+std::string fileBytes(const QString& path) {
+    return platform::readWholeFile(fsName(path)).bytes;
+}
+
+// The file's text bytes, every byte taken back by the scramble offset.
+std::string decoded(const std::string& stored) {
+    std::string text = stored;
+    for (char& c : text)
+        c = static_cast<char>(static_cast<unsigned char>(c) - DictScrambleOffset);
+    return text;
+}
+
+std::string fixture(const char* name) {
+    return std::string(VELIX_TEST_DATA_DIR) + "/" + name;
+}
+
+std::vector<DictRow> numberedRows(int count) {
+    std::vector<DictRow> rows;
+    for (int i = 1; i <= count; ++i)
+        rows.push_back({"word" + std::to_string(i), "перевод" + std::to_string(i)});
+    return rows;
+}
+
+// A port on the loopback address that nobody listens on: the about box's
+// update check fails there at once and says nothing.
+std::string unusedLoopbackHost() {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return "127.0.0.1:9";
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return "127.0.0.1:" + std::to_string(port);
+}
+
+// The offscreen platform cannot set a window's opacity and says so at every
+// fade step; that is no news to these tests.
+void dropOpacityWarnings(QtMsgType type, const QMessageLogContext& context,
+                         const QString& message) {
+    if (!message.contains(QLatin1String("does not support setting window opacity")))
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+class DictEditorTest : public ::testing::Test {
+  public:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        qInstallMessageHandler(dropOpacityWarnings);
+        setWebSiteHostForTesting(unusedLoopbackHost());
+        platform::clearFileDialogSeam();
+        platform::setMessageSink(
+            [this](const platform::ShownMessage& message) { messages.push_back(message); });
+        trayAbout = std::make_unique<QAction>(q(text::AboutMenu));
+    }
+
+    void TearDown() override {
+        editor.reset();
+        platform::setMessageSink(nullptr);
+        platform::clearFileDialogSeam();
+    }
+
+    TDict& create(QAction* tray) {
+        editor = std::make_unique<TDict>(tray, nullptr);
+        return *editor;
+    }
+    TDict& create() { return create(trayAbout.get()); }
+
+    // Shown and active, so that keys and shortcuts reach it as they would a
+    // person's.
+    void showActive() {
+        editor->show();
+        editor->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+        grid()->setFocus();
+        grid()->ensureEditorOpen();
+        QApplication::processEvents();
+    }
+
+    DictGridView* grid() const { return editor->StringGrid(); }
+    DictGridModel* model() const { return grid()->gridModel(); }
+    const std::vector<DictRow>& rows() const { return model()->rows(); }
+    void setRows(std::vector<DictRow> rows, int cursorRow = 0, int cursorColumn = 0) {
+        model()->setRows(std::move(rows));
+        grid()->setCurrentCell(cursorRow, cursorColumn);
+    }
+
+    QAction* item(const char* name) const { return editor->findChild<QAction*>(name); }
+    QToolButton* button(const char* name) const { return editor->findChild<QToolButton*>(name); }
+
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    QString writeDictFile(const char* name, const std::vector<DictRow>& content) const {
+        const QString file = path(name);
+        EXPECT_FALSE(platform::writeFileAtomically(fsName(file), buildDictFile(content)));
+        return file;
+    }
+
+    // Confirms the next file dialog with this name ("" cancels it).
+    static void answer(const QString& fileName) { platform::queueFileDialogAnswer(fileName); }
+    static std::size_t dialogsAsked() { return platform::fileDialogRequests().size(); }
+
+    static QString status(const QString& file, std::string_view outcome) {
+        return q(text::editorFileStatus(file.toUtf8().toStdString(), outcome));
+    }
+
+    // The key goes to whatever has the focus, as a person's would.
+    static void key(int keyCode, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, static_cast<Qt::Key>(keyCode), modifiers);
+    }
+
+    // Types text into the focused widget, one character per key press (the
+    // test library's keyClicks takes Latin-1 only).
+    static void typeText(const QString& text) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &release);
+        }
+    }
+
+    QTemporaryDir dir;
+    std::vector<platform::ShownMessage> messages;
+    std::unique_ptr<QAction> trayAbout;
+    std::unique_ptr<TDict> editor;
+};
+
+// ---- the form ----------------------------------------------------------------
+
+TEST_F(DictEditorTest, FreshWindowIsTheDesignedForm) {
+    create();
+    EXPECT_EQ(editor->windowTitle(), q(text::EditorCaption));
+    EXPECT_EQ(editor->size(), QSize(450, 385));
+    EXPECT_EQ(editor->minimumWidth(), 450);
+    EXPECT_EQ(editor->maximumWidth(), 450);
+    EXPECT_EQ(editor->minimumHeight(), 200);
+    const Qt::WindowFlags flags = editor->windowFlags();
+    EXPECT_EQ(editor->windowType(), Qt::Window) << "a window of its own in the task bar";
+    EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    // Centred on the screen.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(std::abs(editor->geometry().center().x() - screen.center().x()), 1);
+    EXPECT_LE(std::abs(editor->geometry().center().y() - screen.center().y()), 1);
+
+    // One empty data row, no file, no status.
+    EXPECT_EQ(rows(), std::vector<DictRow>{DictRow{}});
+    EXPECT_TRUE(editor->currentFileName().isEmpty());
+    EXPECT_TRUE(editor->statusText().isEmpty());
+    EXPECT_EQ(grid()->currentRow(), 0);
+
+    editor->show();
+    QApplication::processEvents();
+    EXPECT_EQ(editor->findChild<QWidget*>("ToolBar")->height(), 26);
+    EXPECT_EQ(editor->findChild<QStatusBar*>("StatusBar")->height(), 20);
+    EXPECT_EQ(grid()->verticalHeader()->width(), 30);
+    EXPECT_EQ(grid()->horizontalHeader()->sectionSize(0), 200);
+    EXPECT_NEAR(grid()->horizontalHeader()->sectionSize(1), 200, 6);
+    EXPECT_EQ(model()->headerData(0, Qt::Horizontal).toString(), q(text::EditorWordTitle));
+    EXPECT_EQ(model()->headerData(1, Qt::Horizontal).toString(), q(text::EditorTranslationTitle));
+    EXPECT_EQ(model()->headerData(0, Qt::Vertical).toString(), QStringLiteral("1"));
+    EXPECT_TRUE(grid()->showGrid());
+    EXPECT_EQ(grid()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(grid()->verticalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
+    EXPECT_EQ(grid()->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_NE(grid()->cellEditor(), nullptr) << "the editor is open on the current cell";
+}
+
+TEST_F(DictEditorTest, MenuItemsHaveTheirCaptionsShortcutsAndPictures) {
+    create();
+    struct Row {
+        const char* name;
+        std::string_view caption;
+        const char* shortcut;
+    };
+    const Row table[] = {
+        {"Newtem", text::EditorNewItem, "Ctrl+N"},
+        {"OpenItem", text::EditorOpenItem, "Ctrl+O"},
+        {"SaveItem", text::EditorSaveItem, "Ctrl+S"},
+        {"SaveAsItem", text::EditorSaveAsItem, ""},
+        {"ExitItem", text::EditorExitItem, ""},
+        {"InsertItem", text::EditorInsertItem, "Ctrl+I"},
+        {"DeleteItem", text::EditorDeleteItem, "Ctrl+D"},
+        {"HelpContextItem", text::EditorHelpItem, "F1"},
+        {"AboutItem", text::EditorAboutItem, ""},
+    };
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.name);
+        QAction* action = item(row.name);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->text(), q(row.caption));
+        EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromLatin1(row.shortcut)));
+        EXPECT_FALSE(action->icon().isNull());
+        EXPECT_TRUE(action->isEnabled());
+    }
+    // The three menus in order, with the separator before Exit.
+    const auto titles = editor->findChild<QMenuBar*>("MainMenu")->actions();
+    ASSERT_EQ(titles.size(), 3);
+    EXPECT_EQ(titles[0]->text(), q(text::EditorFileMenu));
+    EXPECT_EQ(titles[1]->text(), q(text::EditorEditMenu));
+    EXPECT_EQ(titles[2]->text(), q(text::EditorHelpMenu));
+    const auto file = titles[0]->menu()->actions();
+    ASSERT_EQ(file.size(), 6);
+    EXPECT_TRUE(file[4]->isSeparator());
+    EXPECT_EQ(file[5], item("ExitItem"));
+}
+
+TEST_F(DictEditorTest, ToolBarButtonsStandWhereTheFormPutsThem) {
+    create();
+    editor->show();
+    QApplication::processEvents();
+    struct Row {
+        const char* name;
+        int leftPx;
+    };
+    const Row table[] = {{"NewButton", 7},     {"OpenButton", 30},    {"SpeedButton3", 53},
+                         {"InsertButton", 81}, {"DeleteButton", 104}, {"SpeedButton6", 132},
+                         {"ExitButton", 155}};
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.name);
+        QToolButton* b = button(row.name);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->x(), row.leftPx);
+        EXPECT_EQ(b->size(), QSize(23, 22));
+        EXPECT_EQ(b->iconSize(), QSize(16, 16));
+        EXPECT_FALSE(b->icon().isNull());
+        EXPECT_TRUE(b->autoRaise());
+        EXPECT_FALSE(b->toolTip().isEmpty());
+    }
+    for (const char* divider : {"ToolButton1", "ToolButton2"})
+        EXPECT_EQ(editor->findChild<QWidget*>(divider)->width(), 5) << divider;
+}
+
+// ---- New ---------------------------------------------------------------------
+
+TEST_F(DictEditorTest, NewEmptiesTheGridAndForgetsTheFile) {
+    struct Case {
+        const char* name;
+        std::vector<DictRow> before;
+        bool openFileFirst;
+    };
+    const Case cases[] = {
+        {"fresh window", {DictRow{}}, false},
+        {"opened file of three rows", numberedRows(3), true},
+        {"no data rows", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        create();
+        if (c.openFileFirst) {
+            answer(writeDictFile("new.lofw", c.before));
+            editor->OpenItemClick();
+            ASSERT_FALSE(editor->currentFileName().isEmpty());
+        } else {
+            setRows(c.before);
+        }
+        editor->NewtemClick();
+        EXPECT_EQ(rows(), std::vector<DictRow>{DictRow{}});
+        EXPECT_EQ(grid()->currentRow(), 0);
+        EXPECT_TRUE(editor->currentFileName().isEmpty());
+        EXPECT_EQ(editor->statusText(), q(text::EditorNewStatus));
+        EXPECT_TRUE(messages.empty());
+        // Nothing current any more: Save asks for a name.
+        answer({});
+        editor->SaveItemClick();
+        EXPECT_TRUE(platform::fileDialogRequests().back().save);
+        platform::clearFileDialogSeam();
+    }
+}
+
+// ---- Open ----------------------------------------------------------------------
+
+TEST_F(DictEditorTest, OpenLoadsTheFileAndMakesItCurrent) {
+    create();
+    const QString file = writeDictFile("words.lofw", numberedRows(3));
+    answer(file);
+    editor->OpenButtonClick();
+
+    ASSERT_EQ(dialogsAsked(), 1u);
+    const platform::FileDialogRequest& asked = platform::fileDialogRequests().front();
+    EXPECT_FALSE(asked.save);
+    EXPECT_EQ(asked.filter, q(text::EditorFileFilter));
+    EXPECT_EQ(asked.defaultSuffix, QStringLiteral("lofw"));
+
+    EXPECT_EQ(rows(), numberedRows(3));
+    EXPECT_EQ(editor->currentFileName(), file);
+    EXPECT_EQ(editor->statusText(), status(file, text::EditorOpenedStatus));
+    EXPECT_EQ(editor->statusText(),
+              QStringLiteral("Файл \"") + file + QStringLiteral("\" открыт."));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(model()->headerData(2, Qt::Vertical).toString(), QStringLiteral("3"));
+
+    EXPECT_EQ(editor->findChild<QLabel*>("SimpleText")->text(), editor->statusText());
+
+    // A dictionary of only its three header lines has no data rows.
+    const QString headerOnly = path("header-only.lofw");
+    ASSERT_FALSE(platform::writeFileAtomically(fsName(headerOnly),
+                                               EncodeDictLine("Velix higher 1.6\n\r\n\r$\n\r")));
+    answer(headerOnly);
+    editor->OpenItemClick();
+    EXPECT_TRUE(rows().empty());
+    EXPECT_EQ(grid()->currentRow(), -1);
+    // Insert then gives one empty row.
+    editor->InsertItemClick();
+    EXPECT_EQ(rows(), std::vector<DictRow>{DictRow{}});
+}
+
+TEST_F(DictEditorTest, CancelledOpenChangesNothing) {
+    create();
+    setRows(numberedRows(2));
+    answer({});
+    editor->OpenItemClick();
+    EXPECT_EQ(dialogsAsked(), 1u);
+    EXPECT_EQ(rows(), numberedRows(2));
+    EXPECT_TRUE(editor->statusText().isEmpty());
+    EXPECT_TRUE(editor->currentFileName().isEmpty());
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(DictEditorTest, RejectedOpenKeepsTheGridAndTheCurrentFileAndSaysSo) {
+    struct Case {
+        const char* name;
+        std::function<QString(const DictEditorTest&)> file;
+        std::function<std::string(const QString&)> message;
+        std::string_view outcome;
+    };
+    const Case cases[] = {
+        {"header of a newer format",
+         [](const DictEditorTest&) {
+             return QString::fromStdString(fixture("editor_not_a_dict.lofw"));
+         },
+         [](const QString& f) { return text::dictHeaderMessage(f.toUtf8().toStdString()); },
+         text::EditorNotADictStatus},
+        {"missing file", [](const DictEditorTest& t) { return t.path("missing.lofw"); },
+         [](const QString&) { return std::string(text::EditorOpenError); },
+         text::EditorNotOpenedStatus},
+        {"a folder", [](const DictEditorTest& t) { return t.dir.path(); },
+         [](const QString&) { return std::string(text::EditorOpenError); },
+         text::EditorNotOpenedStatus},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        create();
+        messages.clear();
+        const QString current = writeDictFile("current.lofw", numberedRows(2));
+        answer(current);
+        editor->OpenItemClick();
+        model()->setCell(0, 0, "edited");
+        const std::vector<DictRow> grid = rows();
+
+        const QString rejected = c.file(*this);
+        const std::string rejectedBytes = fileBytes(rejected);
+        answer(rejected);
+        editor->OpenItemClick();
+
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, platform::messageTextForDisplay(c.message(rejected)));
+        EXPECT_EQ(rows(), grid) << "the grid stays as it was";
+        EXPECT_EQ(editor->statusText(), status(rejected, c.outcome));
+        EXPECT_FALSE(editor->statusText().endsWith(q(text::EditorOpenedStatus)));
+        // The file that did not load is not current: Save writes the grid to
+        // the file it came from and leaves the rejected one alone.
+        EXPECT_EQ(editor->currentFileName(), current);
+        editor->SaveItemClick();
+        EXPECT_EQ(parseDictForEditor(fileBytes(current)).rows, grid);
+        EXPECT_EQ(fileBytes(rejected), rejectedBytes);
+        platform::clearFileDialogSeam();
+    }
+}
+
+// ---- Save and Save As ----------------------------------------------------------
+
+TEST_F(DictEditorTest, SaveWithoutACurrentFileAsksEveryTime) {
+    create();
+    setRows({{"cat", "кошка"}});
+    const QString first = path("first.lofw");
+    answer(first);
+    editor->SpeedButton3Click();
+    ASSERT_EQ(dialogsAsked(), 1u);
+    EXPECT_TRUE(platform::fileDialogRequests()[0].save);
+    EXPECT_EQ(platform::fileDialogRequests()[0].filter, q(text::EditorFileFilter));
+    EXPECT_EQ(platform::fileDialogRequests()[0].defaultSuffix, QStringLiteral("lofw"));
+    EXPECT_EQ(decoded(fileBytes(first)), std::string("Velix higher 1.6\n\r\n\r$\n\rcat#кошка\n\r"));
+    EXPECT_EQ(editor->statusText(), status(first, text::EditorSavedStatus));
+    EXPECT_EQ(editor->statusText(),
+              QStringLiteral("Файл \"") + first + QStringLiteral("\" сохранен."));
+    EXPECT_TRUE(editor->currentFileName().isEmpty()) << "Save As keeps the current file";
+
+    const QString second = path("second.lofw");
+    answer(second);
+    editor->SaveItemClick();
+    EXPECT_EQ(dialogsAsked(), 2u) << "no current file: asked again";
+    EXPECT_EQ(fileBytes(second), fileBytes(first));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(DictEditorTest, SaveAsLeavesTheCurrentFileForSave) {
+    create();
+    const QString a = writeDictFile("a.lofw", numberedRows(2));
+    const std::string aBefore = fileBytes(a);
+    answer(a);
+    editor->OpenItemClick();
+    model()->setCell(1, 1, "changed");
+
+    const QString b = path("b.lofw");
+    answer(b);
+    editor->SaveAsItemClick();
+    EXPECT_EQ(parseDictForEditor(fileBytes(b)).rows, rows());
+    EXPECT_EQ(fileBytes(a), aBefore);
+    EXPECT_EQ(editor->statusText(), status(b, text::EditorSavedStatus));
+    EXPECT_EQ(editor->currentFileName(), a);
+
+    model()->setCell(0, 0, "again");
+    editor->SaveItemClick();
+    EXPECT_EQ(dialogsAsked(), 2u) << "Save asks nothing when there is a current file";
+    EXPECT_EQ(parseDictForEditor(fileBytes(a)).rows, rows());
+    EXPECT_NE(parseDictForEditor(fileBytes(b)).rows, rows());
+    EXPECT_EQ(editor->statusText(), status(a, text::EditorSavedStatus));
+
+    // A cancelled Save As writes nothing and leaves the status as it was.
+    const QString statusBefore = editor->statusText();
+    answer({});
+    editor->SaveAsItemClick();
+    EXPECT_EQ(editor->statusText(), statusBefore);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(DictEditorTest, FailedSaveSaysSoAndLeavesTheOldFileWhole) {
+    struct Case {
+        const char* name;
+        std::function<QString(const DictEditorTest&)> target;
+    };
+    const Case cases[] = {
+        {"folder that does not exist",
+         [](const DictEditorTest& t) { return t.path("no-such-folder/words.lofw"); }},
+        {"read-only file",
+         [](const DictEditorTest& t) {
+             const QString file = t.writeDictFile("read-only.lofw", numberedRows(4));
+             ::chmod(fsName(file).c_str(), 0444);
+             return file;
+         }},
+        {"a folder in place of the file", [](const DictEditorTest& t) { return t.dir.path(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        create();
+        messages.clear();
+        setRows(numberedRows(1));
+        const QString target = c.target(*this);
+        const platform::ReadResult before = platform::readWholeFile(fsName(target));
+        answer(target);
+        editor->SaveAsItemClick();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, q(text::EditorSaveError));
+        EXPECT_EQ(editor->statusText(), status(target, text::EditorNotSavedStatus));
+        const platform::ReadResult after = platform::readWholeFile(fsName(target));
+        EXPECT_EQ(after.error, before.error);
+        EXPECT_EQ(after.bytes, before.bytes);
+        // No temporary file is left beside it.
+        EXPECT_LE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+        platform::clearFileDialogSeam();
+    }
+}
+
+// ---- Insert and Delete ----------------------------------------------------------
+
+TEST_F(DictEditorTest, InsertPutsAnEmptyRowAtTheCursor) {
+    const DictRow empty{};
+    const std::vector<DictRow> five = numberedRows(5);
+    struct Case {
+        const char* name;
+        std::vector<DictRow> before;
+        int cursorRow;
+        std::vector<DictRow> after;
+    };
+    const Case cases[] = {
+        {"five rows, cursor on row 3",
+         five,
+         2,
+         {five[0], five[1], empty, five[2], five[3], five[4]}},
+        {"cursor on row 1", five, 0, {empty, five[0], five[1], five[2], five[3], five[4]}},
+        {"cursor on the last row", five, 4, {five[0], five[1], five[2], five[3], empty, five[4]}},
+        {"no data rows", {}, -1, {empty}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        create();
+        setRows(c.before, c.cursorRow, 1);
+        editor->InsertItemClick();
+        EXPECT_EQ(rows(), c.after);
+        EXPECT_EQ(grid()->currentRow(), std::max(c.cursorRow, 0)) << "the cursor is on the new row";
+        EXPECT_NE(grid()->cellEditor(), nullptr);
+        EXPECT_EQ(
+            model()->headerData(static_cast<int>(c.after.size()) - 1, Qt::Vertical).toString(),
+            QString::number(c.after.size()));
+    }
+}
+
+TEST_F(DictEditorTest, DeleteRemovesTheCursorRow) {
+    const std::vector<DictRow> five = numberedRows(5);
+    struct Case {
+        const char* name;
+        std::vector<DictRow> before;
+        int cursorRow;
+        std::vector<DictRow> after;
+        int cursorAfter;
+    };
+    const Case cases[] = {
+        {"five rows, cursor on row 3", five, 2, {five[0], five[1], five[3], five[4]}, 2},
+        {"cursor on the last row", five, 4, {five[0], five[1], five[2], five[3]}, 3},
+        {"the only row", {five[0]}, 0, {}, -1},
+        {"no data rows", {}, -1, {}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        create();
+        setRows(c.before, c.cursorRow);
+        editor->DeleteItemClick();
+        EXPECT_EQ(rows(), c.after);
+        EXPECT_EQ(grid()->currentRow(), c.cursorAfter);
+    }
+}
+
+TEST_F(DictEditorTest, DeletingTheOnlyRowSavesOneEmptyEntryLine) {
+    create();
+    setRows({{"only", "один"}});
+    editor->DeleteButtonClick();
+    ASSERT_TRUE(rows().empty());
+    const QString file = path("nothing.lofw");
+    answer(file);
+    editor->SaveAsItemClick();
+    EXPECT_EQ(decoded(fileBytes(file)), std::string("Velix higher 1.6\n\r\n\r$\n\r\n\r"));
+    // Read back, that empty line is one empty row.
+    answer(file);
+    editor->OpenItemClick();
+    EXPECT_EQ(rows(), std::vector<DictRow>{DictRow{}});
+}
+
+// ---- the grid's keyboard ----------------------------------------------------------
+
+TEST_F(DictEditorTest, TypedTextIsInTheGridAtOnce) {
+    create();
+    showActive();
+    ASSERT_EQ(QApplication::focusWidget(), grid()->cellEditor());
+    typeText(QStringLiteral("cat"));
+    key(Qt::Key_Tab);
+    typeText(QStringLiteral("кошка"));
+    // Still in the cell: a command sees what the user sees.
+    EXPECT_EQ(rows(), (std::vector<DictRow>{{"cat", "кошка"}}));
+    const QString file = path("typed.lofw");
+    answer(file);
+    key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(parseDictForEditor(fileBytes(file)).rows, (std::vector<DictRow>{{"cat", "кошка"}}));
+}
+
+TEST_F(DictEditorTest, TabEnterAndDownMoveFromCellToCell) {
+    create();
+    setRows(numberedRows(2));
+    showActive();
+    struct Step {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int row;
+        int column;
+        int rowCount;
+    };
+    const Step steps[] = {
+        {"Tab to the translation", Qt::Key_Tab, Qt::NoModifier, 0, 1, 2},
+        {"Tab to the next row", Qt::Key_Tab, Qt::NoModifier, 1, 0, 2},
+        {"Shift+Tab back", Qt::Key_Backtab, Qt::ShiftModifier, 0, 1, 2},
+        {"Enter like Tab", Qt::Key_Return, Qt::NoModifier, 1, 0, 2},
+        {"Up", Qt::Key_Up, Qt::NoModifier, 0, 0, 2},
+        {"Down inside the grid adds nothing", Qt::Key_Down, Qt::NoModifier, 1, 0, 2},
+        {"Down on the last row appends one", Qt::Key_Down, Qt::NoModifier, 2, 0, 3},
+        {"and again", Qt::Key_Down, Qt::NoModifier, 3, 0, 4},
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, 3, 1, 4},
+        {"Tab from the last cell appends one", Qt::Key_Tab, Qt::NoModifier, 4, 0, 5},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        key(step.key, step.modifiers);
+        EXPECT_EQ(grid()->currentRow(), step.row);
+        EXPECT_EQ(grid()->currentColumn(), step.column);
+        EXPECT_EQ(model()->rowCount(), step.rowCount);
+        EXPECT_NE(grid()->cellEditor(), nullptr) << "the editor follows the cursor";
+        EXPECT_EQ(QApplication::focusWidget(), grid()->cellEditor());
+    }
+    // The appended rows are empty; the old ones untouched.
+    EXPECT_EQ(rows()[0], numberedRows(2)[0]);
+    EXPECT_EQ(rows()[4], DictRow{});
+    // Shift+Tab from the first cell stays there.
+    grid()->setCurrentCell(0, 0);
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(grid()->currentRow(), 0);
+    EXPECT_EQ(grid()->currentColumn(), 0);
+}
+
+TEST_F(DictEditorTest, EscapeGivesTheCellItsTextBackAndKeepsTheWindow) {
+    create();
+    setRows({{"dog", "собака"}});
+    showActive();
+    key(Qt::Key_End); // the editor opens with its text selected
+    typeText(QStringLiteral("gy"));
+    EXPECT_EQ(rows()[0][0], "doggy");
+    key(Qt::Key_Escape);
+    EXPECT_EQ(rows()[0][0], "dog");
+    auto* cell = qobject_cast<QLineEdit*>(grid()->cellEditor());
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->text(), QStringLiteral("dog"));
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(DictFadeState.FadeIn) << "Escape is no close request";
+
+    // With no cell to edit, Escape reaches the window and still does nothing.
+    editor->DeleteItemClick();
+    grid()->setFocus();
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(DictFadeState.FadeIn);
+}
+
+// ---- shortcuts and tool buttons ------------------------------------------------------
+
+TEST_F(DictEditorTest, ShortcutsAndToolButtonsRunTheirCommands) {
+    struct Case {
+        const char* name;
+        int key; // 0: click the button instead
+        Qt::KeyboardModifiers modifiers;
+        const char* button;
+        std::size_t rowCount;
+        std::size_t dialogs;
+        bool saveDialog;
+        std::string_view status;
+    };
+    const Case cases[] = {
+        {"Ctrl+N", Qt::Key_N, Qt::ControlModifier, nullptr, 1, 0, false, text::EditorNewStatus},
+        {"NewButton", 0, Qt::NoModifier, "NewButton", 1, 0, false, text::EditorNewStatus},
+        {"Ctrl+O", Qt::Key_O, Qt::ControlModifier, nullptr, 3, 1, false, {}},
+        {"OpenButton", 0, Qt::NoModifier, "OpenButton", 3, 1, false, {}},
+        {"Ctrl+S", Qt::Key_S, Qt::ControlModifier, nullptr, 3, 1, true, {}},
+        {"SpeedButton3", 0, Qt::NoModifier, "SpeedButton3", 3, 1, true, {}},
+        {"Ctrl+I", Qt::Key_I, Qt::ControlModifier, nullptr, 4, 0, false, {}},
+        {"InsertButton", 0, Qt::NoModifier, "InsertButton", 4, 0, false, {}},
+        {"Ctrl+D", Qt::Key_D, Qt::ControlModifier, nullptr, 2, 0, false, {}},
+        {"DeleteButton", 0, Qt::NoModifier, "DeleteButton", 2, 0, false, {}},
+        {"F1 does nothing", Qt::Key_F1, Qt::NoModifier, nullptr, 3, 0, false, {}},
+        {"SpeedButton6 does nothing", 0, Qt::NoModifier, "SpeedButton6", 3, 0, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        create();
+        setRows(numberedRows(3), 1, 0);
+        showActive();
+        ASSERT_EQ(QApplication::focusWidget(), grid()->cellEditor());
+        platform::clearFileDialogSeam();
+        answer({}); // a dialog, if one opens, is cancelled
+        if (c.key != 0)
+            key(c.key, c.modifiers);
+        else
+            QTest::mouseClick(button(c.button), Qt::LeftButton);
+        EXPECT_EQ(rows().size(), c.rowCount);
+        EXPECT_EQ(dialogsAsked(), c.dialogs);
+        if (c.dialogs > 0) {
+            EXPECT_EQ(platform::fileDialogRequests()[0].save, c.saveDialog);
+        }
+        EXPECT_EQ(editor->statusText(), q(c.status));
+        EXPECT_TRUE(messages.empty());
+        if (c.rowCount == 3 && c.dialogs == 0) {
+            EXPECT_EQ(rows(), numberedRows(3));
+        }
+        platform::clearFileDialogSeam();
+    }
+}
+
+// ---- About ------------------------------------------------------------------------
+
+TEST_F(DictEditorTest, AboutItemFollowsTheTrayItemAtCreation) {
+    struct Case {
+        const char* name;
+        bool hasTrayItem;
+        bool trayEnabled;
+        bool aboutEnabled;
+    };
+    const Case cases[] = {
+        {"tray item enabled", true, true, true},
+        {"tray item disabled (its about box is open)", true, false, false},
+        {"no tray item", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        trayAbout->setEnabled(c.trayEnabled);
+        create(c.hasTrayItem ? trayAbout.get() : nullptr);
+        EXPECT_EQ(item("AboutItem")->isEnabled(), c.aboutEnabled);
+        // It stays so for the window's life, whatever the tray does later.
+        trayAbout->setEnabled(true);
+        QApplication::processEvents();
+        EXPECT_EQ(item("AboutItem")->isEnabled(), c.aboutEnabled);
+    }
+}
+
+TEST_F(DictEditorTest, AboutBoxGreysTheTrayItemWhileItIsOpen) {
+    create();
+    bool seen = false;
+    bool trayEnabledMeanwhile = true;
+    bool parentIsEditor = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (about::AboutBox == nullptr || !about::AboutBox->isVisible())
+            return;
+        seen = true;
+        trayEnabledMeanwhile = trayAbout->isEnabled();
+        parentIsEditor = about::AboutBox->parentWidget() == editor.get();
+        about::AboutBox->done(QDialog::Rejected);
+    });
+    poll.start();
+    QTimer::singleShot(10000, [] {
+        if (about::AboutBox != nullptr)
+            about::AboutBox->done(QDialog::Rejected);
+    });
+    item("AboutItem")->trigger();
+    poll.stop();
+    EXPECT_TRUE(seen) << "the about box was shown";
+    EXPECT_FALSE(trayEnabledMeanwhile);
+    EXPECT_TRUE(parentIsEditor) << "the box belongs to the editor";
+    EXPECT_TRUE(trayAbout->isEnabled()) << "enabled again afterwards";
+    EXPECT_EQ(about::AboutBox, nullptr);
+    EXPECT_TRUE(item("AboutItem")->isEnabled());
+}
+
+// ---- bytes and round trips ------------------------------------------------------------
+
+TEST_F(DictEditorTest, CellsNotEditedKeepTheirBytes) {
+    create();
+    showActive();
+    const QString source = QString::fromStdString(fixture("editor_bytes.lofw"));
+    answer(source);
+    editor->OpenItemClick();
+    ASSERT_EQ(rows().size(), 5u);
+    EXPECT_EQ(rows()[1][0], "caf\xe9");
+    EXPECT_EQ(rows()[2][0].size(), 1000u);
+    // Walk through every cell with the editor open on each.
+    grid()->setCurrentCell(0, 0);
+    for (int i = 0; i < 10; ++i)
+        key(Qt::Key_Tab);
+    editor->DeleteItemClick(); // the row that Tab appended at the end
+    ASSERT_EQ(rows().size(), 5u);
+    const QString copy = path("copy.lofw");
+    answer(copy);
+    editor->SaveAsItemClick();
+    EXPECT_EQ(fileBytes(copy), fileBytes(source)) << "byte for byte, invalid UTF-8 included";
+
+    // Editing one cell converts only that cell.
+    grid()->setCurrentCell(1, 1);
+    key(Qt::Key_End);
+    typeText(QStringLiteral("!"));
+    std::vector<DictRow> expected = parseDictForEditor(fileBytes(source)).rows;
+    expected[1][1] =
+        QString::fromUtf8(expected[1][1].data()).append(QLatin1Char('!')).toUtf8().toStdString();
+    EXPECT_EQ(rows(), expected);
+    EXPECT_EQ(rows()[1][0], "caf\xe9");
+}
+
+TEST_F(DictEditorTest, LongCellSurvivesItsEditor) {
+    create();
+    showActive();
+    const std::string longCell(100000, 'w');
+    setRows({{longCell, "x"}, {"a", "b"}});
+    auto* cell = qobject_cast<QLineEdit*>(grid()->cellEditor());
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->text().size(), 100000);
+    key(Qt::Key_Down);
+    typeText(QStringLiteral("c"));
+    key(Qt::Key_Up);
+    key(Qt::Key_Down);
+    EXPECT_EQ(rows()[0][0], longCell);
+}
+
+TEST_F(DictEditorTest, GridWrittenAndReadBackGivesTheSameRows) {
+    create();
+    // 100 000 rows, every hundredth with cells of 1 000 bytes.
+    std::vector<DictRow> big;
+    big.reserve(100000);
+    for (int i = 0; i < 100000; ++i) {
+        if (i % 100 == 0)
+            big.push_back(
+                {std::string(1000, static_cast<char>('a' + i % 26)), std::string(998, 'z') + "ё"});
+        else
+            big.push_back({"слово" + std::to_string(i), "word " + std::to_string(i)});
+    }
+    big.push_back({"", ""});
+    big.push_back({"", "translation only"});
+    setRows(big);
+    const QString file = path("big.lofw");
+    ASSERT_EQ(editor->SaveDict(file, {}, {}, {}), DictStatus::Ok);
+    EXPECT_TRUE(readDictForEditor(fsName(file)).rows == big);
+
+    editor->NewtemClick();
+    ASSERT_EQ(editor->OpenDict(file), DictStatus::Ok);
+    EXPECT_TRUE(rows() == big) << "every row and every byte, no cap and no cut";
+    EXPECT_EQ(model()->headerData(100001, Qt::Vertical).toString(), QStringLiteral("100002"));
+    EXPECT_GT(grid()->verticalHeader()->width(), 30) << "six-digit row numbers fit";
+    EXPECT_TRUE(messages.empty());
+}
+
+// ---- fade --------------------------------------------------------------------------------
+
+TEST_F(DictEditorTest, FadesInAtCreationAndOutOnClose) {
+    create();
+    EXPECT_NEAR(editor->windowOpacity(), 5.0 / 255.0, 0.01);
+    EXPECT_TRUE(editor->FadeTimer()->enabled());
+    EXPECT_FALSE(DictFadeState.CloseAllowed);
+    editor->show();
+    editor->FadeTimer()->setEnabled(false); // the test ticks by hand
+
+    // Exit asks the window to close; the close is refused and fades out from 250.
+    editor->ExitButtonClick();
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_FALSE(DictFadeState.FadeIn);
+    EXPECT_EQ(DictFadeState.FadeAlpha, 250);
+    editor->FadeTimer()->setEnabled(false);
+    int writingTicks = 0;
+    double lastOpacity = 1.0;
+    while (editor->isVisible() && writingTicks < 40) {
+        editor->FadeTimerTimer();
+        if (editor->isVisible()) {
+            ++writingTicks;
+            lastOpacity = editor->windowOpacity();
+        }
+    }
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(writingTicks, 25);
+    EXPECT_NEAR(lastOpacity, 10.0 / 255.0, 0.01);
+}
+
+TEST_F(DictEditorTest, ModalRunEndsAfterTheExitCommandsFade) {
+    create();
+    bool exited = false;
+    QTimer::singleShot(50, [&] { item("ExitItem")->trigger(); });
+    QTimer::singleShot(10000, [&] {
+        if (!exited)
+            editor->done(QDialog::Rejected);
+    });
+    editor->exec();
+    exited = true;
+    EXPECT_TRUE(DictFadeState.CloseAllowed) << "closed by its fade-out, not by the safety timer";
+    EXPECT_FALSE(editor->isVisible());
+}
+
+} // namespace
+} // namespace velix::dict
