@@ -25,7 +25,7 @@ xcb_atom_t opacityAtom(xcb_connection_t* connection) {
             connection,
             xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
             nullptr);
-        const xcb_atom_t found = reply ? reply->atom : XCB_ATOM_NONE;
+        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
         std::free(reply);
         return found;
     }();
