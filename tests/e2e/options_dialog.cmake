@@ -1,0 +1,1 @@
+velix_e2e_test(options_dialog options_dialog.sh)
