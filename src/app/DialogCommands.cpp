@@ -1,8 +1,45 @@
-// TEMPORARY local stub for experiments (not committed)
+// The three dialog commands of the tray menu. Each dialog is created on
+// demand into its module's instance variable, shown modally, and freed.
 #include "app/MainUnit.h"
-#include <QDialog>
+
+#include "about/AboutUnit.h"
+#include "dict/DictUnit.h"
+#include "platform/Dialogs.h"
+#include "settings/OptionsUnit.h"
+
+#include <memory>
+
 namespace velix::app {
-void TEn::DicMenuClick() { runDialogCommand(DicMenu, [] { QDialog d; d.setWindowTitle("Dict"); execDialog(&d); }, false); }
-void TEn::OptionsMenuClick() { runDialogCommand(OptionsMenu, [] { QDialog d; d.setWindowTitle("Options"); execDialog(&d); }, true); }
-void TEn::AboutMenuClick() { runDialogCommand(AboutMenu, [] { QDialog d; d.setWindowTitle("About"); execDialog(&d); }, false); }
+
+namespace {
+
+// Create, show modally, free; the instance variable names the dialog only
+// while it lives.
+template <class Dialog, class... Args>
+void createShowFree(Dialog*& instance, Args&&... args) {
+    std::unique_ptr<Dialog> dialog(new Dialog(std::forward<Args>(args)...));
+    instance = dialog.get();
+    struct Clear {
+        Dialog*& slot;
+        ~Clear() { slot = nullptr; }
+    } clear{instance};
+    platform::execModal(dialog.get());
 }
+
+} // namespace
+
+void TEn::DicMenuClick() {
+    runDialogCommand(DicMenu, [this] { createShowFree(dict::Dict, AboutMenu, TrayIcon); }, false);
+}
+
+void TEn::OptionsMenuClick() {
+    runDialogCommand(OptionsMenu, [] { createShowFree(settings::Options); }, true);
+}
+
+void TEn::AboutMenuClick() {
+    runDialogCommand(
+        AboutMenu, [this] { createShowFree(about::AboutBox, TrayIcon, /*ownTaskBarButton=*/true); },
+        false);
+}
+
+} // namespace velix::app

@@ -54,14 +54,6 @@ void resetModuleStateForTesting() {
     exiting = false;
 }
 
-void execDialog(QDialog* dialog) {
-    // Modal to its own window only: an application-modal run would also block
-    // the tray icon, and the tray menu must stay usable while a dialog is open.
-    if (!dialog->parentWidget())
-        dialog->setWindowModality(Qt::WindowModal);
-    dialog->exec();
-}
-
 TEn::TEn(QWidget* parent) : QWidget(parent) {
     initResources();
     // Design values of the form.

@@ -81,8 +81,4 @@ std::int32_t& ShowPosition();
 bool exitRequested();
 void resetModuleStateForTesting();
 
-// Shows a modal dialog the way the tray's commands do: modal to its own
-// window only, so that the tray menu keeps working.
-void execDialog(class QDialog* dialog);
-
 } // namespace velix::app

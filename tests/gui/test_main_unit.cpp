@@ -239,7 +239,7 @@ TEST_F(WordWindowTest, DialogCommandPausesTheCycleAndGreysOutOnlyItsItem) {
                 EXPECT_TRUE(window->DicMenu->isEnabled());
                 dialog.accept();
             });
-            app::execDialog(&dialog);
+            platform::execModal(&dialog);
         },
         false);
     EXPECT_TRUE(ran);
