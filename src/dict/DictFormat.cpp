@@ -32,7 +32,7 @@ const char* findByte(std::string_view bytes, char c) {
     return static_cast<const char*>(std::memchr(bytes.data(), c, bytes.size()));
 }
 
-// Adds the offset to every byte of [first, last) in place; a plain loop over
+// Adds offset to each of the size bytes at first, in place; a plain loop over
 // bytes that the compiler turns into wide instructions.
 void shiftBytes(char* first, std::size_t size, std::uint8_t offset) {
     auto* bytes = reinterpret_cast<unsigned char*>(first);

@@ -71,6 +71,10 @@ using DictRow = std::array<std::string, 2>;
 // the two texts), then one entry line per row (word "#" translation), at
 // least one (an empty one when there are no rows), each ended by LF CR, all
 // encoded. Nothing follows the last terminator.
+// Cells are written byte for byte, with no escape: a CR in a cell ends the
+// line when it is read back and an LF is dropped, so the editor keeps line
+// breaks out of its cells; a "#" in a word moves what follows it into the
+// translation.
 std::string buildDictFile(const std::vector<DictRow>& rows, std::string_view line2 = {},
                           std::string_view line3First = {}, std::string_view line3Second = {});
 
