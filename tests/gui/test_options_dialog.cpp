@@ -13,6 +13,8 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
@@ -691,6 +693,17 @@ TEST_F(OptionsDialog, ChoosingAFontChangesOnlyThePreviewsFamily) {
     EXPECT_EQ(preview->font().family(), QStringLiteral("Velix Test Family"));
 }
 
+TEST_F(OptionsDialog, TypedLettersPickTheFirstMatchingFont) {
+    InstalledFont family(QStringLiteral("Velix Test Family"));
+    ASSERT_TRUE(family.ok());
+    auto dialog = open();
+    auto* fonts = control<QComboBox>(dialog.get(), "FontBox");
+    QTest::keyClicks(fonts, QStringLiteral("Velix T"));
+    EXPECT_EQ(fonts->currentText(), QStringLiteral("Velix Test Family"));
+    EXPECT_EQ(control<QLabel>(dialog.get(), "FontNameLabel")->font().family(),
+              QStringLiteral("Velix Test Family"));
+}
+
 // ---- the dictionary ----------------------------------------------------------
 
 TEST_F(OptionsDialog, DictButtonTakesTheChosenFileAndKeepsTheOldOneOnCancel) {
@@ -920,6 +933,18 @@ TEST_F(OptionsDialog, AnUnwritableFileGivesTheErrorBoxAndTheDialogStaysOpen) {
     EXPECT_EQ(stored("TextOut", "Size"), std::optional<std::string>("40"));
     EXPECT_FALSE(OptionsFadeState.FadeIn);
     EXPECT_EQ(OptionsFadeState.FadeAlpha, 250);
+}
+
+TEST_F(OptionsDialog, AFolderInPlaceOfTheFileShowsDefaultsAndRefusesTheSave) {
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(path_)));
+    auto dialog = open();
+    EXPECT_TRUE(shown_.empty());
+    EXPECT_EQ(control<QSpinBox>(dialog.get(), "SizeEdit")->value(), 18);
+    click(dialog.get(), "SaveButton");
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_EQ(shown_[0].kind, platform::BoxKind::Error);
+    EXPECT_TRUE(OptionsFadeState.FadeIn) << "the dialog stays open";
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(path_)).isDir());
 }
 
 // ---- the fade -----------------------------------------------------------------------
