@@ -33,6 +33,14 @@ dx=$(( x + w / 2 - 683 )); dy=$(( y + h / 2 - 384 ))
 [ "${dx#-}" -le 20 ] && [ "${dy#-}" -le 50 ] || e2e_fail "the dialog is not centred (off by $dx,$dy)"
 xprop -id "$dialog" _NET_WM_WINDOW_OPACITY | grep -q '= 4294967295' ||
   { xprop -id "$dialog" _NET_WM_WINDOW_OPACITY; e2e_fail "the dialog did not fade in to opaque"; }
+# A task-bar button of its own: an ordinary top-level window, transient for
+# nothing and not kept out of the task bar; a fixed size.
+props=$(xprop -id "$dialog" WM_TRANSIENT_FOR _NET_WM_WINDOW_TYPE _NET_WM_STATE WM_NORMAL_HINTS)
+grep -q 'WM_TRANSIENT_FOR:  not found' <<<"$props" &&
+  grep -q '_NET_WM_WINDOW_TYPE_NORMAL' <<<"$props" && ! grep -q 'SKIP_TASKBAR' <<<"$props" &&
+  grep -q 'program specified minimum size: 311 by 264' <<<"$props" &&
+  grep -q 'program specified maximum size: 311 by 264' <<<"$props" ||
+  { echo "$props"; e2e_fail "the dialog is not a fixed-size window with a task-bar button"; }
 e2e_screenshot "$work/options-dialog.png"
 
 # The stored position 3 is selected: the top-right button is filled. Choose
