@@ -47,25 +47,29 @@ e2e_setup() {
   unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER
   export QT_QPA_PLATFORM=xcb
 
-  # Xvfb picks a free display number and writes it to fd 3. Another server
-  # starting at the same moment can take that number first: try again then.
-  local fifo="$XDG_RUNTIME_DIR/displayfd" number attempt xvfb
-  for attempt in 1 2 3 4 5; do
-    rm -f "$fifo"; mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$fifo" >"$E2E_WORK/xvfb.log" 2>&1 &
+  # A display number of our own, well away from the usual ones; another server
+  # that starts at the same moment can still take it, so check and retry.
+  local number attempt xvfb i
+  for attempt in $(seq 20); do
+    number=$((100 + RANDOM % 800))
+    [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] && continue
+    Xvfb ":$number" -screen 0 1366x768x24 -nolisten tcp >"$E2E_WORK/xvfb.log" 2>&1 &
     xvfb=$!
-    number=
-    read -r -t 20 number <"$fifo" || true
-    if [ -n "$number" ] && kill -0 "$xvfb" 2>/dev/null && DISPLAY=":$number" xwininfo -root >/dev/null 2>&1; then
+    for i in $(seq 100); do
+      kill -0 "$xvfb" 2>/dev/null || break
+      DISPLAY=":$number" xwininfo -root >/dev/null 2>&1 && break
+      sleep 0.05
+    done
+    sleep 0.2
+    if kill -0 "$xvfb" 2>/dev/null && DISPLAY=":$number" xwininfo -root >/dev/null 2>&1; then
+      E2E_PIDS+=("$xvfb")
+      export DISPLAY=":$number"
       break
     fi
     kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null
     number=
-    sleep 0.$((RANDOM % 9 + 1))
   done
   [ -n "$number" ] || e2e_fail "Xvfb did not start"
-  E2E_PIDS+=("$xvfb")
-  export DISPLAY=":$number"
 
   [ "${E2E_NO_TRAY:-0}" = 1 ] || e2e_start_tray
 }
