@@ -105,9 +105,6 @@ DictGridView::DictGridView(QWidget* parent) : QTableView(parent), model_(new Dic
     titles->setSectionResizeMode(QHeaderView::Fixed);
     titles->resizeSection(DictGridModel::WordColumn, ColumnWidthPx);
     titles->resizeSection(DictGridModel::TranslationColumn, ColumnWidthPx);
-    // The translation takes the rest of the fixed-width window: 200 pixels
-    // beside the 30-pixel number column, less when the numbers need more.
-    titles->setStretchLastSection(true);
     titles->setHighlightSections(false);
 
     QHeaderView* numbers = verticalHeader();
@@ -227,6 +224,17 @@ void DictGridView::focusInEvent(QFocusEvent* event) {
 void DictGridView::showEvent(QShowEvent* event) {
     QTableView::showEvent(event);
     ensureEditorOpen();
+}
+
+void DictGridView::updateGeometries() {
+    QTableView::updateGeometries();
+    // The translation takes the rest of the fixed-width window: 200 pixels
+    // beside the 30-pixel number column, less when the numbers need more,
+    // so that both columns stay in view without sideways scrolling.
+    const int rest = std::max(MinimumColumnWidthPx,
+                              viewport()->width() - columnWidth(DictGridModel::WordColumn));
+    if (columnWidth(DictGridModel::TranslationColumn) != rest)
+        horizontalHeader()->resizeSection(DictGridModel::TranslationColumn, rest);
 }
 
 void DictGridView::updateRowNumberWidth() {

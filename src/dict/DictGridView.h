@@ -50,6 +50,7 @@ class DictGridView : public QTableView {
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void focusInEvent(QFocusEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void updateGeometries() override;
 
   private:
     void updateRowNumberWidth();
