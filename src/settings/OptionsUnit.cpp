@@ -211,7 +211,11 @@ void TOptions::FormCreate() {
     {
         const QSignalBlocker quiet(ui->FontBox);
         ui->FontBox->clear();
-        ui->FontBox->addItems(fontListEntries(QFontDatabase::families()));
+        QStringList families = QFontDatabase::families();
+        // Families that the system keeps for itself cannot be chosen.
+        families.removeIf(
+            [](const QString& family) { return QFontDatabase::isPrivateFamily(family); });
+        ui->FontBox->addItems(fontListEntries(families));
         ui->FontBox->setCurrentIndex(-1);
     }
     // 4. The file; a missing one gives every default and no message.
@@ -237,7 +241,7 @@ void TOptions::FormCreate() {
     ui->IntervalEdit->setValue(stored.interval);
     ui->DelayEdit->setValue(stored.delay);
     // 9. Style.
-    ui->StyleBox->setCurrentIndex(stored.style);
+    ui->StyleBox->setCurrentIndex(stored.style >= 0 && stored.style <= 3 ? stored.style : 0);
     // 10. Position: a code outside 1..9 has already become 3.
     const auto buttons = positionButtons(*ui);
     const int position = stored.position >= 1 && stored.position <= 9 ? stored.position : 3;

@@ -624,7 +624,9 @@ TEST_F(OptionsDialog, FontListIsTheScreensFamilies) {
     QStringList items;
     for (int i = 0; i < fonts->count(); ++i)
         items << fonts->itemText(i);
-    EXPECT_EQ(items, fontListEntries(QFontDatabase::families()));
+    QStringList families = QFontDatabase::families();
+    families.removeIf([](const QString& f) { return QFontDatabase::isPrivateFamily(f); });
+    EXPECT_EQ(items, fontListEntries(families));
     EXPECT_TRUE(items.contains(QStringLiteral("Velix Test Family")));
     EXPECT_EQ(items.removeDuplicates(), 0);
 }
