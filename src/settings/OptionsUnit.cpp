@@ -129,15 +129,6 @@ int fontEntryIndex(const QStringList& entries, const QString& name) {
     return -1;
 }
 
-std::int32_t styleCodeForText(const QString& text) {
-    static const std::array<std::string_view, 4> items = {"Обычный", "Курсив", "Полужирный",
-                                                          "Полужирный курсив"};
-    for (std::int32_t code = 1; code < 4; ++code)
-        if (text == fromBytes(items[static_cast<std::size_t>(code)]))
-            return code;
-    return 0;
-}
-
 // ---- the dialog -----------------------------------------------------------
 
 TOptions::TOptions(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TOptions>()) {
@@ -286,7 +277,10 @@ DialogSettings TOptions::controlValues() {
     values.delay = ui->DelayEdit->value();
     values.alpha = ui->AlphaEdit->value();
     values.dic = toBytes(ui->DictEdit->text());
-    values.style = styleCodeForText(ui->StyleBox->currentText());
+    // The item whose text the style field shows (typed text that matches no
+    // item: none). Items 1 to 3 are written as themselves, all else as 0.
+    const int style = ui->StyleBox->findText(ui->StyleBox->currentText());
+    values.style = style >= 1 && style <= 3 ? style : 0;
     values.position = 0; // no button selected: the stored Position stays
     const auto buttons = positionButtons(*ui);
     for (std::size_t i = 0; i < buttons.size(); ++i)

@@ -77,10 +77,6 @@ QStringList fontListEntries(const QStringList& families);
 // The entry to select for a font name: one equal to it wins, failing that one
 // that differs only in letter case; -1 when there is neither.
 int fontEntryIndex(const QStringList& entries, const QString& name);
-// The style code that the text of the style list stands for: the item it
-// shows when that is item 1, 2 or 3, else 0 (typed text that is no item
-// included).
-std::int32_t styleCodeForText(const QString& text);
 
 class TOptions : public QDialog {
     Q_OBJECT
