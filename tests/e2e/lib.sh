@@ -138,7 +138,7 @@ e2e_wait_tray_icon() {
 
 e2e_menu_pick() {
   local k=$1 i
-  xdotool key Escape 2>/dev/null || true
+  # No Escape first: it would go to an open dialog and close it.
   xdotool mousemove "$TRAY_X" "$TRAY_Y" click 3
   # The popup menu takes a moment to map and grab the keyboard.
   sleep 0.6
