@@ -1,0 +1,1 @@
+velix_e2e_test(dict_editor dict_editor.sh)

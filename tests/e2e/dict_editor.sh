@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# The dictionary editor from the real tray menu: it opens centred at 450x385
+# with a task-bar button of its own and fades in; a word and its translation
+# typed into the grid are saved through the save dialog (which adds the
+# .lofw extension) into the test's folder, and the file holds exactly them.
+# The Exit tool button closes the editor after its fade-out.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+velix=$1 work=$2
+rm -rf "$work"; mkdir -p "$work"
+e2e_setup "$work"
+trap e2e_teardown EXIT
+
+e2e_install_velix "$velix" "$work"
+e2e_write_dict "$work/main.lofw" "one#один" "two#два"
+printf '[TextOut]\r\nFont=DejaVu Sans\r\nInterval=60\r\nDelay=5\r\n\r\n[Status]\r\nWordCount=2\r\n' \
+  >"$work/velix.ini"
+e2e_start_velix "$work"
+e2e_wait_tray_icon
+
+# 1 Мой словарь, 2 Настройки, 3 Онлайн помощь, 4 О программе ..., 5 Выход
+title='Мои словари'
+e2e_menu_pick 1
+e2e_wait_window "$title" 20
+editor=$WID
+sleep 1 # the fade-in takes a few dozen ticks
+info=$(xwininfo -id "$editor")
+w=$(awk '/Width:/ {print $2}' <<<"$info"); h=$(awk '/Height:/ {print $2}' <<<"$info")
+x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info"); y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
+echo "editor ${w}x${h}+${x}+${y}"
+[ "$w" -eq 450 ] && [ "$h" -eq 385 ] || e2e_fail "the editor is ${w}x${h}, not 450x385"
+# Centred, leaving room for a window frame (there is no window manager here).
+dx=$(( x + w / 2 - 683 )); dy=$(( y + h / 2 - 384 ))
+[ "${dx#-}" -le 20 ] && [ "${dy#-}" -le 50 ] || e2e_fail "the editor is not centred (off by $dx,$dy)"
+xprop -id "$editor" _NET_WM_WINDOW_OPACITY | grep -q '= 4294967295' ||
+  { xprop -id "$editor" _NET_WM_WINDOW_OPACITY; e2e_fail "the editor did not fade in to opaque"; }
+# A task-bar button of its own: an ordinary top-level window, transient for
+# nothing and not kept out of the task bar; the width fixed at 450, the
+# height at least 200.
+props=$(xprop -id "$editor" WM_TRANSIENT_FOR _NET_WM_WINDOW_TYPE _NET_WM_STATE WM_NORMAL_HINTS)
+grep -q 'WM_TRANSIENT_FOR:  not found' <<<"$props" &&
+  grep -q '_NET_WM_WINDOW_TYPE_NORMAL' <<<"$props" && ! grep -q 'SKIP_TASKBAR' <<<"$props" &&
+  grep -q 'program specified minimum size: 450 by 200' <<<"$props" &&
+  grep -q 'program specified maximum size: 450 by ' <<<"$props" ||
+  { echo "$props"; e2e_fail "the editor is not a fixed-width window with a task-bar button"; }
+e2e_screenshot "$work/editor-open.png"
+
+# The cell editor is open on row 1, word column: type the word, Tab to the
+# translation, type it, then Ctrl+S. With no current file Save asks for a
+# name.
+xdotool windowfocus --sync "$editor" 2>/dev/null || true
+xdotool mousemove --window "$editor" 120 76 click 1
+sleep 0.3
+xdotool type --delay 40 'apple'
+xdotool key Tab
+xdotool type --delay 40 'яблоко'
+sleep 0.3
+e2e_screenshot "$work/editor-typed.png"
+xdotool key ctrl+s
+
+e2e_wait_window 'Сохранить словарь' 20
+save=$WID
+sleep 0.5
+xdotool windowfocus --sync "$save" 2>/dev/null || true
+# The file name field has the focus; the extension comes from the dialog.
+xdotool type --delay 20 "$work/saved"
+sleep 0.3
+e2e_screenshot "$work/save-dialog.png"
+xdotool key Return
+e2e_wait_no_window 'Сохранить словарь' 10
+
+for i in $(seq 50); do [ -s "$work/saved.lofw" ] && break; sleep 0.1; done
+[ -s "$work/saved.lofw" ] || { ls -la "$work"; e2e_fail "no saved.lofw in the test folder"; }
+sleep 0.3
+e2e_screenshot "$work/editor-saved.png"
+expected=$'Velix higher 1.6\n\n$\napple#яблоко\n'
+actual=$(e2e_read_dict "$work/saved.lofw"; printf x)
+[ "$actual" = "${expected}x" ] ||
+  { e2e_read_dict "$work/saved.lofw" | od -c | head; e2e_fail "the saved dictionary is not as typed"; }
+# Every line ends in LF CR, the last one included.
+[ "$(tail -c 2 "$work/saved.lofw" | od -An -tx1 | tr -d ' \n')" = "6467" ] ||
+  e2e_fail "the file does not end in an encoded LF CR"
+
+# The Exit tool button (left 155, 23x22, in the tool bar right under the
+# menu bar) closes the editor after its fade-out.
+xdotool mousemove --window "$editor" 166 34 click 1
+e2e_wait_no_window "$title" 10
+echo "editor closed"
+
+e2e_menu_pick 5
+e2e_wait_exit 15
+[ "$VELIX_RC" -eq 0 ] || e2e_fail "exit code $VELIX_RC"
+echo "PASS"
