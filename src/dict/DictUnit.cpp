@@ -271,7 +271,8 @@ void TDict::NewtemClick() {
 }
 
 void TDict::OpenItemClick() {
-    OpenDialog.request.directory = folderOf(OpenDialog.fileName);
+    // The dialog starts at the current file, as it holds its name.
+    OpenDialog.request.directory = OpenDialog.fileName;
     const QString fileName = platform::askFileName(this, OpenDialog.request);
     if (fileName.isEmpty())
         return;
@@ -305,8 +306,10 @@ void TDict::SaveItemClick() {
 }
 
 void TDict::SaveAsItemClick() {
+    // The dialog keeps the name it was last given; the first time it starts
+    // in the current file's folder.
     SaveDialog.request.directory =
-        folderOf(SaveDialog.fileName.isEmpty() ? OpenDialog.fileName : SaveDialog.fileName);
+        SaveDialog.fileName.isEmpty() ? folderOf(OpenDialog.fileName) : SaveDialog.fileName;
     const QString fileName = platform::askFileName(this, SaveDialog.request);
     if (fileName.isEmpty())
         return;

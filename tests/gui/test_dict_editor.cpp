@@ -479,6 +479,8 @@ TEST_F(DictEditorTest, SaveAsLeavesTheCurrentFileForSave) {
     answer({});
     editor->SaveAsItemClick();
     EXPECT_EQ(editor->statusText(), statusBefore);
+    EXPECT_EQ(platform::fileDialogRequests().back().directory, b)
+        << "the save dialog keeps the name it was given last";
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
     EXPECT_TRUE(messages.empty());
 }
