@@ -42,7 +42,12 @@ bool DictGridModel::setData(const QModelIndex& index, const QVariant& value, int
     if (role != Qt::EditRole || !index.isValid() ||
         !inRange(index.row(), index.column(), rows_.size()))
         return false;
-    const QString text = value.toString();
+    // A line break cannot stand in a cell: the file would end the entry
+    // there. A pasted one becomes a space.
+    QString text = value.toString();
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     // The editor hands back every cell it leaves; a text the user did not
     // change keeps the bytes it came from, even where they are not UTF-8.
     if (text == fromBytes(cell(index.row(), index.column())))

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -654,6 +655,19 @@ TEST_F(DictEditorTest, TabEnterAndDownMoveFromCellToCell) {
     key(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(grid()->currentRow(), 0);
     EXPECT_EQ(grid()->currentColumn(), 0);
+}
+
+TEST_F(DictEditorTest, PastedLineBreaksDoNotSplitTheEntry) {
+    create();
+    setRows({{"", ""}, {"next", "следующий"}});
+    showActive();
+    QGuiApplication::clipboard()->setText(QStringLiteral("two\r\nlines\nand\rmore"));
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(rows()[0][0], "two lines and more");
+    const QString file = path("pasted.lofw");
+    answer(file);
+    editor->SaveAsItemClick();
+    EXPECT_EQ(parseDictForEditor(fileBytes(file)).rows, rows()) << "still two entries";
 }
 
 TEST_F(DictEditorTest, EscapeGivesTheCellItsTextBackAndKeepsTheWindow) {
