@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The about box from the real tray menu: it opens (after its update check
+# against a host that never resolves, silently), its tray item is greyed out
+# while it is open, OK fades it out and closes it, and the item comes back.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+velix=$1 work=$2
+rm -rf "$work"; mkdir -p "$work"
+e2e_setup "$work"
+trap e2e_teardown EXIT
+
+e2e_install_velix "$velix" "$work"
+e2e_write_dict "$work/main.lofw" "one#один"
+printf '[Status]\r\nWordCount=2\r\n' >"$work/velix.ini"
+e2e_start_velix "$work"
+e2e_wait_tray_icon
+
+# 1 Мой словарь, 2 Настройки, 3 Онлайн помощь, 4 О программе ..., 5 Выход
+e2e_menu_pick 4
+e2e_wait_window 'О программе\.\.\.' 30
+about=$WID
+sleep 1
+e2e_screenshot "$work/about-box.png"
+[ ! -e "$work/Velix.tmp" ] || e2e_fail "Velix.tmp was left behind"
+# No error box came with it: the only Velix window besides the icon is the box.
+[ -z "$(e2e_window_ids Velix)" ] || e2e_fail "an error box appeared"
+
+# OK is the default button: Return on the box presses it.
+xdotool windowfocus --sync "$about" key Return
+e2e_wait_no_window 'О программе\.\.\.' 10
+
+# The item is enabled again: the fourth command opens the box once more
+# (were it still greyed out, the fourth would be "Выход").
+e2e_menu_pick 4
+e2e_wait_window 'О программе\.\.\.' 30
+about=$WID
+# While it is open, its item is skipped: the fourth enabled item is "Выход".
+e2e_menu_pick 4
+e2e_wait_exit 15
+[ "$VELIX_RC" -eq 0 ] || e2e_fail "exit code $VELIX_RC"
+echo "PASS"
