@@ -5,11 +5,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 velix=$1 work=$2
-rm -rf "$work"; mkdir -p "$work"
-e2e_setup "$work"
-trap e2e_teardown EXIT
-
-e2e_install_velix "$velix" "$work"
+e2e_begin "$velix" "$work"
 e2e_write_dict "$work/main.lofw" "one#один"
 printf '[Status]\r\nWordCount=2\r\n' >"$work/velix.ini"
 e2e_start_velix "$work"

@@ -7,11 +7,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 velix=$1 work=$2
-rm -rf "$work"; mkdir -p "$work"
-e2e_setup "$work"
-trap e2e_teardown EXIT
-
-e2e_install_velix "$velix" "$work"
+e2e_begin "$velix" "$work"
 e2e_write_dict "$work/main.lofw" "one#один" "two#два"
 printf '[TextOut]\r\nFont=DejaVu Sans\r\nInterval=60\r\nDelay=5\r\n\r\n[Status]\r\nWordCount=2\r\n' \
   >"$work/velix.ini"
@@ -24,9 +20,7 @@ e2e_menu_pick 1
 e2e_wait_window "$title" 20
 editor=$WID
 sleep 1 # the fade-in takes a few dozen ticks
-info=$(xwininfo -id "$editor")
-w=$(awk '/Width:/ {print $2}' <<<"$info"); h=$(awk '/Height:/ {print $2}' <<<"$info")
-x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info"); y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
+e2e_geometry "$editor"; w=$GW h=$GH x=$GX y=$GY
 echo "editor ${w}x${h}+${x}+${y}"
 [ "$w" -eq 450 ] && [ "$h" -eq 385 ] || e2e_fail "the editor is ${w}x${h}, not 450x385"
 # Centred, leaving room for a window frame (there is no window manager here).

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Scaffolding for driving the real Velix on a virtual X display with a tray
 # host. Source it, then:
+#   e2e_begin VELIX WORKDIR  a fresh WORKDIR, display and tray, the binary
+#                            installed there, teardown at exit
+#   e2e_geometry WID         sets GW GH (size) and GX GY (absolute place)
 #   e2e_setup WORKDIR        Xvfb (1366x768) + trayer; exports DISPLAY
 #                            (E2E_NO_TRAY=1: no tray host; e2e_start_tray later)
 #   e2e_write_dict FILE WORD#TRANSLATION...   writes a .lofw dictionary
@@ -95,6 +98,21 @@ e2e_write_dict() {
 
 e2e_read_dict() {
   perl -0777 -pe 's/(.)/chr((ord($1)-0x5A)%256)/gse' <"$1" | tr -d '\r'
+}
+
+e2e_begin() {
+  rm -rf "$2"; mkdir -p "$2"
+  e2e_setup "$2"
+  trap e2e_teardown EXIT
+  e2e_install_velix "$1" "$2"
+}
+
+e2e_geometry() {
+  local info
+  info=$(xwininfo -id "$1") || e2e_fail "no window $1"
+  GW=$(awk '/Width:/ {print $2}' <<<"$info"); GH=$(awk '/Height:/ {print $2}' <<<"$info")
+  GX=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")
+  GY=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
 }
 
 e2e_install_velix() {

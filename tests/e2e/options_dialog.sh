@@ -6,11 +6,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 velix=$1 work=$2
-rm -rf "$work"; mkdir -p "$work"
-e2e_setup "$work"
-trap e2e_teardown EXIT
-
-e2e_install_velix "$velix" "$work"
+e2e_begin "$velix" "$work"
 e2e_write_dict "$work/main.lofw" "one#один" "two#два"
 printf '[TextOut]\r\nFont=DejaVu Sans\r\nPosition=3\r\nInterval=1\r\nDelay=20\r\n\r\n[Status]\r\nWordCount=2\r\n' \
   >"$work/velix.ini"
@@ -23,9 +19,7 @@ e2e_menu_pick 2
 e2e_wait_window "$title" 20
 dialog=$WID
 sleep 1 # the fade-in takes a few dozen ticks
-info=$(xwininfo -id "$dialog")
-w=$(awk '/Width:/ {print $2}' <<<"$info"); h=$(awk '/Height:/ {print $2}' <<<"$info")
-x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info"); y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
+e2e_geometry "$dialog"; w=$GW h=$GH x=$GX y=$GY
 echo "settings dialog ${w}x${h}+${x}+${y}"
 [ "$w" -eq 311 ] && [ "$h" -eq 264 ] || e2e_fail "the dialog is ${w}x${h}, not 311x264"
 # Centred, leaving room for a window frame (there is no window manager here).
@@ -64,9 +58,7 @@ closed=$(date +%s)
 e2e_wait_window En 80
 echo "word window after $(( $(date +%s) - closed ))s"
 sleep 0.5
-info=$(xwininfo -id "$WID")
-w=$(awk '/Width:/ {print $2}' <<<"$info"); h=$(awk '/Height:/ {print $2}' <<<"$info")
-x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info"); y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
+e2e_geometry "$WID"; w=$GW h=$GH x=$GX y=$GY
 echo "word window ${w}x${h}+${x}+${y}"
 e2e_screenshot "$work/word-window.png"
 [ "$x" -eq 0 ] || e2e_fail "left edge $x, expected 0"

@@ -5,11 +5,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 velix=$1 work=$2
-rm -rf "$work"; mkdir -p "$work"
-e2e_setup "$work"
-trap e2e_teardown EXIT
-
-e2e_install_velix "$velix" "$work"
+e2e_begin "$velix" "$work"
 e2e_write_dict "$work/main.lofw" "hello#привет" "cat#кошка" "dog#собака"
 printf '[TextOut]\r\nFont=DejaVu Sans\r\nSize=20\r\nColor=clYellow\r\nBgColor=clNavy\r\nPosition=5\r\nAlpha=70\r\nInterval=1\r\nDelay=30\r\n\r\n[Status]\r\nWordCount=3\r\n' >"$work/velix.ini"
 started=$(date +%s)
@@ -37,9 +33,7 @@ shown=$(( $(date +%s) - started ))
 echo "word window after ${shown}s"
 [ "$shown" -ge 59 ] || e2e_fail "the first line came after ${shown}s, before the period"
 sleep 0.5
-info=$(xwininfo -id "$WID")
-w=$(awk '/Width:/ {print $2}' <<<"$info"); h=$(awk '/Height:/ {print $2}' <<<"$info")
-x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info"); y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
+e2e_geometry "$WID"; w=$GW h=$GH x=$GX y=$GY
 echo "word window ${w}x${h}+${x}+${y}"
 [ "$x" -eq $((683 - w / 2)) ] || e2e_fail "left edge $x, expected $((683 - w / 2))"
 [ "$y" -eq $((384 - h / 2)) ] || e2e_fail "top edge $y, expected $((384 - h / 2))"

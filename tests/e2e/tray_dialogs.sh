@@ -5,16 +5,14 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 velix=$1 work=$2
-rm -rf "$work"; mkdir -p "$work/bin"
-e2e_setup "$work"
-trap e2e_teardown EXIT
+e2e_begin "$velix" "$work"
+mkdir -p "$work/bin"
 
 # Debian's minimal install has no xdg-open: a stub records the address.
 printf '#!/bin/sh\nprintf "%%s\\n" "$1" >>"%s/opened-urls"\n' "$work" >"$work/bin/xdg-open"
 chmod +x "$work/bin/xdg-open"
 export PATH="$work/bin:$PATH"
 
-e2e_install_velix "$velix" "$work"
 e2e_write_dict "$work/main.lofw" "one#один"
 printf '[Status]\r\nWordCount=2\r\n' >"$work/velix.ini"
 e2e_start_velix "$work"
