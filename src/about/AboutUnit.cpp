@@ -2,7 +2,7 @@
 
 #include "ui_AboutUnit.h"
 
-#include "about/TaskBarButton.h"
+#include "platform/WindowSystem.h"
 #include "about/UpdateCheck.h"
 #include "about/UpdateFetch.h"
 #include "platform/Dialogs.h"
@@ -103,7 +103,7 @@ TAboutBox::TAboutBox(QSystemTrayIcon* trayIcon, bool ownTaskBarButton, QWidget* 
 
     FormCreate();
     if (!ownTaskBarButton_)
-        keepOutOfTaskBar(this);
+        platform::keepOutOfTaskBar(this);
 }
 
 TAboutBox::~TAboutBox() = default;

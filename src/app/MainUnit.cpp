@@ -7,6 +7,7 @@
 #include "platform/Timer.h"
 #include "platform/Version.h"
 #include "platform/WebSite.h"
+#include "platform/WindowSystem.h"
 #include "settings/SettingsFile.h"
 
 #include <QApplication>
@@ -179,6 +180,8 @@ void TEn::MainTimerTimer() {
     CurrentWordIndex() = chooseSlot(CurrentWordIndex(), WordList().top);
     TextLabel->setText(fromBytes(WordList().slot(CurrentWordIndex())));
     TextLabel->adjustSize();
+    // Never a task-bar button, not even for the moment a line is on screen.
+    platform::keepOutOfTaskBar(this);
     show();
     CoordOutText(static_cast<std::uint8_t>(ShowPosition() & 0xFF));
     HideTimer->setEnabled(true);

@@ -1,6 +1,6 @@
 #include "fade/Fade.h"
 
-#include "fade/WindowOpacity.h"
+#include "platform/WindowSystem.h"
 #include "platform/Timer.h"
 
 #include <QCloseEvent>
@@ -100,7 +100,7 @@ bool DialogFade::FormClose() {
 }
 
 void DialogFade::writeOpacity(std::uint8_t alpha) {
-    writeWindowOpacity(dialog_, alpha);
+    platform::writeWindowOpacity(dialog_, alpha);
 }
 
 } // namespace velix::fade

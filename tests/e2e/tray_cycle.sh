@@ -42,6 +42,8 @@ echo "word window ${w}x${h}+${x}+${y}"
 [ "$w" -ge 100 ] || e2e_fail "width $w is too small for the line"
 xprop -id "$WID" _NET_WM_WINDOW_OPACITY | grep -q "= $((178 * 0xffffffff / 255))\|= $(( (178 * 0xffffffff + 127) / 255 ))" ||
   { xprop -id "$WID" _NET_WM_WINDOW_OPACITY; e2e_fail "the opacity is not 70 per cent"; }
+xprop -id "$WID" _NET_WM_STATE | grep -q '_NET_WM_STATE_SKIP_TASKBAR' ||
+  { xprop -id "$WID" _NET_WM_STATE; e2e_fail "the word window is not kept out of the task bar"; }
 e2e_screenshot "$work/word-window.png"
 # The line shown is yellow on navy: sample the middle of the window.
 pixel=$(convert "$work/word-window.png" -crop "1x1+$((x + 3))+$((y + h / 2))" -format '%[hex:p{0,0}]' info:)

@@ -1,10 +1,12 @@
 #pragma once
-// Whole-window opacity, written so that it reaches the window system at once.
+// What the program asks of the window system beyond Qt: opacity steps that
+// reach the server at once, and windows kept out of the task bar. Only X11
+// has these hints; elsewhere the calls fall back to Qt or do nothing.
 #include <cstdint>
 
 class QWidget;
 
-namespace velix::fade {
+namespace velix::platform {
 
 // Sets the window's opacity to alpha/255 and makes sure the window system has
 // it before returning. Qt keeps changes made from a timer in the client's
@@ -14,4 +16,9 @@ namespace velix::fade {
 // native window yet keeps the value, which Qt applies when it creates one.
 void writeWindowOpacity(QWidget* window, std::uint8_t alpha);
 
-} // namespace velix::fade
+// Keeps a window that is not yet shown out of the task bar (and the pager).
+// A window manager drops the hint when the window is hidden, so a window that
+// is shown again and again sets it before every showing.
+void keepOutOfTaskBar(QWidget* window);
+
+} // namespace velix::platform

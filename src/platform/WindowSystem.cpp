@@ -1,7 +1,8 @@
-#include "about/TaskBarButton.h"
+#include "platform/WindowSystem.h"
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 
 #if VELIX_HAVE_XCB
 #include <QtGui/qguiapplication_platform.h>
@@ -14,7 +15,7 @@
 #include <vector>
 #endif
 
-namespace velix::about {
+namespace velix::platform {
 
 #if VELIX_HAVE_XCB
 namespace {
@@ -38,6 +39,11 @@ xcb_atom_t intern(xcb_connection_t* connection, const char* name) {
     return atom;
 }
 
+// The value Qt's xcb window writes for an opacity of alpha/255.
+std::uint32_t netWmOpacity(std::uint8_t alpha) {
+    return std::uint32_t{alpha} * 0x01010101u;
+}
+
 std::vector<xcb_atom_t> netWmState(xcb_connection_t* connection, xcb_window_t window,
                                    xcb_atom_t stateAtom) {
     std::vector<xcb_atom_t> atoms;
@@ -54,6 +60,36 @@ std::vector<xcb_atom_t> netWmState(xcb_connection_t* connection, xcb_window_t wi
 
 } // namespace
 #endif
+
+void writeWindowOpacity(QWidget* window, std::uint8_t alpha) {
+    const qreal level = qreal(alpha) / 255.0;
+    QWindow* handle = window->windowHandle();
+    const bool native = handle != nullptr && handle->handle() != nullptr;
+    // QWindow skips a value equal to the one it holds; the tick still writes it.
+    const bool sameAsBefore = native && handle->opacity() == level;
+    window->setWindowOpacity(level);
+    if (!native)
+        return;
+#if VELIX_HAVE_XCB
+    xcb_connection_t* connection = x11Connection();
+    if (connection == nullptr)
+        return;
+    if (sameAsBefore) {
+        static const xcb_atom_t atom = intern(connection, "_NET_WM_WINDOW_OPACITY");
+        if (atom != XCB_ATOM_NONE) {
+            const std::uint32_t value = netWmOpacity(alpha);
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE,
+                                static_cast<xcb_window_t>(window->winId()), atom, XCB_ATOM_CARDINAL,
+                                32, 1, &value);
+        }
+    }
+    // Qt's event loop flushes the connection only when X events come in; a
+    // fade step made from a timer would otherwise wait in the buffer.
+    xcb_flush(connection);
+#else
+    (void)sameAsBefore;
+#endif
+}
 
 void keepOutOfTaskBar(QWidget* window) {
 #if VELIX_HAVE_XCB
@@ -78,20 +114,4 @@ void keepOutOfTaskBar(QWidget* window) {
 #endif
 }
 
-bool isKeptOutOfTaskBar(QWidget* window) {
-#if VELIX_HAVE_XCB
-    xcb_connection_t* connection = x11Connection();
-    if (connection == nullptr || !window->testAttribute(Qt::WA_WState_Created))
-        return false;
-    const auto id = static_cast<xcb_window_t>(window->winId());
-    const std::vector<xcb_atom_t> atoms =
-        netWmState(connection, id, intern(connection, "_NET_WM_STATE"));
-    const xcb_atom_t skip = intern(connection, "_NET_WM_STATE_SKIP_TASKBAR");
-    return std::find(atoms.begin(), atoms.end(), skip) != atoms.end();
-#else
-    (void)window;
-    return false;
-#endif
-}
-
-} // namespace velix::about
+} // namespace velix::platform
