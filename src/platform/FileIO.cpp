@@ -1,6 +1,7 @@
 #include "FileIO.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -67,9 +68,17 @@ bool regularFileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::optional<std::string> writeFileAtomically(const std::string& path, std::string_view bytes) {
-    if (path.empty())
+std::optional<std::string> writeFileAtomically(const std::string& givenPath,
+                                               std::string_view bytes) {
+    if (givenPath.empty())
         return std::string("empty file name");
+    // A save through a link updates the file the link points to and keeps the
+    // link; renaming over the link itself would replace it with a copy.
+    std::string path = givenPath;
+    if (char* resolved = ::realpath(givenPath.c_str(), nullptr)) {
+        path = resolved;
+        std::free(resolved);
+    }
     struct stat old {};
     const bool hadFile = ::stat(path.c_str(), &old) == 0;
     if (hadFile && S_ISDIR(old.st_mode)) {

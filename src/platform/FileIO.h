@@ -24,7 +24,8 @@ bool regularFileExists(const std::string& path);
 // Writes bytes to a new temporary file beside path, flushes it to disk and
 // renames it over path. On any failure the temporary file is removed, the old
 // file is left whole and the reason is returned; std::nullopt means success.
-// An existing file keeps its permission bits.
+// An existing file keeps its permission bits; a link keeps pointing at the
+// file it names, which is the one replaced.
 std::optional<std::string> writeFileAtomically(const std::string& path, std::string_view bytes);
 
 } // namespace velix::platform
