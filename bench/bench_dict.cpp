@@ -2,12 +2,12 @@
 // word window's load of a full 4999-entry list.
 #include "dict/DictFormat.h"
 #include "dict/WordList.h"
+#include "support/TestFiles.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,23 +18,11 @@ namespace fs = std::filesystem;
 namespace {
 
 // One folder for every file the benchmarks write, removed at exit.
-struct BenchDir {
-    BenchDir() {
-        std::string pattern = (fs::temp_directory_path() / "velix-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        path = pattern;
-    }
-    ~BenchDir() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    fs::path path;
-};
-
 const fs::path& benchDir() {
-    static BenchDir dir;
-    return dir.path;
+    static const velix::testing::TempDir dir("velix-bench");
+    if (!dir.valid())
+        std::abort();
+    return dir.path();
 }
 
 // Entries shaped like a real vocabulary: a short Latin word and a Cyrillic
@@ -49,7 +37,7 @@ std::vector<DictRow> sampleRows(std::int64_t count) {
 
 std::string writeSample(std::int64_t count) {
     const std::string path = (benchDir() / ("read-" + std::to_string(count) + ".lofw")).string();
-    std::ofstream(path, std::ios::binary) << buildDictFile(sampleRows(count));
+    velix::testing::writeRaw(path, buildDictFile(sampleRows(count)));
     return path;
 }
 

@@ -3,12 +3,12 @@
 // object in memory on a typical and on a large hand-edited file.
 #include "platform/IniFile.h"
 #include "settings/SettingsFile.h"
+#include "support/TestFiles.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 using velix::platform::IniFile;
@@ -17,44 +17,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct BenchDir {
-    BenchDir() {
-        std::string pattern = (fs::temp_directory_path() / "velix-bench-ini-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        path = pattern;
-    }
-    ~BenchDir() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    fs::path path;
-};
-
+// One folder for every file the benchmarks write, removed at exit.
 const fs::path& benchDir() {
-    static BenchDir dir;
-    return dir.path;
+    static const velix::testing::TempDir dir("velix-bench-ini");
+    if (!dir.valid())
+        std::abort();
+    return dir.path();
 }
 
-// The file as it stands after a save and a program end.
-const std::string TypicalFile = "[TextOut]\r\n"
-                                "Font=Tahoma\r\n"
-                                "BgColor=$00C08000\r\n"
-                                "Color=clWhite\r\n"
-                                "Size=18\r\n"
-                                "Interval=5\r\n"
-                                "Delay=15\r\n"
-                                "Alpha=100\r\n"
-                                "Style=0\r\n"
-                                "Position=3\r\n"
-                                "Beep=0\r\n"
-                                "Blink=0\r\n"
-                                "\r\n"
-                                "[General]\r\n"
-                                "Dic=/home/user/dictionaries/english.lofw\r\n"
-                                "\r\n"
-                                "[Status]\r\n"
-                                "WordCount=2\r\n";
+// The file as it stands after a save and a program end: the untouched
+// dialog's file with a dictionary chosen by its full path, and a word count.
+std::string typicalFile() {
+    std::string text = velix::testing::WorkedExampleSettings;
+    const std::string defaultDic = "Dic=main.lofw\r\n";
+    text.replace(text.find(defaultDic), defaultDic.size(),
+                 "Dic=/home/user/dictionaries/english.lofw\r\n");
+    return text + "\r\n[Status]\r\nWordCount=2\r\n";
+}
+const std::string TypicalFile = typicalFile();
 
 // A hand-edited file with many unknown sections before the ones we use.
 std::string largeFile(int sections) {
@@ -69,7 +49,7 @@ std::string largeFile(int sections) {
 
 std::string freshFile(const std::string& name, const std::string& content) {
     const std::string path = (benchDir() / name).string();
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+    velix::testing::writeRaw(path, content);
     return path;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/HttpGet.h"
 #include "platform/Timer.h"
 #include "platform/WebSite.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QEnterEvent>
@@ -30,12 +31,10 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,6 +42,8 @@
 namespace fs = std::filesystem;
 using velix::about::AboutBox;
 using velix::about::TAboutBox;
+using velix::testing::readRaw;
+using velix::testing::writeRaw;
 
 namespace {
 
@@ -185,13 +186,6 @@ struct Balloon {
     QString title;
     QString text;
 };
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 const QString UpdatePrefix = QStringLiteral("Доступно обновление - Velix ");
 const QString BalloonTitle = QStringLiteral("Доступно обновление для Velix");
@@ -522,7 +516,7 @@ TEST_F(AboutBoxTest, ResponsesAndTheirOutcomes) {
             EXPECT_TRUE(messages_[0].text.contains("numeric"));
             EXPECT_EQ(box->UrlLabel->text(), QString::fromStdString(server_.host()));
             EXPECT_TRUE(balloons_.empty());
-            EXPECT_EQ(readFile(temp()), c.body);
+            EXPECT_EQ(readRaw(temp()), c.body);
             // The box still opens: caption set, fade-in armed.
             EXPECT_EQ(box->VersionLabel->text(), QStringLiteral("Velix 1.7.5"));
             EXPECT_TRUE(box->FadeTimer()->enabled());
@@ -591,10 +585,7 @@ TEST_F(AboutBoxTest, NoServerOrNoAnswerIsSilent) {
 }
 
 TEST_F(AboutBoxTest, AnExistingTempFileIsTruncatedBeforeTheRequestAndRemoved) {
-    {
-        std::ofstream old(temp(), std::ios::binary);
-        old << "999\r\nleft over from last time\r\n";
-    }
+    writeRaw(temp(), "999\r\nleft over from last time\r\n");
     std::atomic<long long> sizeDuringRequest{-1};
     server_.beforeAnswer([&] {
         std::error_code error;
@@ -614,10 +605,7 @@ TEST_F(AboutBoxTest, TempFileThatCannotBeCreatedGivesTheErrorBoxAndNoRequest) {
     // directory of that name makes the creation fail instead. A link of that
     // name is refused too, and its target stays untouched.
     const fs::path target = fs::current_path() / "precious.txt";
-    {
-        std::ofstream keep(target, std::ios::binary);
-        keep << "keep me";
-    }
+    writeRaw(target, "keep me");
     for (const bool asLink : {false, true}) {
         SCOPED_TRACE(asLink ? "link" : "directory");
         messages_.clear();
@@ -638,7 +626,7 @@ TEST_F(AboutBoxTest, TempFileThatCannotBeCreatedGivesTheErrorBoxAndNoRequest) {
         EXPECT_TRUE(balloons_.empty());
         EXPECT_EQ(box->VersionLabel->text(), QStringLiteral("Velix 1.7.5"));
         EXPECT_TRUE(box->FadeTimer()->enabled());
-        EXPECT_EQ(readFile(target), "keep me");
+        EXPECT_EQ(readRaw(target), "keep me");
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/IniFile.h"
 #include "platform/Timer.h"
 #include "settings/SettingsFile.h"
+#include "support/TestFiles.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -46,22 +47,9 @@ void PrintTo(const QString& text, std::ostream* out) {
 namespace velix::settings {
 namespace {
 
-// The file a save onto a missing file writes when "Tahoma" is installed.
-const std::string WorkedExample = "[TextOut]\r\n"
-                                  "Font=Tahoma\r\n"
-                                  "BgColor=$00C08000\r\n"
-                                  "Color=clWhite\r\n"
-                                  "Size=18\r\n"
-                                  "Interval=5\r\n"
-                                  "Delay=15\r\n"
-                                  "Alpha=100\r\n"
-                                  "Style=0\r\n"
-                                  "Position=3\r\n"
-                                  "Beep=0\r\n"
-                                  "Blink=0\r\n"
-                                  "\r\n"
-                                  "[General]\r\n"
-                                  "Dic=main.lofw\r\n";
+// Byte for byte what a save onto a missing file writes, where "Tahoma" is
+// installed.
+using velix::testing::WorkedExampleSettings;
 
 // ---- a font family to install for a test ----------------------------------
 
@@ -640,7 +628,7 @@ TEST_F(OptionsDialog, SavingOntoAMissingFileWritesTheWorkedExample) {
     EXPECT_EQ(control<QComboBox>(dialog.get(), "FontBox")->currentText(), QStringLiteral("Tahoma"));
     click(dialog.get(), "SaveButton");
     EXPECT_TRUE(shown_.empty());
-    EXPECT_EQ(settingsBytes(), WorkedExample);
+    EXPECT_EQ(settingsBytes(), WorkedExampleSettings);
 }
 
 TEST_F(OptionsDialog, AStoredFontThatIsNotInstalledSelectsNothingAndSavesAnEmptyFont) {
@@ -658,7 +646,7 @@ TEST_F(OptionsDialog, WithoutTahomaTheDefaultFontSavesAsEmpty) {
         GTEST_SKIP() << "this machine has Tahoma; the worked example test covers it";
     auto dialog = open();
     click(dialog.get(), "SaveButton");
-    std::string expected = WorkedExample;
+    std::string expected = WorkedExampleSettings;
     expected.replace(expected.find("Font=Tahoma"), 11, "Font=");
     EXPECT_EQ(settingsBytes(), expected);
 }

@@ -2,16 +2,18 @@
 // the editor's reader, on bytes and on real files.
 #include "dict/DictFormat.h"
 
+#include "support/TempDirTest.h"
+#include "support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 using namespace velix::dict;
+using velix::testing::readRaw;
+using velix::testing::writeRaw;
 using namespace std::string_literals;
 namespace fs = std::filesystem;
 
@@ -34,25 +36,9 @@ std::string unscramble(const std::string& stored) {
 
 const std::string Preamble = "Velix higher 1.6\n\r\n\r$\n\r";
 
-std::string readRaw(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeRaw(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-class TempDir : public ::testing::Test {
+class TempDir : public velix::testing::TempDirTest {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "velix-dict-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    TempDir() : TempDirTest("velix-dict") {}
 };
 
 std::vector<std::string> entryLines(const std::string& decoded) {

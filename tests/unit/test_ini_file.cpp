@@ -2,12 +2,12 @@
 // the exact text form, and opening and writing real files.
 #include "platform/IniFile.h"
 
+#include "support/TempDirTest.h"
+#include "support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <string>
 #include <sys/stat.h>
@@ -15,40 +15,22 @@
 
 using velix::platform::IniFile;
 using velix::platform::parseIniInteger;
+using velix::testing::readRaw;
+using velix::testing::writeRaw;
 using namespace std::string_literals;
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string readRaw(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeRaw(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-class IniFileOnDisk : public ::testing::Test {
+class IniFileOnDisk : public velix::testing::TempDirTest {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "velix-ini-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(dir, ignored);
-    }
+    IniFileOnDisk() : TempDirTest("velix-ini") {}
     std::vector<std::string> entries() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(dir))
             names.push_back(entry.path().filename().string());
         return names;
     }
-    fs::path dir;
 };
 
 // ---------------------------------------------------------------- integers

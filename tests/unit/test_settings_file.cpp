@@ -3,13 +3,13 @@
 #include "platform/IniFile.h"
 #include "settings/SettingsFile.h"
 
+#include "support/TempDirTest.h"
+#include "support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <limits>
 #include <string>
 #include <unistd.h>
@@ -17,6 +17,9 @@
 
 using namespace velix::settings;
 using velix::platform::IniFile;
+using velix::testing::readRaw;
+using velix::testing::WorkedExampleSettings;
+using velix::testing::writeRaw;
 namespace fs = std::filesystem;
 
 namespace {
@@ -25,51 +28,18 @@ constexpr Colour White = 0x00FFFFFF;
 constexpr Colour Red = 0x000000FF;
 constexpr Colour DefaultBackground = 0x00C08000;
 
-// The file a save from an untouched dialog writes when there was none.
-const std::string WorkedExample = "[TextOut]\r\n"
-                                  "Font=Tahoma\r\n"
-                                  "BgColor=$00C08000\r\n"
-                                  "Color=clWhite\r\n"
-                                  "Size=18\r\n"
-                                  "Interval=5\r\n"
-                                  "Delay=15\r\n"
-                                  "Alpha=100\r\n"
-                                  "Style=0\r\n"
-                                  "Position=3\r\n"
-                                  "Beep=0\r\n"
-                                  "Blink=0\r\n"
-                                  "\r\n"
-                                  "[General]\r\n"
-                                  "Dic=main.lofw\r\n";
-
-std::string readRaw(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeRaw(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-class SettingsOnDisk : public ::testing::Test {
+class SettingsOnDisk : public velix::testing::TempDirTest {
   protected:
+    SettingsOnDisk() : TempDirTest("velix-settings") {}
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "velix-settings-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        TempDirTest::SetUp();
         path = (dir / "velix.ini").string();
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
     }
     void useFixture(const char* name) { fs::copy_file(fs::path(VELIX_TEST_DATA_DIR) / name, path); }
     // What the dialog writes when it is opened and saved without a change.
     std::optional<std::string> saveDialogUnchanged() {
         return writeDialogSettings(path, readDialogSettings(path));
     }
-    fs::path dir;
     std::string path;
 };
 
@@ -375,10 +345,10 @@ TEST_F(SettingsOnDisk, OutOfRangeFileThroughTheWordWindowReader) {
 
 TEST_F(SettingsOnDisk, ASaveOntoNoFileWritesTheWorkedExampleAndProgramEndAppendsStatus) {
     ASSERT_EQ(saveDialogUnchanged(), std::nullopt);
-    EXPECT_EQ(readRaw(path), WorkedExample);
+    EXPECT_EQ(readRaw(path), WorkedExampleSettings);
 
     ASSERT_EQ(storeWordCount(path, 42), std::nullopt);
-    EXPECT_EQ(readRaw(path), WorkedExample + "\r\n[Status]\r\nWordCount=42\r\n");
+    EXPECT_EQ(readRaw(path), WorkedExampleSettings + "\r\n[Status]\r\nWordCount=42\r\n");
 
     const WordWindowSettings word = readWordWindowSettings(path);
     EXPECT_TRUE(word.fileFound);
@@ -388,7 +358,7 @@ TEST_F(SettingsOnDisk, ASaveOntoNoFileWritesTheWorkedExampleAndProgramEndAppends
 
     // The next program end changes the number in place.
     ASSERT_EQ(storeWordCount(path, -3), std::nullopt);
-    EXPECT_EQ(readRaw(path), WorkedExample + "\r\n[Status]\r\nWordCount=-3\r\n");
+    EXPECT_EQ(readRaw(path), WorkedExampleSettings + "\r\n[Status]\r\nWordCount=-3\r\n");
 }
 
 TEST_F(SettingsOnDisk, TwoSavesWithoutAChangeWriteTheSameBytes) {
@@ -533,7 +503,7 @@ TEST_F(SettingsOnDisk, ALineBreakInAPathIsRefusedAndTheFileStays) {
     const std::optional<std::string> error = writeDialogSettings(path, values);
     ASSERT_TRUE(error.has_value());
     EXPECT_NE(error->find("Dic"), std::string::npos) << *error;
-    EXPECT_EQ(readRaw(path), WorkedExample);
+    EXPECT_EQ(readRaw(path), WorkedExampleSettings);
 
     IniFile ini;
     EXPECT_TRUE(storeDialogSettings(ini, values).has_value());
@@ -548,7 +518,7 @@ TEST_F(SettingsOnDisk, AnUnwritableFileKeepsItsContentAndBothWritersReportIt) {
     values.size = 40;
     EXPECT_TRUE(writeDialogSettings(path, values).has_value());
     EXPECT_TRUE(storeWordCount(path, 7).has_value());
-    EXPECT_EQ(readRaw(path), WorkedExample);
+    EXPECT_EQ(readRaw(path), WorkedExampleSettings);
     EXPECT_EQ(readDialogSettings(path).size, 18);
 }
 

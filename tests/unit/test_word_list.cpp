@@ -2,16 +2,18 @@
 // LoadWordFromDic, on bytes and on real files.
 #include "dict/WordList.h"
 
+#include "support/TempDirTest.h"
+#include "support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 using namespace velix::dict;
+using velix::testing::writeRaw;
 using namespace std::string_literals;
 namespace fs = std::filesystem;
 
@@ -34,11 +36,6 @@ std::string dictionaryOf(int entries, const std::string& prefix = "") {
     return scramble(text);
 }
 
-void writeRaw(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
 // The list is large (5001 strings): keep it off the stack.
 std::unique_ptr<WordListState> freshList() {
     return std::make_unique<WordListState>();
@@ -51,15 +48,9 @@ std::vector<std::string> listed(const WordListState& list) {
     return lines;
 }
 
-class WordListFiles : public ::testing::Test {
+class WordListFiles : public velix::testing::TempDirTest {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "velix-words-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    WordListFiles() : TempDirTest("velix-words") {}
 };
 
 } // namespace
