@@ -113,8 +113,9 @@ platform::Timer* TAboutBox::FadeTimer() const {
 }
 
 void TAboutBox::applyDesign() {
-    // A dialog frame: fixed size, a close box and nothing else.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    // A dialog frame: fixed size, a close box and nothing else. Opened from the
+    // tray it is a window of its own, with its own task-bar button.
+    setWindowFlags((ownTaskBarButton_ ? Qt::Window : Qt::Dialog) | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(301, 157);
     setWindowTitle(fromBytes(text::AboutCaption));
@@ -174,7 +175,7 @@ void TAboutBox::CheckForUpdate() {
     if (balloonSink())
         balloonSink()(trayIcon_, title, text);
     else
-        trayIcon_->showMessage(title, text, QSystemTrayIcon::Information, BalloonTimeoutMs);
+        platform::showTrayBalloon(trayIcon_, title, text, BalloonTimeoutMs);
 }
 
 void TAboutBox::FormShow() {

@@ -2,9 +2,12 @@
 
 #include "Messages.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QSystemTrayIcon>
 #include <QUrl>
 
 #include <exception>
@@ -107,6 +110,18 @@ void clearFileDialogSeam() {
 void execModal(QDialog* dialog) {
     dialog->setWindowModality(Qt::WindowModal);
     dialog->exec();
+}
+
+void showTrayBalloon(QSystemTrayIcon* icon, const QString& title, const QString& text,
+                     int timeoutMs) {
+    // Qt shows balloons through the notification service exactly when a
+    // StatusNotifier watcher serves its tray icon.
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    const bool throughNotifications =
+        bus != nullptr &&
+        bus->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher")).value();
+    icon->showMessage(title, throughNotifications ? text.toHtmlEscaped() : text,
+                      QSystemTrayIcon::Information, timeoutMs);
 }
 
 void openUrl(const std::string& url) {

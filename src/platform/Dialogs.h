@@ -10,6 +10,7 @@
 #include <string_view>
 
 class QDialog;
+class QSystemTrayIcon;
 class QWidget;
 
 namespace velix::platform {
@@ -58,6 +59,13 @@ void clearFileDialogSeam();
 // an application-modal run would also block the tray icon, whose menu must
 // stay usable while a dialog is open.
 void execModal(QDialog* dialog);
+
+// Shows a balloon of the tray icon with its text as plain text. Qt's own
+// balloon never reads markup; where the desktop's notification service shows
+// it (a StatusNotifier tray), the text is escaped, since that service renders
+// markup in a notification's body.
+void showTrayBalloon(QSystemTrayIcon* icon, const QString& title, const QString& text,
+                     int timeoutMs);
 
 // Opens an address in the default web browser; the result is not reported.
 void openUrl(const std::string& url);

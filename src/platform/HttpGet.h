@@ -27,8 +27,9 @@ struct HttpGetResult {
     std::string error;    // why it did not complete
 };
 
-// Longest body kept; the rest is not downloaded. A server that never stops
-// sending cannot keep the caller waiting past this.
+// Longest body kept; the rest is not downloaded, so a server that sends
+// without end stops there. (A server that trickles just above the low-speed
+// limit can still take a long time to reach it: there is no overall limit.)
 inline constexpr std::size_t MaxHttpBodyBytes = 64 * 1024;
 
 // GETs url and keeps the body, at most maxBodyBytes of it. A body cut at

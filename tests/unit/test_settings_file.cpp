@@ -276,8 +276,9 @@ TEST_F(SettingsOnDisk, NumbersThroughBothReaders) {
         writeRaw(path, "[TextOut]\r\n" + c.key + "=" + c.stored + "\r\n");
         const WordWindowSettings word = readWordWindowSettings(path);
         EXPECT_TRUE(word.fileFound);
-        if (c.wordWindow)
+        if (c.wordWindow) {
             EXPECT_EQ(wordWindowNumber(word, c.key), c.wordWindow);
+        }
         EXPECT_EQ(dialogNumber(readDialogSettings(path), c.key), c.dialog);
     }
 }
