@@ -4,13 +4,18 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QApplication>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSystemTrayIcon>
 #include <QUrl>
 
+#include <algorithm>
 #include <exception>
+#include <vector>
 
 namespace velix::platform {
 
@@ -107,9 +112,67 @@ void clearFileDialogSeam() {
     fileRequests().clear();
 }
 
+namespace {
+
+// Dialogs in their modal runs, oldest first.
+std::vector<QPointer<QWidget>>& modalRuns() {
+    static std::vector<QPointer<QWidget>> runs;
+    return runs;
+}
+
+// While a newer dialog runs, the older ones take no input and cannot be
+// closed, as with an application-modal run; the tray icon is not a dialog and
+// so stays usable.
+class OlderDialogsBlocker : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::ContextMenu:
+        case QEvent::Close:
+            break;
+        default:
+            return false;
+        }
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const auto& runs = modalRuns();
+        if (widget == nullptr || runs.size() < 2)
+            return false;
+        QWidget* window = widget->window();
+        for (size_t i = 0; i + 1 < runs.size(); ++i) {
+            if (runs[i] == window) {
+                event->ignore(); // a close request that is not let through
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 void execModal(QDialog* dialog) {
+    static OlderDialogsBlocker* blocker = [] {
+        auto* filter = new OlderDialogsBlocker(qApp);
+        qApp->installEventFilter(filter);
+        return filter;
+    }();
+    (void)blocker;
     dialog->setWindowModality(Qt::WindowModal);
+    modalRuns().push_back(dialog);
     dialog->exec();
+    auto& runs = modalRuns();
+    runs.erase(std::remove(runs.begin(), runs.end(), QPointer<QWidget>(dialog)), runs.end());
+    runs.erase(std::remove(runs.begin(), runs.end(), QPointer<QWidget>()), runs.end());
 }
 
 void showTrayBalloon(QSystemTrayIcon* icon, const QString& title, const QString& text,

@@ -57,7 +57,8 @@ void clearFileDialogSeam();
 
 // Runs a dialog modally, but modal to its own window (and its parent) only:
 // an application-modal run would also block the tray icon, whose menu must
-// stay usable while a dialog is open.
+// stay usable while a dialog is open. Dialogs already in their own runs take
+// no input until the newer one has closed.
 void execModal(QDialog* dialog);
 
 // Shows a balloon of the tray icon with its text as plain text. Qt's own
