@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -213,6 +215,23 @@ void DictGridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHi
     ensureEditorOpen();
 }
 
+void DictGridView::mouseMoveEvent(QMouseEvent* event) {
+    // The editor opens on the pressed cell, and while it is open the base
+    // view ignores the drag. Once the pointer leaves the cell being edited
+    // (the pressed one, until the cursor follows the drag) it is a range
+    // selection: the edit ends here (its text is in the model already) and
+    // the base extends the selection and moves the cursor, which opens the
+    // editor on the new cell.
+    if ((event->buttons() & Qt::LeftButton) && state() == EditingState) {
+        const QModelIndex over = indexAt(event->position().toPoint());
+        if (over.isValid() && over != currentIndex()) {
+            commitEditor();
+            setState(NoState);
+        }
+    }
+    QTableView::mouseMoveEvent(event);
+}
+
 void DictGridView::focusInEvent(QFocusEvent* event) {
     QTableView::focusInEvent(event);
     // Focusing the grid means focusing its cell editor.
@@ -228,21 +247,32 @@ void DictGridView::showEvent(QShowEvent* event) {
 
 void DictGridView::updateGeometries() {
     QTableView::updateGeometries();
-    // The translation takes the rest of the fixed-width window: 200 pixels
-    // beside the 30-pixel number column, less when the numbers need more,
-    // so that both columns stay in view without sideways scrolling.
-    const int rest = std::max(MinimumColumnWidthPx,
-                              viewport()->width() - columnWidth(DictGridModel::WordColumn));
+    // The translation is 200 pixels wide where the window has room for it;
+    // when wider row numbers leave less, it takes the rest, so that both
+    // columns stay in view without sideways scrolling.
+    const int rest = std::min(
+        ColumnWidthPx, std::max(MinimumColumnWidthPx,
+                                viewport()->width() - columnWidth(DictGridModel::WordColumn)));
     if (columnWidth(DictGridModel::TranslationColumn) != rest)
         horizontalHeader()->resizeSection(DictGridModel::TranslationColumn, rest);
 }
 
 void DictGridView::updateRowNumberWidth() {
-    // Thirty pixels hold the numbers up to four digits; a longer dictionary
-    // gets a wider number column rather than cut-off numbers.
-    const QFontMetrics metrics(verticalHeader()->font());
-    const int needed = metrics.horizontalAdvance(QString::number(model_->rowCount())) + 10;
-    verticalHeader()->setFixedWidth(std::max(RowNumberWidthPx, needed));
+    // The column stays 30 pixels wide while the highest row number fits in
+    // it beside the header's margins; a longer dictionary gets a wider column
+    // rather than cut-off numbers.
+    QHeaderView* numbers = verticalHeader();
+    const QFontMetrics metrics(numbers->font());
+    const int marginsPx =
+        2 * numbers->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, numbers);
+    const int neededPx = metrics.horizontalAdvance(QString::number(model_->rowCount())) + marginsPx;
+    const int widthPx = std::max(RowNumberWidthPx, neededPx);
+    if (numbers->width() == widthPx && numbers->minimumWidth() == widthPx)
+        return;
+    numbers->setFixedWidth(widthPx);
+    // The cells move over now, not at the next resize: the wider numbers
+    // would otherwise cover the edge of the first column.
+    updateGeometries();
 }
 
 } // namespace velix::dict

@@ -7,6 +7,7 @@
 // - Moving down from the last row (Down, or Tab/Enter from the last cell)
 //   appends an empty row.
 // - Escape gives the cell back the text it had when its editor opened.
+// - A mouse drag from one cell to others selects the range between them.
 #include "dict/DictGridModel.h"
 
 #include <QPersistentModelIndex>
@@ -48,6 +49,7 @@ class DictGridView : public QTableView {
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void updateGeometries() override;

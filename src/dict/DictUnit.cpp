@@ -219,7 +219,12 @@ void TDict::setStatusText(const QString& text) {
     statusText_ = text;
     auto* label = ui->StatusBar->findChild<QLabel*>(QStringLiteral("SimpleText"));
     label->setText(text);
-    label->setToolTip(text);
+    // The whole text for a path shortened in the bar. Qt shows a tooltip that
+    // looks like markup as rich text: the file name is escaped so that it
+    // shows as it is, and white-space:pre keeps its spaces.
+    label->setToolTip(text.isEmpty() ? QString()
+                                     : QStringLiteral("<p style='white-space:pre'>") +
+                                           text.toHtmlEscaped() + QStringLiteral("</p>"));
 }
 
 // ---- creation and closing -------------------------------------------------

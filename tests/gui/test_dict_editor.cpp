@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,9 +26,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 
@@ -35,11 +38,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velix::dict {
@@ -213,7 +218,7 @@ TEST_F(DictEditorTest, FreshWindowIsTheDesignedForm) {
     EXPECT_EQ(editor->findChild<QStatusBar*>("StatusBar")->height(), 20);
     EXPECT_EQ(grid()->verticalHeader()->width(), 30);
     EXPECT_EQ(grid()->horizontalHeader()->sectionSize(0), 200);
-    EXPECT_NEAR(grid()->horizontalHeader()->sectionSize(1), 200, 6);
+    EXPECT_EQ(grid()->horizontalHeader()->sectionSize(1), 200);
     EXPECT_EQ(model()->headerData(0, Qt::Horizontal).toString(), q(text::EditorWordTitle));
     EXPECT_EQ(model()->headerData(1, Qt::Horizontal).toString(), q(text::EditorTranslationTitle));
     EXPECT_EQ(model()->headerData(0, Qt::Vertical).toString(), QStringLiteral("1"));
@@ -222,6 +227,39 @@ TEST_F(DictEditorTest, FreshWindowIsTheDesignedForm) {
     EXPECT_EQ(grid()->verticalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
     EXPECT_EQ(grid()->selectionMode(), QAbstractItemView::ExtendedSelection);
     EXPECT_NE(grid()->cellEditor(), nullptr) << "the editor is open on the current cell";
+}
+
+TEST_F(DictEditorTest, RowNumberColumnIsThirtyPixelsWhileTheNumbersFit) {
+    create();
+    editor->show();
+    QApplication::processEvents();
+    QHeaderView* numbers = grid()->verticalHeader();
+    const QFontMetrics metrics(numbers->font());
+    // The header draws its text inside a margin on either side.
+    const int marginsPx = 2 * numbers->style()->pixelMetric(QStyle::PM_HeaderMargin);
+    for (const int rowCount : {1, 99, 100, 1000, 9999}) {
+        SCOPED_TRACE(rowCount);
+        setRows(std::vector<DictRow>(static_cast<std::size_t>(rowCount)));
+        QApplication::processEvents();
+        const int neededPx = metrics.horizontalAdvance(QString::number(rowCount)) + marginsPx;
+        if (neededPx <= 30)
+            EXPECT_EQ(numbers->width(), 30);
+        else
+            EXPECT_EQ(numbers->width(), neededPx) << "wide enough for the number, no wider";
+        // The word keeps its 200 pixels; the translation too, unless wider
+        // numbers leave it less room, and then it fills the rest.
+        EXPECT_EQ(grid()->horizontalHeader()->sectionSize(0), 200);
+        const int restPx = grid()->viewport()->width() - 200;
+        EXPECT_EQ(grid()->horizontalHeader()->sectionSize(1), std::min(200, restPx));
+        if (numbers->width() == 30) {
+            EXPECT_EQ(grid()->horizontalHeader()->sectionSize(1), 200);
+        }
+        // The cells start where the numbers end, also right after a change.
+        EXPECT_EQ(grid()->viewport()->x(), numbers->geometry().right() + 1);
+    }
+    // Two-digit numbers fit in 30 pixels in any usual font.
+    setRows(std::vector<DictRow>(99));
+    EXPECT_EQ(numbers->width(), 30);
 }
 
 TEST_F(DictEditorTest, MenuItemsHaveTheirCaptionsShortcutsAndPictures) {
@@ -361,6 +399,35 @@ TEST_F(DictEditorTest, OpenLoadsTheFileAndMakesItCurrent) {
     // Insert then gives one empty row.
     editor->InsertItemClick();
     EXPECT_EQ(rows(), std::vector<DictRow>{DictRow{}});
+}
+
+TEST_F(DictEditorTest, FileNameInTheStatusBarIsPlainText) {
+    create();
+    showActive();
+    // ".../<b>x</b>.lofw": a folder "<b>x<" holding "b>.lofw".
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("<b>x<")));
+    const QString file = writeDictFile("<b>x</b>.lofw", numberedRows(1));
+    ASSERT_TRUE(file.endsWith(QStringLiteral("/<b>x</b>.lofw")));
+    answer(file);
+    editor->OpenItemClick();
+    ASSERT_EQ(editor->statusText(), status(file, text::EditorOpenedStatus));
+
+    auto* label = editor->findChild<QLabel*>("SimpleText");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(label->text(), editor->statusText());
+    // The tooltip holds the whole text for a path cut short in the bar; Qt
+    // takes a tooltip that looks like markup as rich text, so it must show
+    // the name's characters as they are.
+    const QString tip = label->toolTip();
+    if (!tip.isEmpty()) {
+        QTextDocument shown;
+        if (Qt::mightBeRichText(tip))
+            shown.setHtml(tip);
+        else
+            shown.setPlainText(tip);
+        EXPECT_EQ(shown.toPlainText(), editor->statusText()) << tip.toStdString();
+    }
 }
 
 TEST_F(DictEditorTest, CancelledOpenChangesNothing) {
@@ -521,6 +588,40 @@ TEST_F(DictEditorTest, FailedSaveSaysSoAndLeavesTheOldFileWhole) {
         EXPECT_LE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
         platform::clearFileDialogSeam();
     }
+}
+
+TEST_F(DictEditorTest, SaveToACurrentFileThatBecameReadOnlySaysSoAndKeepsIt) {
+    create();
+    const QString file = writeDictFile("current.lofw", numberedRows(3));
+    answer(file);
+    editor->OpenItemClick();
+    ASSERT_EQ(editor->currentFileName(), file);
+    const std::string before = fileBytes(file);
+    // The atomic writer refuses a target without a write bit, root included.
+    ASSERT_EQ(::chmod(fsName(file).c_str(), 0444), 0);
+    model()->setCell(0, 0, "changed");
+
+    // What the status bar said when the message box came up.
+    std::vector<QString> statusAtMessage;
+    platform::setMessageSink([&](const platform::ShownMessage& message) {
+        messages.push_back(message);
+        statusAtMessage.push_back(editor->statusText());
+    });
+    messages.clear();
+    editor->SaveItemClick();
+    platform::setMessageSink(
+        [this](const platform::ShownMessage& message) { messages.push_back(message); });
+
+    EXPECT_EQ(dialogsAsked(), 1u) << "only the open dialog: Save asks for nothing";
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, q(text::EditorSaveError));
+    EXPECT_EQ(statusAtMessage[0], status(file, text::EditorOpenedStatus))
+        << "the message comes before the status text";
+    EXPECT_EQ(editor->statusText(), status(file, text::EditorNotSavedStatus));
+    EXPECT_EQ(fileBytes(file), before) << "the file keeps its old bytes";
+    EXPECT_EQ(editor->currentFileName(), file);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary left beside it";
+    EXPECT_EQ(rows()[0][0], "changed") << "the grid keeps the edit";
 }
 
 // ---- Insert and Delete ----------------------------------------------------------
@@ -690,6 +791,56 @@ TEST_F(DictEditorTest, EscapeGivesTheCellItsTextBackAndKeepsTheWindow) {
     grid()->setFocus();
     key(Qt::Key_Escape);
     EXPECT_TRUE(DictFadeState.FadeIn);
+}
+
+TEST_F(DictEditorTest, MouseDragSelectsARangeOfCells) {
+    struct Cell {
+        int row;
+        int column;
+    };
+    struct Case {
+        const char* name;
+        Cell path[3]; // pressed on the first, dragged over the others
+        int rowCount;
+        int columnCount;
+    };
+    const Case cases[] = {
+        {"down one column", {{1, 0}, {2, 0}, {3, 0}}, 3, 1},
+        {"across and down", {{1, 0}, {1, 1}, {2, 1}}, 2, 2},
+        {"upwards", {{3, 1}, {2, 1}, {1, 1}}, 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        create();
+        setRows(numberedRows(5));
+        showActive();
+        QWidget* area = grid()->viewport();
+        auto at = [&](const Cell& cell) {
+            return grid()->visualRect(model()->index(cell.row, cell.column)).center();
+        };
+        QTest::mousePress(area, Qt::LeftButton, Qt::NoModifier, at(c.path[0]));
+        ASSERT_NE(grid()->cellEditor(), nullptr) << "the editor opens on the pressed cell";
+        QTest::mouseMove(area, at(c.path[1]));
+        QTest::mouseMove(area, at(c.path[2]));
+        QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, at(c.path[2]));
+
+        const int top = std::min(c.path[0].row, c.path[2].row);
+        const int left = std::min(c.path[0].column, c.path[2].column);
+        std::vector<std::pair<int, int>> expected;
+        for (int r = top; r < top + c.rowCount; ++r)
+            for (int col = left; col < left + c.columnCount; ++col)
+                expected.emplace_back(r, col);
+        std::vector<std::pair<int, int>> selected;
+        for (const QModelIndex& index : grid()->selectionModel()->selectedIndexes())
+            selected.emplace_back(index.row(), index.column());
+        std::sort(selected.begin(), selected.end());
+        EXPECT_EQ(selected, expected);
+        // The cursor and its editor follow the pointer; no text changed.
+        EXPECT_EQ(grid()->currentRow(), c.path[2].row);
+        EXPECT_EQ(grid()->currentColumn(), c.path[2].column);
+        EXPECT_NE(grid()->cellEditor(), nullptr);
+        EXPECT_EQ(rows(), numberedRows(5));
+    }
 }
 
 // ---- shortcuts and tool buttons ------------------------------------------------------
