@@ -17,12 +17,8 @@ e2e_wait_window 'О программе\.\.\.' 30
 about=$WID
 sleep 1
 e2e_screenshot "$work/about-box.png"
-# Opened from the tray it has a task-bar button of its own: an ordinary
-# top-level window, transient for nothing and not kept out of the task bar.
-props=$(xprop -id "$about" WM_TRANSIENT_FOR _NET_WM_WINDOW_TYPE _NET_WM_STATE)
-grep -q 'WM_TRANSIENT_FOR:  not found' <<<"$props" &&
-  grep -q '_NET_WM_WINDOW_TYPE_NORMAL' <<<"$props" && ! grep -q 'SKIP_TASKBAR' <<<"$props" ||
-  { echo "$props"; e2e_fail "the about box has no task-bar button of its own"; }
+# Opened from the tray: its own task-bar button, centred, faded in.
+e2e_check_dialog "$about" 301 157 "about box"
 [ ! -e "$work/Velix.tmp" ] || e2e_fail "Velix.tmp was left behind"
 # No error box came with it: the only Velix window besides the icon is the box.
 [ -z "$(e2e_window_ids Velix)" ] || e2e_fail "an error box appeared"

@@ -20,23 +20,11 @@ e2e_menu_pick 1
 e2e_wait_window "$title" 20
 editor=$WID
 sleep 1 # the fade-in takes a few dozen ticks
-e2e_geometry "$editor"; w=$GW h=$GH x=$GX y=$GY
-echo "editor ${w}x${h}+${x}+${y}"
-[ "$w" -eq 450 ] && [ "$h" -eq 385 ] || e2e_fail "the editor is ${w}x${h}, not 450x385"
-# Centred, leaving room for a window frame (there is no window manager here).
-dx=$(( x + w / 2 - 683 )); dy=$(( y + h / 2 - 384 ))
-[ "${dx#-}" -le 20 ] && [ "${dy#-}" -le 50 ] || e2e_fail "the editor is not centred (off by $dx,$dy)"
-xprop -id "$editor" _NET_WM_WINDOW_OPACITY | grep -q '= 4294967295' ||
-  { xprop -id "$editor" _NET_WM_WINDOW_OPACITY; e2e_fail "the editor did not fade in to opaque"; }
-# A task-bar button of its own: an ordinary top-level window, transient for
-# nothing and not kept out of the task bar; the width fixed at 450, the
-# height at least 200.
-props=$(xprop -id "$editor" WM_TRANSIENT_FOR _NET_WM_WINDOW_TYPE _NET_WM_STATE WM_NORMAL_HINTS)
-grep -q 'WM_TRANSIENT_FOR:  not found' <<<"$props" &&
-  grep -q '_NET_WM_WINDOW_TYPE_NORMAL' <<<"$props" && ! grep -q 'SKIP_TASKBAR' <<<"$props" &&
-  grep -q 'program specified minimum size: 450 by 200' <<<"$props" &&
-  grep -q 'program specified maximum size: 450 by ' <<<"$props" ||
-  { echo "$props"; e2e_fail "the editor is not a fixed-width window with a task-bar button"; }
+e2e_check_dialog "$editor" 450 385 editor
+# The width fixed at 450, the height at least 200.
+grep -q 'program specified minimum size: 450 by 200' <<<"$DIALOG_PROPS" &&
+  grep -q 'program specified maximum size: 450 by ' <<<"$DIALOG_PROPS" ||
+  { echo "$DIALOG_PROPS"; e2e_fail "the editor's width is not fixed at 450"; }
 e2e_screenshot "$work/editor-open.png"
 
 # The cell editor is open on row 1, word column: type the word, Tab to the

@@ -4,6 +4,9 @@
 #   e2e_begin VELIX WORKDIR  a fresh WORKDIR, display and tray, the binary
 #                            installed there, teardown at exit
 #   e2e_geometry WID         sets GW GH (size) and GX GY (absolute place)
+#   e2e_check_dialog WID W H LABEL   a dialog opened from the tray: W x H,
+#                            centred, faded in to opaque, a task-bar button of
+#                            its own; sets DIALOG_PROPS (its size hints)
 #   e2e_setup WORKDIR        Xvfb (1366x768) + trayer; exports DISPLAY
 #                            (E2E_NO_TRAY=1: no tray host; e2e_start_tray later)
 #   e2e_write_dict FILE WORD#TRANSLATION...   writes a .lofw dictionary
@@ -113,6 +116,25 @@ e2e_geometry() {
   GW=$(awk '/Width:/ {print $2}' <<<"$info"); GH=$(awk '/Height:/ {print $2}' <<<"$info")
   GX=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")
   GY=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
+}
+
+e2e_check_dialog() {
+  local id=$1 want_w=$2 want_h=$3 label=$4
+  e2e_geometry "$id"
+  echo "$label ${GW}x${GH}+${GX}+${GY}"
+  [ "$GW" -eq "$want_w" ] && [ "$GH" -eq "$want_h" ] ||
+    e2e_fail "the $label is ${GW}x${GH}, not ${want_w}x${want_h}"
+  # Centred, leaving room for a window frame (there is no window manager here).
+  local dx=$(( GX + GW / 2 - 683 )) dy=$(( GY + GH / 2 - 384 ))
+  [ "${dx#-}" -le 20 ] && [ "${dy#-}" -le 50 ] || e2e_fail "the $label is not centred (off by $dx,$dy)"
+  xprop -id "$id" _NET_WM_WINDOW_OPACITY | grep -q '= 4294967295' ||
+    { xprop -id "$id" _NET_WM_WINDOW_OPACITY; e2e_fail "the $label did not fade in to opaque"; }
+  # A task-bar button of its own: an ordinary top-level window, transient for
+  # nothing and not kept out of the task bar.
+  DIALOG_PROPS=$(xprop -id "$id" WM_TRANSIENT_FOR _NET_WM_WINDOW_TYPE _NET_WM_STATE WM_NORMAL_HINTS)
+  grep -q 'WM_TRANSIENT_FOR:  not found' <<<"$DIALOG_PROPS" &&
+    grep -q '_NET_WM_WINDOW_TYPE_NORMAL' <<<"$DIALOG_PROPS" && ! grep -q 'SKIP_TASKBAR' <<<"$DIALOG_PROPS" ||
+    { echo "$DIALOG_PROPS"; e2e_fail "the $label has no task-bar button of its own"; }
 }
 
 e2e_install_velix() {

@@ -19,22 +19,10 @@ e2e_menu_pick 2
 e2e_wait_window "$title" 20
 dialog=$WID
 sleep 1 # the fade-in takes a few dozen ticks
-e2e_geometry "$dialog"; w=$GW h=$GH x=$GX y=$GY
-echo "settings dialog ${w}x${h}+${x}+${y}"
-[ "$w" -eq 311 ] && [ "$h" -eq 264 ] || e2e_fail "the dialog is ${w}x${h}, not 311x264"
-# Centred, leaving room for a window frame (there is no window manager here).
-dx=$(( x + w / 2 - 683 )); dy=$(( y + h / 2 - 384 ))
-[ "${dx#-}" -le 20 ] && [ "${dy#-}" -le 50 ] || e2e_fail "the dialog is not centred (off by $dx,$dy)"
-xprop -id "$dialog" _NET_WM_WINDOW_OPACITY | grep -q '= 4294967295' ||
-  { xprop -id "$dialog" _NET_WM_WINDOW_OPACITY; e2e_fail "the dialog did not fade in to opaque"; }
-# A task-bar button of its own: an ordinary top-level window, transient for
-# nothing and not kept out of the task bar; a fixed size.
-props=$(xprop -id "$dialog" WM_TRANSIENT_FOR _NET_WM_WINDOW_TYPE _NET_WM_STATE WM_NORMAL_HINTS)
-grep -q 'WM_TRANSIENT_FOR:  not found' <<<"$props" &&
-  grep -q '_NET_WM_WINDOW_TYPE_NORMAL' <<<"$props" && ! grep -q 'SKIP_TASKBAR' <<<"$props" &&
-  grep -q 'program specified minimum size: 311 by 264' <<<"$props" &&
-  grep -q 'program specified maximum size: 311 by 264' <<<"$props" ||
-  { echo "$props"; e2e_fail "the dialog is not a fixed-size window with a task-bar button"; }
+e2e_check_dialog "$dialog" 311 264 "settings dialog"
+grep -q 'program specified minimum size: 311 by 264' <<<"$DIALOG_PROPS" &&
+  grep -q 'program specified maximum size: 311 by 264' <<<"$DIALOG_PROPS" ||
+  { echo "$DIALOG_PROPS"; e2e_fail "the dialog's size is not fixed"; }
 e2e_screenshot "$work/options-dialog.png"
 
 # The stored position 3 is selected: the top-right button is filled. Choose
