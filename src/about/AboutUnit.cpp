@@ -85,7 +85,9 @@ void setBalloonSinkForTesting(BalloonSink sink) {
 }
 
 TAboutBox::TAboutBox(QSystemTrayIcon* trayIcon, bool ownTaskBarButton, QWidget* parent)
-    : QDialog(parent), ui_(std::make_unique<Ui::TAboutBox>()), trayIcon_(trayIcon),
+    : fade::FadingDialog(parent, FadeStateOfAboutUnit, FormCloseFadeOutStart,
+                         fade::FadingDialog::EscapeKey::ClosesLikeTheCloseBox),
+      ui_(std::make_unique<Ui::TAboutBox>()), trayIcon_(trayIcon),
       ownTaskBarButton_(ownTaskBarButton) {
     ui_->setupUi(this);
     Box = ui_->Box;
@@ -94,7 +96,6 @@ TAboutBox::TAboutBox(QSystemTrayIcon* trayIcon, bool ownTaskBarButton, QWidget* 
     CopyLabel = ui_->CopyLabel;
     UrlLabel = ui_->UrlLabel;
     OkButton = ui_->OkButton;
-    fade_ = new fade::DialogFade(this, FadeStateOfAboutUnit, FormCloseFadeOutStart);
     applyDesign();
 
     connect(OkButton, &QPushButton::clicked, this,
@@ -107,10 +108,6 @@ TAboutBox::TAboutBox(QSystemTrayIcon* trayIcon, bool ownTaskBarButton, QWidget* 
 }
 
 TAboutBox::~TAboutBox() = default;
-
-platform::Timer* TAboutBox::FadeTimer() const {
-    return fade_->FadeTimer();
-}
 
 void TAboutBox::applyDesign() {
     // A dialog frame: fixed size, a close box and nothing else. Opened from the
@@ -141,7 +138,7 @@ void TAboutBox::FormCreate() {
     // An error ends FormCreate where it happens; the box still opens.
     platform::runGuarded(parentWidget(), [this] {
         setCaption(VersionLabel, fromBytes(text::AboutVersionCaption));
-        fade_->StartFadeIn();
+        Fade->StartFadeIn();
         CheckForUpdate();
     });
 }
@@ -197,14 +194,6 @@ void TAboutBox::FormShow() {
     }
 }
 
-void TAboutBox::FormClose(QCloseEvent* event) {
-    fade_->FormClose(event);
-}
-
-void TAboutBox::FadeTimerTimer() {
-    fade_->FadeTimerTimer();
-}
-
 void TAboutBox::UrlLabelClick() {
     platform::openUrl(webSiteUrl(""));
 }
@@ -219,7 +208,7 @@ void TAboutBox::UrlLabelMouseLeave() {
 }
 
 void TAboutBox::OkButtonClick() {
-    fade_->StartFadeOut(OkFadeOutStart);
+    Fade->StartFadeOut(OkFadeOutStart);
 }
 
 void TAboutBox::showEvent(QShowEvent* event) {
@@ -228,18 +217,6 @@ void TAboutBox::showEvent(QShowEvent* event) {
         FormShow();
     }
     QDialog::showEvent(event);
-}
-
-void TAboutBox::closeEvent(QCloseEvent* event) {
-    FormClose(event);
-    if (event->isAccepted())
-        QDialog::closeEvent(event);
-}
-
-void TAboutBox::reject() {
-    // Escape is a close request like the close box: it fades out first.
-    if (fade_->FormClose())
-        QDialog::reject();
 }
 
 bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {

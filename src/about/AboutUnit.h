@@ -10,7 +10,7 @@
 //   AboutBox = nullptr;
 // Creating it runs FormCreate, the blocking update check included; showing it
 // centres the controls and starts the fade-in.
-#include "fade/Fade.h"
+#include "fade/FadingDialog.h"
 
 #include <QDialog>
 #include <QString>
@@ -34,7 +34,7 @@ class Timer;
 
 namespace velix::about {
 
-class TAboutBox : public QDialog {
+class TAboutBox : public fade::FadingDialog {
     Q_OBJECT
   public:
     // trayIcon: the notification-area icon whose balloon announces an update
@@ -54,15 +54,11 @@ class TAboutBox : public QDialog {
     QLabel* CopyLabel;
     QLabel* UrlLabel;
     QPushButton* OkButton;
-    platform::Timer* FadeTimer() const;
-    fade::DialogFade* Fade() const { return fade_; }
     bool ownTaskBarButton() const { return ownTaskBarButton_; }
 
     // Handlers.
     void FormCreate();
     void FormShow();
-    void FormClose(QCloseEvent* event);
-    void FadeTimerTimer();
     void UrlLabelClick();
     void UrlLabelMouseEnter();
     void UrlLabelMouseLeave();
@@ -74,8 +70,6 @@ class TAboutBox : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -84,7 +78,6 @@ class TAboutBox : public QDialog {
     std::unique_ptr<Ui::TAboutBox> ui_;
     QSystemTrayIcon* trayIcon_;
     bool ownTaskBarButton_;
-    fade::DialogFade* fade_;
     bool shown_ = false;
 };
 

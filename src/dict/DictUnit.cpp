@@ -94,7 +94,9 @@ class TrayAboutGuard {
 } // namespace
 
 TDict::TDict(QAction* trayAboutMenu, QSystemTrayIcon* trayIcon, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TDict>()), trayAboutMenu_(trayAboutMenu),
+    : fade::FadingDialog(parent, DictFadeState, FormCloseFadeOutStart,
+                         fade::FadingDialog::EscapeKey::DoesNothing),
+      ui(std::make_unique<Ui::TDict>()), trayAboutMenu_(trayAboutMenu),
       trayIcon_(trayIcon) {
     initEditorResources();
     ui->setupUi(this);
@@ -128,7 +130,6 @@ TDict::TDict(QAction* trayAboutMenu, QSystemTrayIcon* trayIcon, QWidget* parent)
     SaveDialog.request = {
         true, fromBytes(text::EditorSaveDialogTitle), filter, QStringLiteral("lofw"), {}};
 
-    Fade = new fade::DialogFade(this, DictFadeState, FormCloseFadeOutStart);
     connectCommands();
 
     // The designed state: the title row and one empty data row.
@@ -144,10 +145,6 @@ TDict::~TDict() = default;
 
 DictGridView* TDict::StringGrid() const {
     return ui->StringGrid;
-}
-
-platform::Timer* TDict::FadeTimer() const {
-    return Fade->FadeTimer();
 }
 
 void TDict::applyTexts() {
@@ -236,33 +233,6 @@ void TDict::FormCreate() {
     //    disabled for its whole life.
     if (trayAboutMenu_ && !trayAboutMenu_->isEnabled())
         ui->AboutItem->setEnabled(false);
-}
-
-void TDict::FormClose(QCloseEvent* event) {
-    Fade->FormClose(event);
-}
-
-void TDict::FadeTimerTimer() {
-    Fade->FadeTimerTimer();
-}
-
-void TDict::closeEvent(QCloseEvent* event) {
-    FormClose(event);
-    if (event->isAccepted())
-        QDialog::closeEvent(event);
-}
-
-void TDict::reject() {
-    if (Fade->FormClose())
-        QDialog::reject();
-}
-
-void TDict::keyPressEvent(QKeyEvent* event) {
-    if (event->matches(QKeySequence::Cancel)) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 // ---- commands ---------------------------------------------------------------

@@ -15,6 +15,7 @@
 // to it (or asks for a name when there is none). Nothing asks about unsaved
 // changes.
 #include "dict/DictFormat.h"
+#include "fade/FadingDialog.h"
 #include "platform/Dialogs.h"
 
 #include <QDialog>
@@ -47,7 +48,7 @@ namespace velix::dict {
 
 class DictGridView;
 
-class TDict : public QDialog {
+class TDict : public fade::FadingDialog {
     Q_OBJECT
   public:
     // trayAboutMenu: the tray menu's About item, greyed out while this
@@ -59,8 +60,6 @@ class TDict : public QDialog {
 
     // Handlers, named after control and event.
     void FormCreate();
-    void FormClose(QCloseEvent* event);
-    void FadeTimerTimer();
     void NewtemClick();
     void OpenItemClick();
     void SaveItemClick();
@@ -89,7 +88,6 @@ class TDict : public QDialog {
     QString statusText() const { return statusText_; }
     // The current file name; empty when there is none.
     QString currentFileName() const { return OpenDialog.fileName; }
-    platform::Timer* FadeTimer() const;
 
     // The fade-out start value of this window (its close request).
     static constexpr std::int32_t FormCloseFadeOutStart = 250;
@@ -99,16 +97,6 @@ class TDict : public QDialog {
     static constexpr int ToolBarHeightPx = 26;
     static constexpr int FirstToolButtonLeftPx = 7;
     static constexpr int StatusBarHeightPx = 20;
-
-  public slots:
-    // A reject (from code) is a close request like the close box.
-    void reject() override;
-
-  protected:
-    void closeEvent(QCloseEvent* event) override;
-    // There is no cancel button: Escape never closes the editor (its grid
-    // would be lost unasked); in a cell it gives the cell its text back.
-    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     // A file dialog and the file name it holds.
@@ -127,7 +115,6 @@ class TDict : public QDialog {
     QString statusText_;
     QPointer<QAction> trayAboutMenu_;
     QPointer<QSystemTrayIcon> trayIcon_;
-    fade::DialogFade* Fade;
 };
 
 // The editor while it is shown; null otherwise. Its opener sets and clears it.

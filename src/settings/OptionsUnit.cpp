@@ -131,7 +131,10 @@ int fontEntryIndex(const QStringList& entries, const QString& name) {
 
 // ---- the dialog -----------------------------------------------------------
 
-TOptions::TOptions(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TOptions>()) {
+TOptions::TOptions(QWidget* parent)
+    : fade::FadingDialog(parent, OptionsFadeState, FormCloseFadeOutStart,
+                         fade::FadingDialog::EscapeKey::DoesNothing),
+      ui(std::make_unique<Ui::TOptions>()) {
     ui->setupUi(this);
     // A fixed dialog border with a close box only, and a task-bar button of
     // its own (an ordinary top-level window rather than a transient dialog).
@@ -160,7 +163,6 @@ TOptions::TOptions(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::T
     OpenDialog_.filter = fromBytes(text::EditorFileFilter);
     OpenDialog_.defaultSuffix = QStringLiteral("lofw");
 
-    Fade = new fade::DialogFade(this, OptionsFadeState, FormCloseFadeOutStart);
 
     connect(ui->FontBox, &QComboBox::currentIndexChanged, this, [this] { FontBoxChange(); });
     connect(ui->DictButton, &QPushButton::clicked, this,
@@ -187,10 +189,6 @@ TOptions::TOptions(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::T
 }
 
 TOptions::~TOptions() = default;
-
-platform::Timer* TOptions::FadeTimer() const {
-    return Fade->FadeTimer();
-}
 
 void TOptions::FormCreate() {
     // 1. Fade in from opacity 5.
@@ -303,33 +301,6 @@ void TOptions::SaveButtonClick() {
 
 void TOptions::CancelButtonClick() {
     Fade->StartFadeOut(ButtonFadeOutStart);
-}
-
-void TOptions::FadeTimerTimer() {
-    Fade->FadeTimerTimer();
-}
-
-void TOptions::FormClose(QCloseEvent* event) {
-    Fade->FormClose(event);
-}
-
-void TOptions::closeEvent(QCloseEvent* event) {
-    FormClose(event);
-    if (event->isAccepted())
-        QDialog::closeEvent(event);
-}
-
-void TOptions::reject() {
-    if (Fade->FormClose())
-        QDialog::reject();
-}
-
-void TOptions::keyPressEvent(QKeyEvent* event) {
-    if (event->matches(QKeySequence::Cancel)) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 } // namespace velix::settings

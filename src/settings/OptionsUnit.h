@@ -9,6 +9,7 @@
 //     delete Options;
 //     Options = nullptr;
 //     // ... then the word window reads the settings file again.
+#include "fade/FadingDialog.h"
 #include "platform/Dialogs.h"
 #include "settings/SettingsFile.h"
 
@@ -78,7 +79,7 @@ QStringList fontListEntries(const QStringList& families);
 // that differs only in letter case; -1 when there is neither.
 int fontEntryIndex(const QStringList& entries, const QString& name);
 
-class TOptions : public QDialog {
+class TOptions : public fade::FadingDialog {
     Q_OBJECT
   public:
     // Builds the form and runs FormCreate, which reads the settings file.
@@ -91,10 +92,7 @@ class TOptions : public QDialog {
     void DictButtonClick();
     void SaveButtonClick();
     void CancelButtonClick();
-    void FadeTimerTimer();
-    void FormClose(QCloseEvent* event);
 
-    platform::Timer* FadeTimer() const;
     // The open-file dialog of DictButtonClick.
     const platform::FileDialogRequest& OpenDialog() const { return OpenDialog_; }
 
@@ -102,22 +100,12 @@ class TOptions : public QDialog {
     static constexpr std::int32_t ButtonFadeOutStart = 250;
     static constexpr std::int32_t FormCloseFadeOutStart = 255;
 
-  public slots:
-    // A reject (from code) is a close request like the close box.
-    void reject() override;
-
-  protected:
-    void closeEvent(QCloseEvent* event) override;
-    // Neither button is the cancel button: Escape does nothing here.
-    void keyPressEvent(QKeyEvent* event) override;
-
   private:
     // What the controls hold, as the save writes it.
     DialogSettings controlValues();
 
     std::unique_ptr<Ui::TOptions> ui;
     platform::FileDialogRequest OpenDialog_;
-    fade::DialogFade* Fade;
 };
 
 // The dialog while it is shown; null otherwise. Its opener sets and clears it.

@@ -1,0 +1,39 @@
+#pragma once
+// A dialog that fades in when it opens and turns every close request (close
+// box, Alt+F4, a reject) into a fade-out, closing once that has run down. The
+// dialogs derive from it and keep their fade state at module level.
+#include "fade/Fade.h"
+
+#include <QDialog>
+
+namespace velix::fade {
+
+class FadingDialog : public QDialog {
+    Q_OBJECT
+  public:
+    enum class EscapeKey {
+        DoesNothing,           // no cancel button: Escape never closes the dialog
+        ClosesLikeTheCloseBox, // Escape is a close request
+    };
+
+    // The fade's handlers, the same in every dialog.
+    void FormClose(QCloseEvent* event) { Fade->FormClose(event); }
+    void FadeTimerTimer() { Fade->FadeTimerTimer(); }
+    platform::Timer* FadeTimer() const { return Fade->FadeTimer(); }
+
+  public slots:
+    void reject() override;
+
+  protected:
+    FadingDialog(QWidget* parent, FadeState& state, std::int32_t formCloseStart, EscapeKey escape);
+
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+    DialogFade* const Fade;
+
+  private:
+    const EscapeKey escape_;
+};
+
+} // namespace velix::fade
