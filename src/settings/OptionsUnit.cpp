@@ -142,6 +142,12 @@ TOptions::TOptions(QWidget* parent)
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(size());
+    // Group boxes as the form was designed: the caption sits on the frame's
+    // top line, so that the controls placed below it fall inside the frame.
+    setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid palette(mid); border-radius: 3px; margin-top: 7px; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+        " left: 6px; padding: 0px 2px; }"));
 
     QFont preview = ui->FontNameLabel->font();
     preview.setPixelSize(PreviewCharHeightPx);
