@@ -35,11 +35,6 @@ namespace Ui {
 class TDict;
 }
 
-namespace velix::fade {
-class DialogFade;
-struct FadeState;
-} // namespace velix::fade
-
 namespace velix::platform {
 class Timer;
 }

@@ -28,11 +28,6 @@ namespace Ui {
 class TOptions;
 }
 
-namespace velix::fade {
-class DialogFade;
-struct FadeState;
-} // namespace velix::fade
-
 namespace velix::platform {
 class Timer;
 }
