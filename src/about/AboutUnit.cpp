@@ -2,6 +2,7 @@
 
 #include "ui_AboutUnit.h"
 
+#include "platform/Text.h"
 #include "platform/WindowSystem.h"
 #include "about/UpdateCheck.h"
 #include "about/UpdateFetch.h"
@@ -27,6 +28,9 @@ TAboutBox* AboutBox = nullptr;
 
 namespace {
 
+using platform::fromBytes;
+using platform::toBytes;
+
 fade::FadeState FadeStateOfAboutUnit;
 
 BalloonSink& balloonSink() {
@@ -37,10 +41,6 @@ BalloonSink& balloonSink() {
 constexpr int BalloonTimeoutMs = 3000;
 constexpr int VersionFontPixels = 45;
 constexpr int TextFontPixels = 13;
-
-QString fromBytes(std::string_view bytes) {
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
 
 // Georgia at a character height in pixels; where it is missing, a face with
 // the same metrics, then any serif face.

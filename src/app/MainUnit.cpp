@@ -1,6 +1,7 @@
 #include "app/MainUnit.h"
 
 #include "app/Cycle.h"
+#include "platform/Text.h"
 #include "platform/Dialogs.h"
 #include "platform/Messages.h"
 #include "platform/Screen.h"
@@ -27,14 +28,13 @@ TEn* En = nullptr;
 
 namespace {
 
+using platform::fromBytes;
+using platform::toBytes;
+
 dict::WordListState wordList;
 std::int32_t currentWordIndex = 0;
 std::int32_t showPosition = 0;
 bool exiting = false;
-
-QString fromBytes(std::string_view bytes) {
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
 
 QColor toQColor(settings::Colour colour) {
     return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),

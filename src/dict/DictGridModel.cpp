@@ -1,5 +1,6 @@
 #include "dict/DictGridModel.h"
 
+#include "platform/Text.h"
 #include "platform/Messages.h"
 
 #include <string_view>
@@ -9,9 +10,8 @@ namespace velix::dict {
 
 namespace {
 
-QString fromBytes(std::string_view bytes) {
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
+using platform::fromBytes;
+using platform::toBytes;
 
 bool inRange(int row, int column, std::size_t rowCount) {
     return row >= 0 && static_cast<std::size_t>(row) < rowCount && column >= 0 &&

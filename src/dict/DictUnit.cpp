@@ -3,6 +3,7 @@
 #include "about/AboutUnit.h"
 #include "dict/DictGridView.h"
 #include "fade/Fade.h"
+#include "platform/Text.h"
 #include "platform/FileIO.h"
 #include "platform/Messages.h"
 
@@ -37,9 +38,8 @@ fade::FadeState DictFadeState;
 
 namespace {
 
-QString fromBytes(std::string_view bytes) {
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
+using platform::fromBytes;
+using platform::toBytes;
 
 // File names reach the file layer in the encoding of the file system.
 std::string fileSystemName(const QString& fileName) {

@@ -1,6 +1,7 @@
 #include "Dialogs.h"
 
 #include "Messages.h"
+#include "Text.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -42,8 +43,7 @@ std::function<void(const std::string&)>& urlSink() {
 }
 
 void present(QWidget* parent, BoxKind kind, const QString& text) {
-    const QString title = QString::fromUtf8(text::ApplicationTitle.data(),
-                                            static_cast<qsizetype>(text::ApplicationTitle.size()));
+    const QString title = fromBytes(text::ApplicationTitle);
     if (messageSink()) {
         messageSink()({kind, title, text});
         return;
@@ -57,7 +57,7 @@ void present(QWidget* parent, BoxKind kind, const QString& text) {
 } // namespace
 
 QString messageTextForDisplay(std::string_view text) {
-    QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    QString shown = fromBytes(text);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return shown;

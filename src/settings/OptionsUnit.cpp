@@ -1,6 +1,7 @@
 #include "settings/OptionsUnit.h"
 
 #include "fade/Fade.h"
+#include "platform/Text.h"
 #include "platform/Messages.h"
 #include "platform/Version.h"
 
@@ -23,13 +24,8 @@ fade::FadeState OptionsFadeState;
 
 namespace {
 
-QString fromBytes(std::string_view bytes) {
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-std::string toBytes(const QString& text) {
-    return text.toUtf8().toStdString();
-}
+using platform::fromBytes;
+using platform::toBytes;
 
 // The label's font is its own: a character height of 15 pixels, whatever the
 // form's font is.
