@@ -2,6 +2,7 @@
 // the editor's reader, on bytes and on real files.
 #include "dict/DictFormat.h"
 
+#include "support/DictBytes.h"
 #include "support/TempDirTest.h"
 #include "support/TestFiles.h"
 
@@ -14,27 +15,13 @@
 using namespace velix::dict;
 using velix::testing::readRaw;
 using velix::testing::writeRaw;
+using velix::testing::Preamble;
+using velix::testing::scramble;
+using velix::testing::unscramble;
 using namespace std::string_literals;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Independent of the code under test: the stored form of a text, byte by byte.
-std::string scramble(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text)
-        out.push_back(static_cast<char>((c + 0x5A) & 0xFF));
-    return out;
-}
-
-std::string unscramble(const std::string& stored) {
-    std::string out;
-    for (unsigned char c : stored)
-        out.push_back(static_cast<char>((c + 0x100 - 0x5A) & 0xFF));
-    return out;
-}
-
-const std::string Preamble = "Velix higher 1.6\n\r\n\r$\n\r";
 
 class TempDir : public velix::testing::TempDirTest {
   protected:

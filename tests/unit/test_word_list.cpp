@@ -2,6 +2,7 @@
 // LoadWordFromDic, on bytes and on real files.
 #include "dict/WordList.h"
 
+#include "support/DictBytes.h"
 #include "support/TempDirTest.h"
 #include "support/TestFiles.h"
 
@@ -14,19 +15,12 @@
 
 using namespace velix::dict;
 using velix::testing::writeRaw;
+using velix::testing::Preamble;
+using velix::testing::scramble;
 using namespace std::string_literals;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string scramble(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text)
-        out.push_back(static_cast<char>((c + 0x5A) & 0xFF));
-    return out;
-}
-
-const std::string Preamble = "Velix higher 1.6\n\r\n\r$\n\r";
 
 // A stored dictionary of n entries "w<i>#t<i>", each ended LF CR.
 std::string dictionaryOf(int entries, const std::string& prefix = "") {
