@@ -39,7 +39,7 @@ cleanup() {
 trap cleanup EXIT
 
 # A free display number: Xvfb picks it and writes it to the given descriptor.
-Xvfb -displayfd 4 -screen 0 1366x768x24 -nolisten tcp 4>"$work/display" 2>"$artifacts/xvfb.log" &
+Xvfb -displayfd 4 -screen 0 1366x768x24 -nolisten tcp -noreset 4>"$work/display" 2>"$artifacts/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do
     [ -s "$work/display" ] && break

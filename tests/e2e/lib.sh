@@ -59,7 +59,9 @@ e2e_setup() {
   for attempt in $(seq 20); do
     number=$((100 + RANDOM % 800))
     [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] && continue
-    Xvfb ":$number" -screen 0 1366x768x24 -nolisten tcp >"$E2E_WORK/xvfb.log" 2>&1 &
+    # -noreset: by default the server resets when its last client leaves, and
+    # a client connecting just then (the tray host after our probe) is refused.
+    Xvfb ":$number" -screen 0 1366x768x24 -nolisten tcp -noreset >"$E2E_WORK/xvfb.log" 2>&1 &
     xvfb=$!
     for i in $(seq 100); do
       kill -0 "$xvfb" 2>/dev/null || break
@@ -81,13 +83,20 @@ e2e_setup() {
 }
 
 e2e_start_tray() {
-  trayer --edge top --align right --widthtype request --height 24 --transparent false \
-         --expand true >"$E2E_WORK/trayer.log" 2>&1 &
-  E2E_PIDS+=($!)
-  local i
-  for i in $(seq 100); do
-    xwininfo -root -tree 2>/dev/null | grep -q '"panel"' && return 0
-    sleep 0.1
+  local attempt i tray
+  for attempt in 1 2 3; do
+    trayer --edge top --align right --widthtype request --height 24 --transparent false \
+           --expand true >"$E2E_WORK/trayer.log" 2>&1 &
+    tray=$!
+    for i in $(seq 100); do
+      if xwininfo -root -tree 2>/dev/null | grep -q '"panel"'; then
+        E2E_PIDS+=("$tray")
+        return 0
+      fi
+      kill -0 "$tray" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$tray" 2>/dev/null; wait "$tray" 2>/dev/null
   done
   e2e_fail "the tray host did not come up"
 }
