@@ -33,6 +33,7 @@ e2e_screenshot "$work/editor-open.png"
 xdotool windowfocus --sync "$editor" 2>/dev/null || true
 xdotool mousemove --window "$editor" 120 76 click 1
 sleep 0.3
+e2e_keymap Cyrillic_ya Cyrillic_be Cyrillic_el Cyrillic_o Cyrillic_ka
 xdotool type --delay 40 'apple'
 xdotool key Tab
 xdotool type --delay 40 'яблоко'

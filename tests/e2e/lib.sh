@@ -7,6 +7,9 @@
 #   e2e_check_dialog WID W H LABEL   a dialog opened from the tray: W x H,
 #                            centred, faded in to opaque, a task-bar button of
 #                            its own; sets DIALOG_PROPS (its size hints)
+#   e2e_keymap KEYSYM...     puts keysyms (Cyrillic_ya, …) on unused keycodes, so
+#                            that xdotool types them without remapping a key
+#                            for each character (which races with the client)
 #   e2e_setup WORKDIR        Xvfb (1366x768) + trayer; exports DISPLAY
 #                            (E2E_NO_TRAY=1: no tray host; e2e_start_tray later)
 #   e2e_write_dict FILE WORD#TRANSLATION...   writes a .lofw dictionary
@@ -110,6 +113,17 @@ e2e_write_dict() {
 
 e2e_read_dict() {
   perl -0777 -pe 's/(.)/chr((ord($1)-0x5A)%256)/gse' <"$1" | tr -d '\r'
+}
+
+e2e_keymap() {
+  e2e_require xmodmap
+  local codes sym i=0
+  codes=($(xmodmap -pke | awk 'NF == 3 && $2 > 8 {print $2}'))
+  [ ${#codes[@]} -ge $# ] || e2e_fail "not enough unused keycodes for $# keysyms"
+  for sym in "$@"; do
+    xmodmap -e "keycode ${codes[$i]} = $sym"
+    i=$((i + 1))
+  done
 }
 
 e2e_begin() {
