@@ -81,8 +81,15 @@ void DialogFade::FadeTimerTimer() {
         writeOpacity(*tick.opacity);
     if (tick.disableTimer)
         timer_->setEnabled(false);
-    if (tick.close)
-        dialog_->close(); // comes back through FormClose, which now lets it through
+    if (!tick.close)
+        return;
+    // Comes back through FormClose, which now lets it through. A newer
+    // dialog can still refuse it (its older ones stay open while it runs):
+    // then the window stays, fully visible and closed only by a new request.
+    if (!dialog_->close()) {
+        state_.CloseAllowed = false;
+        writeOpacity(255);
+    }
 }
 
 void DialogFade::FormClose(QCloseEvent* event) {

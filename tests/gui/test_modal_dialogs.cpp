@@ -2,12 +2,17 @@
 // ones from taking input, and each goes back to work once the newer is gone.
 #include "platform/Dialogs.h"
 
+#include "fade/FadingDialog.h"
+#include "platform/Timer.h"
+
 #include <QDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using velix::platform::execModal;
 
@@ -41,4 +46,56 @@ TEST(ModalDialogs, ANewerDialogBlocksTheOlderOnesUntilItCloses) {
     execModal(&older);
     EXPECT_TRUE(checked);
     EXPECT_EQ(older.windowModality(), Qt::WindowModal);
+}
+
+namespace {
+
+// A dialog with the fade of the program's dialogs.
+class FadingProbe : public velix::fade::FadingDialog {
+  public:
+    explicit FadingProbe(velix::fade::FadeState& state)
+        : FadingDialog(nullptr, state, 250, EscapeKey::ClosesLikeTheCloseBox) {}
+};
+
+int opacityOf(const QWidget& window) {
+    return static_cast<int>(std::lround(window.windowOpacity() * 255));
+}
+
+// Runs the dialog's fade timer by hand until it stops (at most 100 ticks).
+void runFade(FadingProbe& dialog) {
+    for (int i = 0; i < 100 && dialog.FadeTimer()->enabled(); ++i)
+        dialog.FadeTimerTimer();
+}
+
+} // namespace
+
+TEST(ModalDialogs, AFadeOutThatANewerDialogRefusesLeavesTheWindowFullyVisible) {
+    velix::fade::FadeState olderState, newerState;
+    FadingProbe older(olderState);
+    bool checked = false;
+    QTimer::singleShot(0, &older, [&] {
+        older.close(); // the close box: the fade-out starts
+        ASSERT_TRUE(older.FadeTimer()->enabled());
+        FadingProbe newer(newerState);
+        QTimer::singleShot(0, &newer, [&] {
+            // The fade-out runs down while the newer dialog is open; its
+            // close is refused, and the window is whole again.
+            runFade(older);
+            EXPECT_TRUE(older.isVisible());
+            EXPECT_EQ(opacityOf(older), 255);
+            EXPECT_FALSE(olderState.CloseAllowed);
+            checked = true;
+            newer.done(QDialog::Accepted);
+        });
+        execModal(&newer);
+        EXPECT_TRUE(older.isVisible());
+        EXPECT_EQ(opacityOf(older), 255);
+        // Alone again, a close request fades it out and closes it.
+        older.close();
+        EXPECT_TRUE(older.isVisible());
+        runFade(older);
+        EXPECT_FALSE(older.isVisible());
+    });
+    execModal(&older);
+    EXPECT_TRUE(checked);
 }
