@@ -1,6 +1,7 @@
 #include "dict/DictGridView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -141,17 +142,17 @@ void DictGridView::setCurrentCell(int row, int column) {
     row = std::clamp(row, 0, rows - 1);
     column = std::clamp(column, 0, DictGridModel::ColumnCount - 1);
     const QModelIndex target = model_->index(row, column);
-    if (currentIndex() != target)
-        setCurrentIndex(target);
-    else
-        selectionModel()->select(target, QItemSelectionModel::ClearAndSelect);
+    // The target alone is selected, whatever modifier keys are held: the
+    // view's own selection rule would read the Ctrl of a shortcut (Ctrl+I,
+    // Ctrl+O) as "toggle" and leave another cell highlighted.
+    selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
     scrollTo(target);
     ensureEditorOpen();
 }
 
 void DictGridView::ensureEditorOpen() {
     const QModelIndex current = currentIndex();
-    if (current.isValid() && cellEditor() == nullptr)
+    if (editing_ && current.isValid() && cellEditor() == nullptr)
         edit(current, QAbstractItemView::AllEditTriggers, nullptr);
 }
 
@@ -163,6 +164,14 @@ void DictGridView::commitEditor() {
 QWidget* DictGridView::cellEditor() const {
     const QModelIndex current = currentIndex();
     return current.isValid() ? indexWidget(current) : nullptr;
+}
+
+void DictGridView::stopEditing() {
+    editing_ = false;
+    if (QWidget* editor = cellEditor()) {
+        commitData(editor);
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
 }
 
 QModelIndex DictGridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
@@ -198,6 +207,8 @@ QModelIndex DictGridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModi
 }
 
 bool DictGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    if (!editing_)
+        return false;
     const bool opened = QTableView::edit(index, trigger, event);
     // True only when an editor has just opened on index (an open one makes
     // the base return false).
@@ -234,6 +245,8 @@ void DictGridView::mouseMoveEvent(QMouseEvent* event) {
 
 void DictGridView::focusInEvent(QFocusEvent* event) {
     QTableView::focusInEvent(event);
+    if (takingFocusBack_)
+        return;
     // Focusing the grid means focusing its cell editor.
     ensureEditorOpen();
     if (QWidget* editor = cellEditor())
@@ -242,7 +255,25 @@ void DictGridView::focusInEvent(QFocusEvent* event) {
 
 void DictGridView::showEvent(QShowEvent* event) {
     QTableView::showEvent(event);
+    editing_ = true;
     ensureEditorOpen();
+}
+
+bool DictGridView::focusNextPrevChild(bool next) {
+    // A focused cell editor that is hidden (its row removed, its edit ended)
+    // hands the focus on through here. The base view would turn that into a
+    // Tab press, and a Tab from the last cell appends a row: the focus stays
+    // with the grid instead, which opens the editor on the current cell.
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused != nullptr && focused != this && isAncestorOf(focused) && !focused->isVisible()) {
+        // Only the focus moves here: the editor's row may be on its way out,
+        // and whoever hid the editor opens the next one.
+        takingFocusBack_ = true;
+        setFocus(Qt::OtherFocusReason);
+        takingFocusBack_ = false;
+        return true;
+    }
+    return QTableView::focusNextPrevChild(next);
 }
 
 void DictGridView::updateGeometries() {

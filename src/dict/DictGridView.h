@@ -8,6 +8,8 @@
 //   appends an empty row.
 // - Escape gives the cell back the text it had when its editor opened.
 // - A mouse drag from one cell to others selects the range between them.
+// - Editing stops when the window closes (stopEditing) and starts again when
+//   the grid is shown: no cell editor is opened for a window on its way out.
 #include "dict/DictGridModel.h"
 
 #include <QPersistentModelIndex>
@@ -42,6 +44,9 @@ class DictGridView : public QTableView {
     void commitEditor();
     // The open cell editor, or nullptr.
     QWidget* cellEditor() const;
+    // Commits and closes the cell editor and opens none until the grid is
+    // shown again; the window calls it when it closes or is destroyed.
+    void stopEditing();
 
     using QTableView::edit;
 
@@ -52,12 +57,15 @@ class DictGridView : public QTableView {
     void mouseMoveEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void updateGeometries() override;
 
   private:
     void updateRowNumberWidth();
 
     DictGridModel* model_;
+    bool editing_ = true;
+    bool takingFocusBack_ = false;
     // What the cell held when its editor opened, for Escape.
     // The index follows its row when rows are inserted or removed above it.
     struct EditStart {

@@ -55,8 +55,9 @@ QString folderOf(const QString& fileName) {
     return fileName.isEmpty() ? QString() : QFileInfo(fileName).absolutePath();
 }
 
-// The status bar's one simple text. A long path is shortened in the middle,
-// so that the end of the text ("открыт.", "сохранен.") stays in view.
+// The status bar's one simple text. Where it is too long, the file name in it
+// is shortened in the middle, never the words around it, so that the whole
+// message ("не сохранен: ...") stays in view.
 class StatusText : public QLabel {
   public:
     explicit StatusText(QWidget* parent) : QLabel(parent) {
@@ -64,13 +65,39 @@ class StatusText : public QLabel {
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     }
 
+    // fileName: the part of text that may be shortened (empty: none).
+    void setStatus(const QString& text, const QString& fileName) {
+        fileName_ = fileName;
+        setText(text);
+        update();
+    }
+
+    // The text as the bar shows it at its present width.
+    QString shown() const {
+        const QString whole = text();
+        const QFontMetrics metrics = fontMetrics();
+        const int room = contentsRect().width();
+        const qsizetype at = fileName_.isEmpty() ? -1 : whole.indexOf(fileName_);
+        if (metrics.horizontalAdvance(whole) <= room || at < 0)
+            return whole;
+        const QString before = whole.left(at);
+        const QString after = whole.mid(at + fileName_.size());
+        const int nameRoom = room - metrics.horizontalAdvance(before + after);
+        QString name = metrics.elidedText(fileName_, Qt::ElideMiddle, std::max(nameRoom, 0));
+        if (name.isEmpty())
+            name = QString(QChar(0x2026)); // room for no letter of it: the ellipsis alone
+        return before + name + after;
+    }
+
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        const QRect area = contentsRect();
-        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width()));
+        painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         shown());
     }
+
+  private:
+    QString fileName_;
 };
 
 // Gives the tray menu's About item back its enabled state on every way out.
@@ -141,7 +168,17 @@ TDict::TDict(QAction* trayAboutMenu, QSystemTrayIcon* trayIcon, QWidget* parent)
     platform::runGuarded(this, [this] { FormCreate(); });
 }
 
-TDict::~TDict() = default;
+TDict::~TDict() {
+    // Nothing may open a cell editor in a window being destroyed.
+    StringGrid()->stopEditing();
+}
+
+void TDict::done(int result) {
+    // The cell being edited keeps its text; closing the window then moves
+    // the focus without the grid opening an editor again.
+    StringGrid()->stopEditing();
+    fade::FadingDialog::done(result);
+}
 
 DictGridView* TDict::StringGrid() const {
     return ui->StringGrid;
@@ -212,10 +249,17 @@ void TDict::connectCommands() {
         connect(button, &QToolButton::clicked, this, guarded(handler));
 }
 
-void TDict::setStatusText(const QString& text) {
+QString TDict::shownStatusText() const {
+    return static_cast<const StatusText*>(
+               ui->StatusBar->findChild<QLabel*>(QStringLiteral("SimpleText")))
+        ->shown();
+}
+
+void TDict::setStatusText(const QString& text, const QString& fileName) {
     statusText_ = text;
-    auto* label = ui->StatusBar->findChild<QLabel*>(QStringLiteral("SimpleText"));
-    label->setText(text);
+    auto* label =
+        static_cast<StatusText*>(ui->StatusBar->findChild<QLabel*>(QStringLiteral("SimpleText")));
+    label->setStatus(text, fileName);
     // The whole text for a path shortened in the bar. Qt shows a tooltip that
     // looks like markup as rich text: the file name is escaped so that it
     // shows as it is, and white-space:pre keeps its spaces.
@@ -258,13 +302,13 @@ void TDict::OpenItemClick() {
         OpenDialog.fileName = fileName;
     switch (status) {
     case DictStatus::Ok:
-        setStatusText(fileStatus(fileName, text::EditorOpenedStatus));
+        setStatusText(fileStatus(fileName, text::EditorOpenedStatus), fileName);
         break;
     case DictStatus::BadHeader:
-        setStatusText(fileStatus(fileName, text::EditorNotADictStatus));
+        setStatusText(fileStatus(fileName, text::EditorNotADictStatus), fileName);
         break;
     default:
-        setStatusText(fileStatus(fileName, text::EditorNotOpenedStatus));
+        setStatusText(fileStatus(fileName, text::EditorNotOpenedStatus), fileName);
         break;
     }
 }
@@ -277,7 +321,8 @@ void TDict::SaveItemClick() {
     const QString fileName = OpenDialog.fileName;
     const DictStatus status = SaveDict(fileName, {}, {}, {});
     setStatusText(fileStatus(fileName, status == DictStatus::Ok ? text::EditorSavedStatus
-                                                                : text::EditorNotSavedStatus));
+                                                                : text::EditorNotSavedStatus),
+                  fileName);
 }
 
 void TDict::SaveAsItemClick() {
@@ -292,7 +337,8 @@ void TDict::SaveAsItemClick() {
     // The current file stays as it was.
     const DictStatus status = SaveDict(fileName, {}, {}, {});
     setStatusText(fileStatus(fileName, status == DictStatus::Ok ? text::EditorSavedStatus
-                                                                : text::EditorNotSavedStatus));
+                                                                : text::EditorNotSavedStatus),
+                  fileName);
 }
 
 void TDict::ExitItemClick() {

@@ -81,6 +81,8 @@ class TDict : public fade::FadingDialog {
 
     DictGridView* StringGrid() const;
     QString statusText() const { return statusText_; }
+    // The status text as the bar shows it at its present width.
+    QString shownStatusText() const;
     // The current file name; empty when there is none.
     QString currentFileName() const { return OpenDialog.fileName; }
 
@@ -93,6 +95,10 @@ class TDict : public fade::FadingDialog {
     static constexpr int FirstToolButtonLeftPx = 7;
     static constexpr int StatusBarHeightPx = 20;
 
+  public slots:
+    // The end of a showing: the grid's editing stops before the window goes.
+    void done(int result) override;
+
   private:
     // A file dialog and the file name it holds.
     struct FileDialog {
@@ -100,7 +106,8 @@ class TDict : public fade::FadingDialog {
         QString fileName;
     };
 
-    void setStatusText(const QString& text);
+    // fileName: the part of text that the bar may shorten.
+    void setStatusText(const QString& text, const QString& fileName = {});
     void connectCommands();
     void applyTexts();
 

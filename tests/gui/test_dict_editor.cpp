@@ -430,6 +430,33 @@ TEST_F(DictEditorTest, FileNameInTheStatusBarIsPlainText) {
     }
 }
 
+TEST_F(DictEditorTest, StatusBarShortensTheFileNameNeverTheMessage) {
+    create();
+    showActive();
+    // A long folder name: the whole text is far wider than the bar.
+    const QString folder = QString(60, QLatin1Char('d'));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(folder));
+    const QString file = dir.filePath(folder + QStringLiteral("/words.lofw"));
+    ASSERT_FALSE(platform::writeFileAtomically(fsName(file), buildDictFile(numberedRows(1))));
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner));
+    answer(file);
+    editor->OpenItemClick();
+    editor->SaveItemClick(); // the file is read-only: not saved
+    ASSERT_EQ(editor->statusText(), status(file, text::EditorNotSavedStatus));
+    for (int width : {450, 300}) {
+        SCOPED_TRACE(width);
+        editor->resize(width, editor->height());
+        QApplication::processEvents();
+        const QString shown = editor->shownStatusText();
+        EXPECT_NE(shown, editor->statusText()) << "the text is shortened";
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("Файл \""))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("\" ") + q(text::EditorNotSavedStatus)))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    }
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 TEST_F(DictEditorTest, CancelledOpenChangesNothing) {
     create();
     setRows(numberedRows(2));
@@ -680,6 +707,68 @@ TEST_F(DictEditorTest, DeleteRemovesTheCursorRow) {
         editor->DeleteItemClick();
         EXPECT_EQ(rows(), c.after);
         EXPECT_EQ(grid()->currentRow(), c.cursorAfter);
+    }
+}
+
+TEST_F(DictEditorTest, DeleteFromTheTranslationColumnAddsNoRowBack) {
+    // The cell editor has the focus, in the translation column of the last
+    // row: removing the row hides it, and no Tab may come of that.
+    const DictRow one{"w1", "t1"}, two{"w2", "t2"};
+    struct Case {
+        const char* name;
+        std::vector<DictRow> before;
+        int cursorRow;
+        int key; // 0: the tool button
+        std::vector<DictRow> after;
+    };
+    const Case cases[] = {
+        {"last row, Ctrl+D", {one, two}, 1, Qt::Key_D, {one}},
+        {"last row, tool button", {one, two}, 1, 0, {one}},
+        {"the only row, Ctrl+D", {one}, 0, Qt::Key_D, {}},
+        {"the only row, tool button", {one}, 0, 0, {}},
+        {"first of two rows, Ctrl+D", {one, two}, 0, Qt::Key_D, {two}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        create();
+        setRows(c.before, c.cursorRow, DictGridModel::TranslationColumn);
+        showActive();
+        ASSERT_EQ(QApplication::focusWidget(), grid()->cellEditor());
+        if (c.key != 0)
+            key(c.key, Qt::ControlModifier);
+        else
+            QTest::mouseClick(button("DeleteButton"), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(rows(), c.after);
+        const QString file = path("deleted.lofw");
+        answer(file);
+        editor->SaveAsItemClick();
+        EXPECT_EQ(parseDictForEditor(fileBytes(file)).rows,
+                  c.after.empty() ? std::vector<DictRow>{DictRow{}} : c.after);
+    }
+}
+
+TEST_F(DictEditorTest, HighlightedCellIsTheEditedOneAfterInsertAndOpen) {
+    const QString file = writeDictFile("words.lofw", numberedRows(3));
+    struct Case {
+        const char* name;
+        int key;
+    };
+    const Case cases[] = {{"Ctrl+I", Qt::Key_I}, {"Ctrl+O", Qt::Key_O}, {"Ctrl+N", Qt::Key_N}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        create();
+        setRows(numberedRows(3), 1, DictGridModel::TranslationColumn);
+        showActive();
+        answer(file);
+        key(c.key, Qt::ControlModifier);
+        QApplication::processEvents();
+        platform::clearFileDialogSeam();
+        const QModelIndex current = grid()->currentIndex();
+        ASSERT_TRUE(current.isValid());
+        EXPECT_EQ(grid()->selectionModel()->selectedIndexes(), QModelIndexList{current});
+        ASSERT_NE(grid()->cellEditor(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), grid()->cellEditor());
     }
 }
 
@@ -1055,6 +1144,26 @@ TEST_F(DictEditorTest, FadesInAtCreationAndOutOnClose) {
     EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(writingTicks, 25);
     EXPECT_NEAR(lastOpacity, 10.0 / 255.0, 0.01);
+}
+
+TEST_F(DictEditorTest, NoCellEditorOpensOnceTheWindowHasClosed) {
+    create();
+    showActive();
+    typeText(QStringLiteral("abc"));
+    ASSERT_EQ(QApplication::focusWidget(), grid()->cellEditor());
+    item("ExitItem")->trigger();
+    for (int i = 0; i < 100 && editor->isVisible(); ++i)
+        editor->FadeTimerTimer();
+    ASSERT_FALSE(editor->isVisible());
+    EXPECT_EQ(rows(), (std::vector<DictRow>{{"abc", ""}})) << "the edited text stays";
+    EXPECT_EQ(grid()->cellEditor(), nullptr);
+    // Focus moving about (a popup menu closing) opens no editor in a window
+    // on its way out, nor does the window's destruction.
+    grid()->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(grid()->cellEditor(), nullptr);
+    editor.reset();
+    QApplication::processEvents();
 }
 
 TEST_F(DictEditorTest, ModalRunEndsAfterTheExitCommandsFade) {
