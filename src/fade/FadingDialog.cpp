@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QPushButton>
 
 namespace velix::fade {
 
@@ -25,6 +26,18 @@ void FadingDialog::keyPressEvent(QKeyEvent* event) {
     if (escape_ == EscapeKey::DoesNothing && event->matches(QKeySequence::Cancel)) {
         event->accept();
         return;
+    }
+    // Enter presses the focused push button, as Space does. No button is
+    // the dialog's default, so Enter elsewhere presses nothing.
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget());
+            button != nullptr && button->isEnabled() && button->isVisible()) {
+            button->click();
+            event->accept();
+            return;
+        }
     }
     QDialog::keyPressEvent(event);
 }

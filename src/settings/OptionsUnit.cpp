@@ -7,12 +7,16 @@
 
 #include "ui_OptionsUnit.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
 
 #include <algorithm>
 #include <array>
@@ -35,6 +39,21 @@ constexpr int PreviewCharHeightPx = 15;
 // and height: the form's widths were measured for another font.
 void autoSizeWidth(QWidget* control) {
     control->resize(control->sizeHint().width(), control->height());
+}
+
+// A label in a group box stays inside the box's frame with the dialog's
+// fonts: it keeps its place, and where its text is too wide for the room up
+// to the frame it takes a smaller size of its font.
+void keepInsideFrame(QLabel* label) {
+    constexpr int AirPx = 1;        // between the text and the frame line
+    constexpr qreal SmallestPt = 6; // the text stays readable
+    const int room = label->parentWidget()->width() - 1 - AirPx - label->x(); // 1-pixel frame
+    QFont font = label->font();
+    while (label->sizeHint().width() > room && font.pointSizeF() > SmallestPt) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+        label->setFont(font);
+    }
+    label->resize(std::min(label->sizeHint().width(), room), label->height());
 }
 
 std::array<QRadioButton*, 9> positionButtons(const Ui::TOptions& ui) {
@@ -93,6 +112,27 @@ void TColorButton::paintEvent(QPaintEvent* event) {
         swatchColour(colour_));
 }
 
+// ---- number box -------------------------------------------------------------
+
+QValidator::State TNumberBox::validate(QString& input, int& pos) const {
+    const QValidator::State state = QSpinBox::validate(input, pos);
+    if (state != QValidator::Invalid)
+        return state;
+    // A whole number beyond the range is kept while it is typed; fixup brings
+    // it to the nearer end when it is entered.
+    bool number = false;
+    input.trimmed().toLongLong(&number);
+    return number ? QValidator::Intermediate : QValidator::Invalid;
+}
+
+void TNumberBox::fixup(QString& input) const {
+    QSpinBox::fixup(input);
+    bool number = false;
+    const qlonglong typed = input.trimmed().toLongLong(&number);
+    if (number)
+        input = QString::number(std::clamp<qlonglong>(typed, minimum(), maximum()));
+}
+
 // ---- rules of the lists ---------------------------------------------------
 
 QStringList fontListEntries(const QStringList& families) {
@@ -138,6 +178,12 @@ TOptions::TOptions(QWidget* parent)
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(size());
+    // Centred on the desktop by its client area, with or without a window
+    // manager (left to Qt, a frameless first showing is placed by a guessed
+    // frame).
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
+                                        screen->availableGeometry()));
     // Group boxes as the form was designed: the caption sits on the frame's
     // top line, so that the controls placed below it fall inside the frame.
     setStyleSheet(QStringLiteral(
@@ -151,6 +197,12 @@ TOptions::TOptions(QWidget* parent)
     for (QWidget* control : std::initializer_list<QWidget*>{
              ui->FontNameLabel, ui->Label1, ui->Label2, ui->Label3, ui->BeepBox, ui->BlinkBox})
         autoSizeWidth(control);
+    for (QLabel* label : {ui->Label1, ui->Label2, ui->Label3})
+        keepInsideFrame(label);
+
+    // A blank typed into the font list searches on ("DejaVu S"), as letters
+    // do, instead of opening the drop-down.
+    ui->FontBox->installEventFilter(this);
 
     // Of the position buttons only the selected one is a tab stop; the arrow
     // keys move within the group.
@@ -245,6 +297,23 @@ void TOptions::FormCreate() {
     // 13. The dictionary path.
     ui->DictEdit->setText(fromBytes(stored.dic));
     // 14. Nothing of the file is kept.
+}
+
+bool TOptions::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui->FontBox && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
+            // The list's own search: the typed text so far, this blank added.
+            QAbstractItemView* list = ui->FontBox->view();
+            list->setCurrentIndex(ui->FontBox->model()->index(ui->FontBox->currentIndex(), 0));
+            list->keyboardSearch(key->text());
+            if (list->currentIndex().isValid() &&
+                list->currentIndex().row() != ui->FontBox->currentIndex())
+                ui->FontBox->setCurrentIndex(list->currentIndex().row());
+            return true;
+        }
+    }
+    return fade::FadingDialog::eventFilter(watched, event);
 }
 
 void TOptions::FontBoxChange() {

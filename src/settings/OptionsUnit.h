@@ -15,6 +15,7 @@
 
 #include <QDialog>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStringList>
 
 #include <cstdint>
@@ -61,6 +62,19 @@ class TColorButton : public QPushButton {
     Colour colour_ = 0;
 };
 
+// A number box that takes every whole number typed into it: one outside the
+// range is brought to the nearer end when it is entered (the focus leaves, or
+// the dialog reads it), where a plain spin box would refuse the key that
+// takes the number over its maximum.
+class TNumberBox : public QSpinBox {
+  public:
+    using QSpinBox::QSpinBox;
+
+  protected:
+    QValidator::State validate(QString& input, int& pos) const override;
+    void fixup(QString& input) const override;
+};
+
 // The red, green and blue of a stored colour (its low three bytes).
 QColor swatchColour(Colour colour);
 // A chosen colour as a stored one: red, green and blue, nothing else.
@@ -94,6 +108,9 @@ class TOptions : public fade::FadingDialog {
     // The fade-out start values of this dialog.
     static constexpr std::int32_t ButtonFadeOutStart = 250;
     static constexpr std::int32_t FormCloseFadeOutStart = 255;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     // What the controls hold, as the save writes it.

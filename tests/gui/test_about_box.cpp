@@ -7,6 +7,7 @@
 #include "platform/WebSite.h"
 #include "support/TestFiles.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QEnterEvent>
 #include <QFontInfo>
@@ -37,6 +38,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -388,6 +390,24 @@ TEST_F(AboutBoxTest, FadeInThenOkFadesOutFrom255AndCloses) {
     EXPECT_FALSE(box->isVisible());
     EXPECT_EQ(std::lround(box->windowOpacity() * 255), 5); // never 0
     EXPECT_FALSE(box->FadeTimer()->enabled());
+}
+
+TEST_F(AboutBoxTest, EnterOnTheFocusedOkPressesIt) {
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Return, Qt::NoModifier},
+                                         std::pair{Qt::Key_Enter, Qt::KeypadModifier}}) {
+        SCOPED_TRACE(key == Qt::Key_Enter ? "Enter" : "Return");
+        serve("");
+        TAboutBox* box = open();
+        box->show();
+        box->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+        box->OkButton->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), box->OkButton);
+        QTest::keyClick(box->OkButton, key, modifiers);
+        EXPECT_FALSE(velix::about::AboutFadeState().FadeIn) << "the fade-out has started";
+        EXPECT_EQ(velix::about::AboutFadeState().FadeAlpha, TAboutBox::OkFadeOutStart);
+        EXPECT_TRUE(box->FadeTimer()->enabled());
+    }
 }
 
 TEST_F(AboutBoxTest, CloseBoxAndEscapeAreRefusedAndFadeOutFrom250) {

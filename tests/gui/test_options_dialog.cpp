@@ -10,6 +10,7 @@
 #include "settings/SettingsFile.h"
 #include "support/TestFiles.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -31,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <functional>
@@ -798,7 +800,11 @@ TEST_F(OptionsDialog, ATypedNumberOutsideItsRangeIsSavedAtTheNearerEnd) {
     };
     for (const Typed& row :
          {Typed{"SizeEdit", "3", "Size", "6"}, Typed{"DelayEdit", "0", "Delay", "1"},
-          Typed{"AlphaEdit", "9", "Alpha", "25"}, Typed{"IntervalEdit", "42", "Interval", "42"}}) {
+          Typed{"AlphaEdit", "9", "Alpha", "25"}, Typed{"IntervalEdit", "42", "Interval", "42"},
+          // Above the range the key that goes over the maximum still counts.
+          Typed{"SizeEdit", "99", "Size", "72"}, Typed{"DelayEdit", "999", "Delay", "360"},
+          Typed{"IntervalEdit", "90", "Interval", "60"}, Typed{"AlphaEdit", "150", "Alpha", "100"},
+          Typed{"SizeEdit", "1000000", "Size", "72"}}) {
         SCOPED_TRACE(row.box);
         auto dialog = open();
         auto* box = control<QSpinBox>(dialog.get(), row.box);
@@ -1002,10 +1008,79 @@ TEST_F(OptionsDialog, EscapeIsNoCancelButton) {
     auto dialog = open();
     dialog->show();
     QTest::keyClick(dialog.get(), Qt::Key_Escape);
-    QTest::keyClick(dialog.get(), Qt::Key_Return);
+    // Enter where no push button has the focus presses none.
+    auto* size = control<QSpinBox>(dialog.get(), "SizeEdit");
+    size->setFocus();
+    QTest::keyClick(size, Qt::Key_Return);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(OptionsFadeState.FadeIn) << "no fade-out was started";
     EXPECT_FALSE(settingsExist());
+}
+
+TEST_F(OptionsDialog, EnterPressesTheFocusedButtonAsSpaceDoes) {
+    struct Case {
+        const char* button;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool saves;
+    };
+    for (const Case& c : {Case{"SaveButton", Qt::Key_Return, Qt::NoModifier, true},
+                          Case{"SaveButton", Qt::Key_Enter, Qt::KeypadModifier, true},
+                          Case{"CancelButton", Qt::Key_Return, Qt::NoModifier, false},
+                          Case{"CancelButton", Qt::Key_Enter, Qt::KeypadModifier, false}}) {
+        SCOPED_TRACE(std::string(c.button) + (c.key == Qt::Key_Enter ? " Enter" : " Return"));
+        ::unlink(path_.c_str());
+        auto dialog = open();
+        dialog->show();
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        auto* button = control<QPushButton>(dialog.get(), c.button);
+        button->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), button);
+        QTest::keyClick(button, c.key, c.modifiers);
+        EXPECT_FALSE(OptionsFadeState.FadeIn) << "the fade-out has started";
+        EXPECT_EQ(OptionsFadeState.FadeAlpha, TOptions::ButtonFadeOutStart);
+        EXPECT_EQ(settingsExist(), c.saves);
+    }
+}
+
+TEST_F(OptionsDialog, LabelsSitInsideTheirFramesWithTheDialogsFonts) {
+    auto dialog = open();
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    // Each label beside a number box: inside the box's 1-pixel frame with a
+    // pixel of air, clear of its number box, its whole text in view.
+    struct Case {
+        const char* label;
+        const char* beside;
+    };
+    for (const Case& c : {Case{"Label1", "AlphaEdit"}, Case{"Label2", "IntervalEdit"},
+                          Case{"Label3", "DelayEdit"}}) {
+        SCOPED_TRACE(c.label);
+        auto* label = control<QLabel>(dialog.get(), c.label);
+        const QWidget* box = label->parentWidget();
+        const QRect at = label->geometry();
+        const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
+        EXPECT_LE(at.x() + textWidth, box->width() - 2)
+            << "text " << textWidth << " px from " << at.x() << " in a box " << box->width();
+        EXPECT_GE(at.width(), textWidth);
+        EXPECT_GT(at.x(), control<QWidget>(dialog.get(), c.beside)->geometry().right());
+        EXPECT_GE(label->font().pointSizeF(), 6.0);
+    }
+}
+
+TEST_F(OptionsDialog, ABlankTypedIntoTheFontListSearchesOn) {
+    InstalledFont sans(QStringLiteral("Velix Sans"));
+    InstalledFont serif(QStringLiteral("Velix Serif"));
+    ASSERT_TRUE(sans.ok() && serif.ok());
+    auto dialog = open();
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    auto* fonts = control<QComboBox>(dialog.get(), "FontBox");
+    QTest::keyClicks(fonts, QStringLiteral("velix se"));
+    EXPECT_EQ(fonts->currentText(), QStringLiteral("Velix Serif"));
+    EXPECT_FALSE(fonts->view()->isVisible()) << "the drop-down stays closed";
+    fonts->hidePopup();
 }
 
 TEST_F(OptionsDialog, TheModalShowingReturnsOnceTheFadeOutHasRunDown) {
