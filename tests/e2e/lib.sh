@@ -24,6 +24,13 @@
 #   e2e_wait_no_window NAME [SECONDS]
 #   e2e_wait_exit [SECONDS]  waits for Velix to end; sets VELIX_RC
 #   e2e_screenshot FILE
+#   e2e_start_wm             starts openbox as the window manager and waits
+#                            until it manages the screen
+#   e2e_opacity WID          prints the window's _NET_WM_WINDOW_OPACITY (0..
+#                            4294967295; 4294967295 when it has none)
+#   e2e_throttle PAUSE_MS RUN_MS   a slow machine: Velix is stopped for
+#                            PAUSE_MS and let run for RUN_MS, over and over,
+#                            until e2e_unthrottle
 #   e2e_teardown             ends everything started here
 #   e2e_fail MESSAGE         prints, tears down and exits 1
 # Every missing tool is an error: a test that cannot run fails.
@@ -147,9 +154,14 @@ e2e_check_dialog() {
   echo "$label ${GW}x${GH}+${GX}+${GY}"
   [ "$GW" -eq "$want_w" ] && [ "$GH" -eq "$want_h" ] ||
     e2e_fail "the $label is ${GW}x${GH}, not ${want_w}x${want_h}"
-  # Centred, leaving room for a window frame (there is no window manager here).
-  local dx=$(( GX + GW / 2 - 683 )) dy=$(( GY + GH / 2 - 384 ))
-  [ "${dx#-}" -le 20 ] && [ "${dy#-}" -le 50 ] || e2e_fail "the $label is not centred (off by $dx,$dy)"
+  # The client area centred on the work area (the screen, where no window
+  # manager names a work area), to the pixel that an odd size leaves over.
+  local area cx cy cw ch
+  area=$(xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
+  IFS=, read -r cx cy cw ch _ <<<"${area:-0,0,1366,768}"
+  local dx=$(( 2 * GX + GW - 2 * cx - cw )) dy=$(( 2 * GY + GH - 2 * cy - ch ))
+  [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ] ||
+    e2e_fail "the $label is not centred on ${cw}x${ch}+${cx}+${cy} (off by $dx,$dy half-pixels)"
   xprop -id "$id" _NET_WM_WINDOW_OPACITY | grep -q '= 4294967295' ||
     { xprop -id "$id" _NET_WM_WINDOW_OPACITY; e2e_fail "the $label did not fade in to opaque"; }
   # A task-bar button of its own: an ordinary top-level window, transient for
@@ -250,7 +262,47 @@ e2e_screenshot() {
   import -window root "$1" || e2e_fail "screenshot failed"
 }
 
+e2e_start_wm() {
+  e2e_require openbox
+  openbox --sm-disable >"$E2E_WORK/openbox.log" 2>&1 &
+  E2E_PIDS+=("$!")
+  local i
+  for i in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  e2e_fail "openbox did not come up"
+}
+
+e2e_opacity() {
+  local value
+  value=$(xprop -id "$1" _NET_WM_WINDOW_OPACITY 2>/dev/null | sed -n 's/.*= *//p')
+  echo "${value:-4294967295}"
+}
+
+e2e_throttle() {
+  e2e_require perl
+  perl -MTime::HiRes=usleep -e '
+    my ($pid, $pause, $run) = @ARGV;
+    $SIG{TERM} = sub { kill "CONT", $pid; exit 0 };
+    while (kill 0, $pid) {
+      kill "STOP", $pid; usleep($pause * 1000);
+      kill "CONT", $pid; usleep($run * 1000);
+    }' "$VELIX_PID" "$1" "$2" &
+  E2E_THROTTLE=$!
+  E2E_PIDS+=("$E2E_THROTTLE")
+}
+
+e2e_unthrottle() {
+  [ -n "${E2E_THROTTLE:-}" ] || return 0
+  kill "$E2E_THROTTLE" 2>/dev/null || true
+  wait "$E2E_THROTTLE" 2>/dev/null || true
+  E2E_THROTTLE=
+  kill -CONT "$VELIX_PID" 2>/dev/null || true
+}
+
 e2e_teardown() {
+  e2e_unthrottle
   if [ -n "${VELIX_PID:-}" ]; then kill -KILL "$VELIX_PID" 2>/dev/null || true; fi
   local pid
   for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
