@@ -740,6 +740,11 @@ TEST_F(DictEditorTest, DeleteFromTheTranslationColumnAddsNoRowBack) {
             QTest::mouseClick(button("DeleteButton"), Qt::LeftButton);
         QApplication::processEvents();
         EXPECT_EQ(rows(), c.after);
+        if (!c.after.empty()) {
+            EXPECT_NE(grid()->cellEditor(), nullptr);
+            EXPECT_EQ(QApplication::focusWidget(), grid()->cellEditor())
+                << "typing goes on in the cell under the cursor";
+        }
         const QString file = path("deleted.lofw");
         answer(file);
         editor->SaveAsItemClick();
