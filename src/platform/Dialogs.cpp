@@ -77,7 +77,7 @@ void runGuarded(QWidget* parent, const std::function<void()>& handler) {
     } catch (const std::exception& e) {
         showStandardError(parent, e.what());
     } catch (...) {
-        showStandardError(parent, "Unknown error");
+        showStandardError(parent, text::UnknownErrorReason);
     }
 }
 
