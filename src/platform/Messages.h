@@ -156,6 +156,11 @@ inline constexpr std::string_view UpdateTempReadReason =
 inline constexpr std::string_view UpdateInvalidNumberReason =
     "неверный формат числа в файле версии с веб-сайта";
 
+// A size under a kibibyte in the file dialogs: "1 байт", "74 байта", "11 байт".
+inline constexpr std::string_view ByteUnitOne = "байт";
+inline constexpr std::string_view ByteUnitFew = "байта";
+inline constexpr std::string_view ByteUnitMany = "байт";
+
 // A failure that no handler foresaw.
 inline constexpr std::string_view UnknownErrorReason = "неизвестная ошибка";
 
