@@ -6,9 +6,6 @@
 #include "platform/Termination.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 #include <QSystemTrayIcon>
 
 #include <cstdio>
@@ -42,12 +39,9 @@ int run(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Velix"));
     // Dialogs come and go; only the exit command or the session ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
-    // Every text of the program is Russian; so are the file dialogs and the
-    // colour chooser that Qt brings, where its translation is installed.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
+    // Every text of the program is Russian; so is what Qt's own dialogs (the
+    // file dialogs, the colour chooser) show.
+    platform::installRussianTexts();
 
     // Created hidden; its creation loads the settings and arms the cycle.
     auto wordWindow = std::make_unique<TEn>();

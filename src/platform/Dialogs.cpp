@@ -9,9 +9,14 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSystemTrayIcon>
+#include <QTranslator>
 #include <QUrl>
 
 #include <algorithm>
@@ -77,11 +82,75 @@ void runGuarded(QWidget* parent, const std::function<void()>& handler) {
     } catch (const std::exception& e) {
         showStandardError(parent, e.what());
     } catch (...) {
-        showStandardError(parent, "Unknown error");
+        showStandardError(parent, text::UnknownErrorReason);
     }
 }
 
 void setMessageSink(MessageSink sink) { messageSink() = std::move(sink); }
+
+namespace {
+
+// A file size as Russian file managers write it: bytes with the noun in the
+// number's form, larger sizes in кБ, МБ, ГБ.
+QString russianFileSize(qint64 bytes) {
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    if (bytes >= 1024)
+        return russian.formattedDataSize(bytes, 2, QLocale::DataSizeTraditionalFormat);
+    const qint64 ones = bytes % 10;
+    const qint64 tens = bytes % 100;
+    std::string_view unit = text::ByteUnitMany;
+    if (ones == 1 && tens != 11)
+        unit = text::ByteUnitOne;
+    else if (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14))
+        unit = text::ByteUnitFew;
+    return russian.toString(bytes) + QLatin1Char(' ') + fromBytes(unit);
+}
+
+// Qt's file list writes sizes ("74 bytes") and dates in the system's locale,
+// whatever the program's; these columns are written in Russian here. Names
+// and types pass through: a type is the MIME database's name for it, in the
+// program's locale (Russian, see installRussianTexts).
+class RussianFileColumns : public QIdentityProxyModel {
+  public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (files == nullptr || role != Qt::DisplayRole || !index.isValid())
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        switch (index.column()) {
+        case SizeColumn:
+            if (files->isDir(source))
+                break;
+            return russianFileSize(files->size(source));
+        case DateColumn:
+            return QLocale(QLocale::Russian, QLocale::Russia)
+                .toString(files->lastModified(source), QLocale::ShortFormat);
+        default:
+            break;
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+
+  private:
+    // The columns of QFileSystemModel: name, size, type, date modified.
+    static constexpr int SizeColumn = 1;
+    static constexpr int DateColumn = 3;
+};
+
+} // namespace
+
+void installRussianTexts() {
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    QLocale::setDefault(russian);
+    // qtbase holds every text of Qt's widgets and dialogs; Qt's other
+    // catalogues cover modules the program does not use.
+    static QTranslator qtTexts;
+    if (qtTexts.isEmpty() && qtTexts.load(russian, QStringLiteral("qtbase"), QStringLiteral("_"),
+                                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts);
+}
 
 QString askFileName(QWidget* parent, const FileDialogRequest& request) {
     if (!fileAnswers().empty()) {
@@ -94,6 +163,7 @@ QString askFileName(QWidget* parent, const FileDialogRequest& request) {
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setViewMode(QFileDialog::Detail);
+    dialog.setProxyModel(new RussianFileColumns(&dialog));
     if (!request.defaultSuffix.isEmpty())
         dialog.setDefaultSuffix(request.defaultSuffix);
     if (request.save)

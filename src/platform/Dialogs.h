@@ -49,6 +49,11 @@ struct FileDialogRequest {
     QString directory;
 };
 QString askFileName(QWidget* parent, const FileDialogRequest& request);
+// Makes what Qt's own dialogs show Russian: their captions and buttons from
+// Qt's catalogue (where its translation is installed), and sizes, dates and
+// file types in the Russian locale rather than the system's. Called once the
+// application object exists.
+void installRussianTexts();
 // Test seam: while answers are queued, askFileName takes the next one (and
 // records the request) instead of showing a dialog.
 void queueFileDialogAnswer(QString fileName);

@@ -1,8 +1,11 @@
 #include "FileIO.h"
 
+#include "Messages.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,10 +13,6 @@
 namespace velix::platform {
 
 namespace {
-
-std::string errnoText(const char* what, const std::string& path) {
-    return std::string(what) + " \"" + path + "\": " + std::strerror(errno);
-}
 
 struct Fd {
     int fd = -1;
@@ -68,38 +67,173 @@ bool regularFileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+namespace {
+
+// Our temporary files are "<name>.velix-save-XXXXXX" beside the target.
+constexpr std::string_view TempInfix = ".velix-save-";
+constexpr size_t TempRandomLength = 6;
+constexpr int MaxLinkHops = 40;
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string nameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a save of given writes: the file itself, or the file that its
+// chain of links names, which need not exist yet. Empty with *error set when
+// the chain does not end.
+std::string saveTarget(const std::string& given, int* error) {
+    std::string path = given;
+    for (int hops = 0;; ++hops) {
+        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+            path = resolved;
+            std::free(resolved);
+            return path;
+        }
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path; // a new file
+        if (hops >= MaxLinkHops) {
+            *error = ELOOP;
+            return {};
+        }
+        std::string target(static_cast<size_t>(st.st_size) + 256, '\0');
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n <= 0) {
+            *error = n < 0 ? errno : ENOENT;
+            return {};
+        }
+        target.resize(static_cast<size_t>(n));
+        path = target.front() == '/' ? target : folderOf(path) + target;
+    }
+}
+
+bool isOurTempName(std::string_view name, std::string_view targetName) {
+    if (name.size() != targetName.size() + TempInfix.size() + TempRandomLength ||
+        name.substr(0, targetName.size()) != targetName ||
+        name.substr(targetName.size(), TempInfix.size()) != TempInfix)
+        return false;
+    for (char c : name.substr(targetName.size() + TempInfix.size()))
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
+
+bool olderThan(const struct stat& a, const struct stat& b) {
+    return a.st_mtim.tv_sec < b.st_mtim.tv_sec ||
+           (a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec < b.st_mtim.tv_nsec);
+}
+
+// Removes what saves of path that were killed left beside it: our own
+// temporary files (by name and owner), older than the one this save has just
+// made, so that a save running at the same time keeps its file.
+void removeStaleTempFiles(const std::string& path, const struct stat& current) {
+    const std::string folder = folderOf(path);
+    const std::string targetName = nameOf(path);
+    DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (listing == nullptr)
+        return;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (!isOurTempName(entry->d_name, targetName))
+            continue;
+        const std::string stale = folder + entry->d_name;
+        struct stat st {};
+        if (::lstat(stale.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            olderThan(st, current))
+            ::unlink(stale.c_str());
+    }
+    ::closedir(listing);
+}
+
+// Writes every byte from the start of the file; false with errno set.
+bool writeAll(int fd, std::string_view bytes) {
+    const char* data = bytes.data();
+    size_t left = bytes.size();
+    off_t at = 0;
+    while (left > 0) {
+        const ssize_t n = ::pwrite(fd, data, left, at);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        at += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The save of a file whose folder takes no new file: the file itself is
+// overwritten, cut to the new length and flushed. Not atomic, so only used
+// when the replace cannot be.
+std::optional<std::string> writeInPlace(const std::string& path, std::string_view bytes) {
+    Fd out;
+    out.fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (out.fd < 0)
+        return text::fileErrorReason(text::FileWriteAction, path, errno);
+    if (!writeAll(out.fd, bytes) || ::ftruncate(out.fd, static_cast<off_t>(bytes.size())) != 0)
+        return text::fileErrorReason(text::FileWriteAction, path, errno);
+    if (::fsync(out.fd) != 0)
+        return text::fileErrorReason(text::FileFlushAction, path, errno);
+    const int fd = out.fd;
+    out.fd = -1;
+    if (::close(fd) != 0)
+        return text::fileErrorReason(text::FileCloseAction, path, errno);
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<std::string> writeFileAtomically(const std::string& givenPath,
                                                std::string_view bytes) {
+    using text::fileErrorReason;
     if (givenPath.empty())
-        return std::string("empty file name");
+        return std::string(text::FileNameEmpty);
     // A save through a link updates the file the link points to and keeps the
-    // link; renaming over the link itself would replace it with a copy.
-    std::string path = givenPath;
-    if (char* resolved = ::realpath(givenPath.c_str(), nullptr)) {
-        path = resolved;
-        std::free(resolved);
-    }
+    // link; renaming over the link itself would replace it with a copy. A link
+    // to a file that does not exist yet creates that file.
+    int linkError = 0;
+    const std::string path = saveTarget(givenPath, &linkError);
+    if (path.empty())
+        return fileErrorReason(text::FileWriteAction, givenPath, linkError);
     struct stat old {};
     const bool hadFile = ::stat(path.c_str(), &old) == 0;
-    if (hadFile && S_ISDIR(old.st_mode)) {
-        errno = EISDIR;
-        return errnoText("cannot write", path);
-    }
+    if (hadFile && S_ISDIR(old.st_mode))
+        return fileErrorReason(text::FileWriteAction, path, EISDIR);
     // A rename would replace a read-only file too (and root passes every
-    // access check): a file the user made read-only is refused here.
-    if (hadFile && (::access(path.c_str(), W_OK) != 0 || (old.st_mode & 0222) == 0)) {
-        errno = EACCES;
-        return errnoText("cannot write", path);
-    }
+    // access check): a file the user made read-only is refused here. The
+    // system's own reason is kept (a read-only file system says so).
+    if (hadFile && ::access(path.c_str(), W_OK) != 0)
+        return fileErrorReason(text::FileWriteAction, path, errno);
+    if (hadFile && (old.st_mode & 0222) == 0)
+        return fileErrorReason(text::FileWriteAction, path, EACCES);
 
-    std::string temp = path + ".XXXXXX";
+    std::string temp = path;
+    temp += TempInfix;
+    temp.append(TempRandomLength, 'X');
     Fd out;
     out.fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (out.fd < 0)
-        return errnoText("cannot create a file beside", path);
+    if (out.fd < 0) {
+        const int createError = errno;
+        // A file the user may write in a folder that takes no new file (a
+        // root-owned folder holding a file made writable for the user).
+        if (hadFile && S_ISREG(old.st_mode))
+            return writeInPlace(path, bytes);
+        return fileErrorReason(text::FileCreateTempAction, path, createError);
+    }
 
-    auto fail = [&](const char* what) {
-        std::string reason = errnoText(what, path);
+    struct stat made {};
+    if (::fstat(out.fd, &made) == 0)
+        removeStaleTempFiles(path, made);
+
+    auto fail = [&](std::string_view action) {
+        std::string reason = fileErrorReason(action, path, errno);
         ::close(out.fd);
         out.fd = -1;
         ::unlink(temp.c_str());
@@ -117,31 +251,21 @@ std::optional<std::string> writeFileAtomically(const std::string& givenPath,
         mode = 0666 & ~mask;
     }
     if (::fchmod(out.fd, mode) != 0)
-        return fail("cannot set the mode of");
+        return fail(text::FileModeAction);
 
-    const char* data = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = ::write(out.fd, data, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail("cannot write");
-        }
-        data += n;
-        left -= static_cast<size_t>(n);
-    }
+    if (!writeAll(out.fd, bytes))
+        return fail(text::FileWriteAction);
     if (::fsync(out.fd) != 0)
-        return fail("cannot flush");
-    if (::close(out.fd) != 0) {
-        out.fd = -1;
-        std::string reason = errnoText("cannot close", path);
+        return fail(text::FileFlushAction);
+    const int fd = out.fd;
+    out.fd = -1;
+    if (::close(fd) != 0) {
+        std::string reason = fileErrorReason(text::FileCloseAction, path, errno);
         ::unlink(temp.c_str());
         return reason;
     }
-    out.fd = -1;
     if (::rename(temp.c_str(), path.c_str()) != 0) {
-        std::string reason = errnoText("cannot replace", path);
+        std::string reason = fileErrorReason(text::FileReplaceAction, path, errno);
         ::unlink(temp.c_str());
         return reason;
     }

@@ -21,11 +21,15 @@ ReadResult readWholeFile(const std::string& path);
 // True when a regular file (or a link to one) exists at path.
 bool regularFileExists(const std::string& path);
 
-// Writes bytes to a new temporary file beside path, flushes it to disk and
-// renames it over path. On any failure the temporary file is removed, the old
-// file is left whole and the reason is returned; std::nullopt means success.
+// Writes bytes to a new temporary file "<name>.velix-save-XXXXXX" beside path,
+// flushes it to disk and renames it over path. On any failure the temporary
+// file is removed, the old file is left whole and the reason (Russian, with
+// the system's reason) is returned; std::nullopt means success. Temporary
+// files of earlier saves of path that were cut short are removed first.
 // An existing file keeps its permission bits; a link keeps pointing at the
-// file it names, which is the one replaced.
+// file it names, which is the one replaced (or created, when it does not
+// exist yet). An existing file that the user may write in a folder where no
+// new file can be made is overwritten in place and flushed instead.
 std::optional<std::string> writeFileAtomically(const std::string& path, std::string_view bytes);
 
 } // namespace velix::platform

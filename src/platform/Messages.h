@@ -1,6 +1,7 @@
 #pragma once
 // Every fixed text the user sees, in one place. Texts are UTF-8 byte strings;
 // a lone CR inside a message is a line break on screen.
+#include <cerrno>
 #include <string>
 #include <string_view>
 
@@ -79,18 +80,59 @@ inline constexpr std::string_view SettingsMissing =
     "Зайдите в настройки программы и нажмите \"Сохранить\" для создания нового файла настроек.\r"
     "Либо переустановите программу.";
 
-// Why a settings save stopped; shown in the standard error box after the
-// reasons the file layer gives ("cannot write ...").
+// Why a settings save stopped; shown in the standard error box, like the
+// reasons the file layer gives.
 inline std::string settingsUnreadableReason(std::string_view path) {
-    std::string text = "cannot read \"";
+    std::string text = "не удалось прочитать \"";
     text += path;
-    text += "\", so it was not overwritten";
+    text += "\", поэтому файл не перезаписан";
     return text;
 }
 inline std::string settingsValueReason(std::string_view key) {
-    std::string text = "the value of ";
+    std::string text = "значение ";
     text += key;
-    text += " holds a line break and cannot be stored in the settings file";
+    text += " содержит перевод строки и не может быть сохранено в файле настроек";
+    return text;
+}
+
+// The system's reason for a failed file operation, from its error number.
+inline std::string systemErrorReason(int code) {
+    switch (code) {
+    case ENOENT:
+        return "нет такого файла или папки";
+    case EACCES:
+        return "отказано в доступе";
+    case ENOSPC:
+        return "на диске не осталось места";
+    case EROFS:
+        return "файловая система доступна только для чтения";
+    case EISDIR:
+        return "это папка";
+    case EFBIG:
+        return "файл слишком велик";
+    default:
+        return "системная ошибка " + std::to_string(code);
+    }
+}
+
+// What the file layer was doing when it failed; the quoted file name and the
+// system's reason follow.
+inline constexpr std::string_view FileWriteAction = "не удалось записать";
+inline constexpr std::string_view FileCreateTempAction =
+    "не удалось создать временный файл рядом с";
+inline constexpr std::string_view FileModeAction = "не удалось задать права доступа для";
+inline constexpr std::string_view FileFlushAction = "не удалось сбросить на диск";
+inline constexpr std::string_view FileCloseAction = "не удалось закрыть";
+inline constexpr std::string_view FileReplaceAction = "не удалось заменить";
+inline constexpr std::string_view FileNameEmpty = "не задано имя файла";
+
+// "<action> \"<path>\": <reason>"
+inline std::string fileErrorReason(std::string_view action, std::string_view path, int code) {
+    std::string text(action);
+    text += " \"";
+    text += path;
+    text += "\": ";
+    text += systemErrorReason(code);
     return text;
 }
 
@@ -108,10 +150,18 @@ inline constexpr std::string_view UpdateBalloonTitle = "Доступно обн�
 inline constexpr std::string_view UpdateBalloonTextStart = "Новая версия программы Velix ";
 inline constexpr std::string_view UpdateBalloonTextMiddle = " доступна для скачивания на сайте ";
 inline constexpr std::string_view UpdateTempCreateReason =
-    "cannot create the temporary file \"Velix.tmp\" in the current folder";
+    "не удалось создать временный файл \"Velix.tmp\" в текущей папке";
 inline constexpr std::string_view UpdateTempReadReason =
-    "cannot read the temporary file \"Velix.tmp\"";
+    "не удалось прочитать временный файл \"Velix.tmp\"";
 inline constexpr std::string_view UpdateInvalidNumberReason =
-    "invalid numeric format in the version file from the web site";
+    "неверный формат числа в файле версии с веб-сайта";
+
+// A size under a kibibyte in the file dialogs: "1 байт", "74 байта", "11 байт".
+inline constexpr std::string_view ByteUnitOne = "байт";
+inline constexpr std::string_view ByteUnitFew = "байта";
+inline constexpr std::string_view ByteUnitMany = "байт";
+
+// A failure that no handler foresaw.
+inline constexpr std::string_view UnknownErrorReason = "неизвестная ошибка";
 
 } // namespace velix::text

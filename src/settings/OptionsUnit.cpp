@@ -295,7 +295,8 @@ void TOptions::FormCreate() {
     // 12. Opacity in per cent.
     ui->AlphaEdit->setValue(stored.alpha);
     // 13. The dictionary path.
-    ui->DictEdit->setText(fromBytes(stored.dic));
+    Dic_ = stored.dic;
+    ui->DictEdit->setText(fromBytes(Dic_));
     // 14. Nothing of the file is kept.
 }
 
@@ -328,8 +329,10 @@ void TOptions::FontBoxChange() {
 
 void TOptions::DictButtonClick() {
     const QString chosen = platform::askFileName(this, OpenDialog_);
-    if (!chosen.isEmpty())
-        ui->DictEdit->setText(chosen);
+    if (chosen.isEmpty())
+        return;
+    Dic_ = toBytes(chosen);
+    ui->DictEdit->setText(chosen);
 }
 
 DialogSettings TOptions::controlValues() {
@@ -345,7 +348,7 @@ DialogSettings TOptions::controlValues() {
     values.interval = ui->IntervalEdit->value();
     values.delay = ui->DelayEdit->value();
     values.alpha = ui->AlphaEdit->value();
-    values.dic = toBytes(ui->DictEdit->text());
+    values.dic = Dic_;
     // The item whose text the style field shows (typed text that matches no
     // item: none). Items 1 to 3 are written as themselves, all else as 0.
     const int style = ui->StyleBox->findText(ui->StyleBox->currentText());

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class QCloseEvent;
 class QKeyEvent;
@@ -118,6 +119,9 @@ class TOptions : public fade::FadingDialog {
 
     std::unique_ptr<Ui::TOptions> ui;
     platform::FileDialogRequest OpenDialog_;
+    // The dictionary path as stored: bytes, not necessarily UTF-8. The field
+    // shows it converted; only a file picked with the button replaces it.
+    std::string Dic_;
 };
 
 // The dialog while it is shown; null otherwise. Its opener sets and clears it.

@@ -3,6 +3,7 @@
 #include "about/AboutUnit.h"
 #include "platform/Dialogs.h"
 #include "platform/HttpGet.h"
+#include "platform/Messages.h"
 #include "platform/Timer.h"
 #include "platform/WebSite.h"
 #include "support/TestFiles.h"
@@ -533,7 +534,9 @@ TEST_F(AboutBoxTest, ResponsesAndTheirOutcomes) {
         case Expect::ErrorBoxFileKept:
             ASSERT_EQ(messages_.size(), 1u);
             EXPECT_EQ(messages_[0].kind, velix::platform::BoxKind::Error);
-            EXPECT_TRUE(messages_[0].text.contains("numeric"));
+            EXPECT_EQ(messages_[0].text,
+                      QString::fromUtf8(velix::text::UpdateInvalidNumberReason.data(),
+                                        velix::text::UpdateInvalidNumberReason.size()));
             EXPECT_EQ(box->UrlLabel->text(), QString::fromStdString(server_.host()));
             EXPECT_TRUE(balloons_.empty());
             EXPECT_EQ(readRaw(temp()), c.body);
@@ -640,7 +643,8 @@ TEST_F(AboutBoxTest, TempFileThatCannotBeCreatedGivesTheErrorBoxAndNoRequest) {
 
         ASSERT_EQ(messages_.size(), 1u);
         EXPECT_EQ(messages_[0].kind, velix::platform::BoxKind::Error);
-        EXPECT_TRUE(messages_[0].text.contains("Velix.tmp"));
+        EXPECT_EQ(messages_[0].text, QString::fromUtf8(velix::text::UpdateTempCreateReason.data(),
+                                                       velix::text::UpdateTempCreateReason.size()));
         EXPECT_EQ(server_.requests().size(), requestsBefore);
         EXPECT_EQ(box->UrlLabel->text(), QString::fromStdString(server_.host()));
         EXPECT_TRUE(balloons_.empty());

@@ -13,6 +13,7 @@
 #include "platform/Messages.h"
 #include "platform/Timer.h"
 #include "platform/WebSite.h"
+#include "support/TestFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -68,10 +69,6 @@ std::string decoded(const std::string& stored) {
     for (char& c : text)
         c = static_cast<char>(static_cast<unsigned char>(c) - DictScrambleOffset);
     return text;
-}
-
-std::string fixture(const char* name) {
-    return std::string(VELIX_TEST_DATA_DIR) + "/" + name;
 }
 
 std::vector<DictRow> numberedRows(int count) {
@@ -147,6 +144,11 @@ class DictEditorTest : public ::testing::Test {
     QToolButton* button(const char* name) const { return editor->findChild<QToolButton*>(name); }
 
     QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    // A copy of a tracked test file in this test's folder.
+    QString fixture(const char* name) const {
+        return QString::fromStdString(
+            velix::testing::copyFixture(name, dir.path().toStdString()).string());
+    }
     QString writeDictFile(const char* name, const std::vector<DictRow>& content) const {
         const QString file = path(name);
         EXPECT_FALSE(platform::writeFileAtomically(fsName(file), buildDictFile(content)));
@@ -478,9 +480,7 @@ TEST_F(DictEditorTest, RejectedOpenKeepsTheGridAndTheCurrentFileAndSaysSo) {
     };
     const Case cases[] = {
         {"header of a newer format",
-         [](const DictEditorTest&) {
-             return QString::fromStdString(fixture("editor_not_a_dict.lofw"));
-         },
+         [](const DictEditorTest& t) { return t.fixture("editor_not_a_dict.lofw"); },
          [](const QString& f) { return text::dictHeaderMessage(f.toUtf8().toStdString()); },
          text::EditorNotADictStatus},
         {"missing file", [](const DictEditorTest& t) { return t.path("missing.lofw"); },
@@ -1051,7 +1051,7 @@ TEST_F(DictEditorTest, AboutBoxGreysTheTrayItemWhileItIsOpen) {
 TEST_F(DictEditorTest, CellsNotEditedKeepTheirBytes) {
     create();
     showActive();
-    const QString source = QString::fromStdString(fixture("editor_bytes.lofw"));
+    const QString source = fixture("editor_bytes.lofw");
     answer(source);
     editor->OpenItemClick();
     ASSERT_EQ(rows().size(), 5u);

@@ -835,6 +835,25 @@ TEST_F(OptionsDialog, TwoSavesInARowWriteIdenticalFiles) {
     EXPECT_NE(first.find("BgColor=$00123456\r\n"), std::string::npos);
 }
 
+TEST_F(OptionsDialog, ADictionaryPathThatIsNotUtf8KeepsItsBytes) {
+    // "словарь.lofw" in CP1251: the field shows it as best it can, the save
+    // writes the bytes that were read.
+    const std::string dic = "\xf1\xeb\xee\xe2\xe0\xf0\xfc.lofw";
+    const std::string before = "[TextOut]\r\nSize=20\r\n[General]\r\nDic=" + dic + "\r\n";
+    writeSettings(before);
+    {
+        auto dialog = open();
+        click(dialog.get(), "SaveButton");
+    }
+    EXPECT_EQ(stored("General", "Dic"), std::optional<std::string>(dic));
+    const std::string first = settingsBytes();
+    {
+        auto dialog = open();
+        click(dialog.get(), "SaveButton");
+    }
+    EXPECT_EQ(settingsBytes(), first);
+}
+
 TEST_F(OptionsDialog, AnExistingFileKeepsItsOrderSectionsCommentsAndUnknownKeys) {
     writeSettings("; hand-written settings\r\n"
                   "[Status]\r\n"

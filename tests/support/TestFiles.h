@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace velix::testing {
@@ -70,6 +71,36 @@ class TempDir {
 
     std::filesystem::path path_;
 };
+
+// The permission bits of the file at path; -1 when it is not there.
+inline int fileMode(const std::filesystem::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+}
+
+// Sets the process's umask for the lifetime of the object.
+class ScopedUmask {
+  public:
+    explicit ScopedUmask(mode_t mask) : before_(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(before_); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+  private:
+    mode_t before_;
+};
+
+#ifdef VELIX_FIXTURE_DIR
+// A copy of the tracked test file name in folder. Tests open only copies, so
+// that a test that goes wrong and saves cannot change the checkout.
+inline std::filesystem::path copyFixture(std::string_view name,
+                                         const std::filesystem::path& folder) {
+    const std::filesystem::path copy = folder / name;
+    std::filesystem::copy_file(std::filesystem::path(VELIX_FIXTURE_DIR) / name, copy,
+                               std::filesystem::copy_options::overwrite_existing);
+    return copy;
+}
+#endif
 
 // The settings file a save from an untouched dialog writes when there was
 // none: every default, "Tahoma" as the font, and the default dictionary.

@@ -275,6 +275,17 @@ TEST_F(DictFiles, WriteThenReadBack) {
     EXPECT_EQ(readDictForEditor(path).rows, (std::vector<DictRow>{{"x", "y"}}));
 }
 
+TEST_F(DictFiles, ANewDictionaryIsReadableByAllUnderTheUsualUmask) {
+    const velix::testing::ScopedUmask usual(022);
+    const fs::path path = dir / "new.lofw";
+    ASSERT_EQ(writeDict(path.string(), {{"cat", "кошка"}}), DictStatus::Ok);
+    EXPECT_EQ(velix::testing::fileMode(path), 0644);
+    // A later save keeps what the user made of it.
+    fs::permissions(path, fs::perms(0600));
+    ASSERT_EQ(writeDict(path.string(), {{"dog", "собака"}}), DictStatus::Ok);
+    EXPECT_EQ(velix::testing::fileMode(path), 0600);
+}
+
 TEST_F(DictFiles, FailedWriteKeepsWhatWasThere) {
     std::string reason;
     const fs::path noDir = dir / "missing" / "d.lofw";
@@ -307,8 +318,10 @@ TEST_F(DictFiles, OpenFailuresAreReported) {
     EXPECT_TRUE(zero.rows.empty());
 }
 
-TEST(DictFixtures, ReadAsStored) {
-    const std::string data = VELIX_TEST_DATA_DIR;
+TEST_F(DictFiles, FixturesReadAsStored) {
+    const auto copy = [this](const char* name) {
+        return velix::testing::copyFixture(name, dir).string();
+    };
     struct Case {
         const char* file;
         DictStatus status;
@@ -325,11 +338,12 @@ TEST(DictFixtures, ReadAsStored) {
         {"dict_trailing_cell.lofw", DictStatus::Ok, {{"one", "1"}}},
     };
     for (const Case& c : cases) {
-        const EditorDict dict = readDictForEditor(data + "/" + c.file);
+        const EditorDict dict = readDictForEditor(copy(c.file));
         EXPECT_EQ(dict.status, c.status) << c.file;
         EXPECT_EQ(dict.rows, c.rows) << c.file;
     }
     // The sample is exactly what the writer makes of its rows.
-    const EditorDict sample = readDictForEditor(data + "/dict_sample.lofw");
-    EXPECT_EQ(buildDictFile(sample.rows), readRaw(data + "/dict_sample.lofw"));
+    const std::string sampleCopy = copy("dict_sample.lofw");
+    const EditorDict sample = readDictForEditor(sampleCopy);
+    EXPECT_EQ(buildDictFile(sample.rows), readRaw(sampleCopy));
 }

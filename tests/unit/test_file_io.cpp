@@ -1,12 +1,23 @@
 // The atomic replace every save goes through, and whole-file reading.
 #include "platform/FileIO.h"
 
+#include "platform/Messages.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <grp.h>
+#include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -15,8 +26,66 @@ using namespace velix::platform;
 
 namespace {
 
+// What a function run in a child process wrote to its pipe, and how the child
+// ended.
+struct ChildResult {
+    int status = -1;
+    std::string output;
+    bool exitedWith(int code) const { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
+};
+
+// Runs body in a forked child; its return value is the exit code and what it
+// writes to the given descriptor comes back as output.
+ChildResult inChild(const std::function<int(int out)>& body) {
+    ChildResult result;
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return result;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        ::_exit(body(channel[1]));
+    }
+    ::close(channel[1]);
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::read(channel[0], buffer, sizeof buffer)) > 0)
+        result.output.append(buffer, static_cast<size_t>(n));
+    ::close(channel[0]);
+    ::waitpid(child, &result.status, 0);
+    return result;
+}
+
+void send(int out, const std::string& text) {
+    [[maybe_unused]] ssize_t ignored = ::write(out, text.data(), text.size());
+}
+
+// Run as root, the child becomes "nobody" so that folder permissions apply to
+// it; an ordinary user stays who they are.
+bool dropPrivileges() {
+    if (::geteuid() != 0)
+        return true;
+    const passwd* nobody = ::getpwnam("nobody");
+    return nobody != nullptr && ::setgroups(0, nullptr) == 0 && ::setgid(nobody->pw_gid) == 0 &&
+           ::setuid(nobody->pw_uid) == 0;
+}
+
+// The reason with the quoted file name taken out.
+std::string withoutQuotedName(const std::string& reason) {
+    const size_t open = reason.find('"');
+    const size_t close = reason.rfind('"');
+    if (open == std::string::npos || close == open)
+        return reason;
+    return reason.substr(0, open) + reason.substr(close + 1);
+}
+
+bool hasLatinLetter(const std::string& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+}
+
 class FileIOTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "velix-fileio-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -96,4 +165,233 @@ TEST_F(FileIOTest, ReadingTellsWhatIsThere) {
     EXPECT_EQ(readWholeFile(at("fifo")).error, ReadError::NotAFile);
     EXPECT_FALSE(regularFileExists(at("fifo")));
     EXPECT_FALSE(regularFileExists(at("d")));
+}
+
+TEST_F(FileIOTest, AWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
+    // A folder of root (or made read-only) holding files made writable for
+    // the user; the child that saves is an ordinary user.
+    const fs::path folder = dir / "shared";
+    fs::create_directory(folder);
+    const std::string file = (folder / "velix.ini").string();
+    const std::string linked = (folder / "link.ini").string();
+    ASSERT_EQ(writeFileAtomically(file, "old content that is longer"), std::nullopt);
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    fs::create_symlink("velix.ini", linked);
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+
+    const ChildResult saved = inChild([&](int out) {
+        if (!dropPrivileges())
+            return 2;
+        if (auto reason = writeFileAtomically(file, "new")) {
+            send(out, *reason);
+            return 1;
+        }
+        if (auto reason = writeFileAtomically(linked, "newer")) {
+            send(out, *reason);
+            return 1;
+        }
+        // A file that is not there cannot be made in such a folder.
+        auto refused = writeFileAtomically((folder / "new.ini").string(), "x");
+        send(out, refused.value_or(""));
+        return 0;
+    });
+    ASSERT_TRUE(saved.exitedWith(0)) << saved.output;
+    EXPECT_EQ(read(file), "newer");
+    EXPECT_TRUE(fs::is_symlink(linked));
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
+    EXPECT_EQ(saved.output, velix::text::fileErrorReason(velix::text::FileCreateTempAction,
+                                                         (folder / "new.ini").string(), EACCES));
+    ::chmod(folder.c_str(), 0755);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"link.ini", "velix.ini"}));
+}
+
+TEST_F(FileIOTest, TheFolderIsOnlyBypassedForAFileTheUserMayWrite) {
+    const fs::path folder = dir / "shared";
+    fs::create_directory(folder);
+    const std::string file = (folder / "velix.ini").string();
+    ASSERT_EQ(writeFileAtomically(file, "old"), std::nullopt);
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    ASSERT_EQ(::chown(file.c_str(), ::geteuid() == 0 ? 0 : ::geteuid(), static_cast<gid_t>(-1)), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+    if (::geteuid() != 0)
+        ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    const ChildResult saved = inChild([&](int out) {
+        if (!dropPrivileges())
+            return 2;
+        send(out, writeFileAtomically(file, "new").value_or(""));
+        return 0;
+    });
+    ASSERT_TRUE(saved.exitedWith(0));
+    EXPECT_EQ(saved.output,
+              velix::text::fileErrorReason(velix::text::FileWriteAction, file, EACCES));
+    EXPECT_EQ(read(file), "old");
+}
+
+TEST_F(FileIOTest, AKilledSaveLeavesAFileNamedAsOursThatTheNextSaveRemoves) {
+    const std::string target = at("d.lofw");
+    ASSERT_EQ(writeFileAtomically(target, "old"), std::nullopt);
+    // Large enough that the save is still running when its temporary file
+    // shows up; tried again should a save finish first on a fast machine.
+    const std::string big(256 << 20, 'w');
+    std::string leftover;
+    for (int attempt = 0; attempt < 5 && leftover.empty(); ++attempt) {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(writeFileAtomically(target, big) ? 1 : 0);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (leftover.empty() && std::chrono::steady_clock::now() < until) {
+            for (const std::string& name : names())
+                if (name != "d.lofw")
+                    leftover = name;
+            int status = 0;
+            if (leftover.empty() && ::waitpid(child, &status, WNOHANG) == child)
+                break;
+        }
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        if (!leftover.empty())
+            break;
+        ASSERT_EQ(writeFileAtomically(target, "old"), std::nullopt);
+    }
+    ASSERT_FALSE(leftover.empty()) << "no save was caught running";
+    EXPECT_EQ(leftover.rfind("d.lofw.velix-save-", 0), 0u) << leftover;
+    EXPECT_EQ(leftover.size(), std::string("d.lofw.velix-save-XXXXXX").size()) << leftover;
+    // Its age: that of a kill some time ago.
+    const timeval past[2] = {{::time(nullptr) - 60, 0}, {::time(nullptr) - 60, 0}};
+    ASSERT_EQ(::utimes(at(leftover.c_str()).c_str(), past), 0);
+    // Not ours, or of another file: left alone whatever their age.
+    for (const char* name :
+         {"d.lofw.velix-save-ab", "d.lofw.velix-save-abc-de", "e.lofw.velix-save-abcdef",
+          "d.lofw.XYZ123", "d.lofw.velix-save-ab.d"}) {
+        std::ofstream(at(name)) << "keep";
+        ASSERT_EQ(::utimes(at(name).c_str(), past), 0);
+    }
+    fs::create_directory(dir / "d.lofw.velix-save-folder");
+    // Newer than the save below: a save that runs at the same time.
+    const timeval future[2] = {{::time(nullptr) + 60, 0}, {::time(nullptr) + 60, 0}};
+    std::ofstream(at("d.lofw.velix-save-Runs01")) << "running";
+    ASSERT_EQ(::utimes(at("d.lofw.velix-save-Runs01").c_str(), future), 0);
+
+    ASSERT_EQ(writeFileAtomically(target, "new"), std::nullopt);
+    EXPECT_EQ(read(target), "new");
+    EXPECT_EQ(names(),
+              (std::vector<std::string>{"d.lofw", "d.lofw.XYZ123", "d.lofw.velix-save-Runs01",
+                                        "d.lofw.velix-save-ab", "d.lofw.velix-save-ab.d",
+                                        "d.lofw.velix-save-abc-de", "d.lofw.velix-save-folder",
+                                        "e.lofw.velix-save-abcdef"}));
+}
+
+TEST_F(FileIOTest, AReadOnlyFileSystemIsReportedAsSuch) {
+    const fs::path mounted = dir / "ro";
+    fs::create_directory(mounted);
+    const std::string existing = (mounted / "velix.ini").string();
+    const std::string missing = (mounted / "new.lofw").string();
+    const ChildResult saved = inChild([&](int out) {
+        // A private tmpfs of our own, made read-only once it holds a file.
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", mounted.c_str(), "tmpfs", 0, "size=64k") != 0)
+            return 77;
+        std::ofstream(existing) << "old";
+        if (::mount(nullptr, mounted.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            return 77;
+        send(out, writeFileAtomically(existing, "new").value_or("saved") + "\n");
+        send(out, writeFileAtomically(missing, "new").value_or("saved") + "\n");
+        send(out, readWholeFile(existing).bytes);
+        return 0;
+    });
+    if (saved.exitedWith(77))
+        GTEST_SKIP() << "no private read-only mount can be made here (needs root)";
+    ASSERT_TRUE(saved.exitedWith(0));
+    using namespace velix::text;
+    EXPECT_EQ(saved.output, fileErrorReason(FileWriteAction, existing, EROFS) + "\n" +
+                                fileErrorReason(FileCreateTempAction, missing, EROFS) + "\n" +
+                                "old");
+}
+
+TEST_F(FileIOTest, SavingThroughADanglingLinkCreatesTheNamedFileAndKeepsTheLink) {
+    fs::create_directory(dir / "real");
+    fs::create_symlink(dir / "real" / "abs.lofw", dir / "abs.lofw");
+    fs::create_symlink("real/rel.lofw", dir / "rel.lofw");
+    fs::create_symlink("rel.lofw", dir / "chain.lofw");
+    for (const char* link : {"abs.lofw", "rel.lofw", "chain.lofw"}) {
+        SCOPED_TRACE(link);
+        ASSERT_EQ(writeFileAtomically(at(link), link), std::nullopt);
+        EXPECT_TRUE(fs::is_symlink(dir / link));
+        EXPECT_EQ(read(at(link)), link);
+    }
+    EXPECT_EQ(read(at("real/abs.lofw")), "abs.lofw");
+    EXPECT_EQ(read(at("real/rel.lofw")), "chain.lofw");
+
+    // A link into a folder that is not there, and a loop: refused, links kept.
+    fs::create_symlink("gone/x.lofw", dir / "nowhere.lofw");
+    fs::create_symlink("loop2", dir / "loop1");
+    fs::create_symlink("loop1", dir / "loop2");
+    for (const char* link : {"nowhere.lofw", "loop1"}) {
+        SCOPED_TRACE(link);
+        EXPECT_NE(writeFileAtomically(at(link), "x"), std::nullopt);
+        EXPECT_TRUE(fs::is_symlink(dir / link));
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"abs.lofw", "chain.lofw", "loop1", "loop2",
+                                                 "nowhere.lofw", "real", "rel.lofw"}));
+}
+
+TEST_F(FileIOTest, EveryReasonIsRussianWithTheSystemsReasonTranslated) {
+    fs::create_directory(dir / "d");
+    ASSERT_EQ(writeFileAtomically(at("ro"), "old"), std::nullopt);
+    ::chmod(at("ro").c_str(), 0444);
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    using namespace velix::text;
+    const Case cases[] = {
+        {at("d"), fileErrorReason(FileWriteAction, at("d"), EISDIR)},
+        {at("ro"), fileErrorReason(FileWriteAction, at("ro"), EACCES)},
+        {at("missing/f"), fileErrorReason(FileCreateTempAction, at("missing/f"), ENOENT)},
+        {"", std::string(FileNameEmpty)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto reason = writeFileAtomically(c.path, "x");
+        ASSERT_TRUE(reason.has_value());
+        EXPECT_EQ(*reason, c.reason);
+        EXPECT_FALSE(hasLatinLetter(withoutQuotedName(*reason))) << *reason;
+    }
+    // The system's reasons that a save meets most, each its own Russian text;
+    // any other with its number.
+    std::vector<std::string> seen;
+    for (int code : {ENOENT, EACCES, ENOSPC, EROFS, EISDIR, EFBIG}) {
+        const std::string reason = systemErrorReason(code);
+        EXPECT_FALSE(hasLatinLetter(reason)) << reason;
+        EXPECT_EQ(reason.find(std::to_string(code)), std::string::npos) << reason;
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), reason), 0) << reason;
+        seen.push_back(reason);
+    }
+    EXPECT_EQ(systemErrorReason(EXDEV), "системная ошибка " + std::to_string(EXDEV));
+}
+
+TEST_F(FileIOTest, ANewFileGetsTheUsualModeForTheUmask) {
+    struct Case {
+        mode_t umask;
+        mode_t mode;
+    };
+    const mode_t before = ::umask(022);
+    for (const Case c : {Case{022, 0644}, Case{027, 0640}, Case{002, 0664}}) {
+        ::umask(c.umask);
+        const std::string file = at(("f" + std::to_string(c.umask)).c_str());
+        ASSERT_EQ(writeFileAtomically(file, "x"), std::nullopt);
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode) << std::oct << c.umask;
+    }
+    ::umask(before);
 }

@@ -35,7 +35,7 @@ class SettingsOnDisk : public velix::testing::TempDirTest {
         TempDirTest::SetUp();
         path = (dir / "velix.ini").string();
     }
-    void useFixture(const char* name) { fs::copy_file(fs::path(VELIX_TEST_DATA_DIR) / name, path); }
+    void useFixture(const char* name) { fs::rename(velix::testing::copyFixture(name, dir), path); }
     // What the dialog writes when it is opened and saved without a change.
     std::optional<std::string> saveDialogUnchanged() {
         return writeDialogSettings(path, readDialogSettings(path));
@@ -169,6 +169,19 @@ TEST_F(SettingsOnDisk, ADirectoryInPlaceOfTheFileCountsAsNoFile) {
     EXPECT_FALSE(word.fileFound);
     EXPECT_EQ(word.size, 16);
     EXPECT_EQ(readDialogSettings(path).size, 18);
+}
+
+TEST_F(SettingsOnDisk, ANewSettingsFileIsReadableByAllUnderTheUsualUmask) {
+    const velix::testing::ScopedUmask usual(022);
+    ASSERT_EQ(writeDialogSettings(path, DialogSettings{}), std::nullopt);
+    EXPECT_EQ(velix::testing::fileMode(path), 0644);
+    fs::remove(path);
+    ASSERT_EQ(storeWordCount(path, 9), std::nullopt);
+    EXPECT_EQ(velix::testing::fileMode(path), 0644);
+    // A later save keeps what the user made of it.
+    fs::permissions(path, fs::perms(0600));
+    ASSERT_EQ(saveDialogUnchanged(), std::nullopt);
+    EXPECT_EQ(velix::testing::fileMode(path), 0600);
 }
 
 TEST_F(SettingsOnDisk, AFileWithOnlyStatusIsFoundAndTheRestIsDefault) {

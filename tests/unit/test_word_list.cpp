@@ -202,8 +202,7 @@ TEST_F(WordListFiles, LoadsAFileByTheNameGiven) {
     EXPECT_EQ(list->top, 1);
 }
 
-TEST(WordListFixtures, LoadAsStored) {
-    const std::string data = VELIX_TEST_DATA_DIR;
+TEST_F(WordListFiles, FixturesLoadAsStored) {
     struct Case {
         const char* file;
         WordListLoad result;
@@ -222,7 +221,8 @@ TEST(WordListFixtures, LoadAsStored) {
     };
     for (const Case& c : cases) {
         auto list = freshList();
-        EXPECT_EQ(loadWordList(data + "/" + c.file, *list), c.result) << c.file;
+        const std::string copy = velix::testing::copyFixture(c.file, dir).string();
+        EXPECT_EQ(loadWordList(copy, *list), c.result) << c.file;
         EXPECT_EQ(listed(*list), c.lines) << c.file;
     }
 }
