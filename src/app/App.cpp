@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Messages.h"
 #include "platform/Termination.h"
+#include "platform/WindowSystem.h"
 
 #include <QApplication>
 #include <QSystemTrayIcon>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace velix::app {
 
@@ -25,13 +27,27 @@ bool hasDisplay() {
     return false;
 }
 
+// Qt aborts with a core dump when it cannot reach the display it is told to
+// use: say why in one line instead. Empty when the program can go ahead.
+std::string displayProblem() {
+    if (!hasDisplay())
+        return "Velix: no graphical display to run on (neither DISPLAY nor WAYLAND_DISPLAY is "
+               "set).";
+    return platform::xDisplayProblem().value_or(std::string());
+}
+
+// SIGTERM, SIGINT, SIGHUP and the end of the session end the program as
+// "Выход" does. In place before the first message box, which runs a loop of
+// its own: the request then closes the box, and run() skips the main loop.
+void installTerminationHandling() {
+    platform::onTerminationRequest([] { requestProgramExit(); });
+}
+
 } // namespace
 
 int run(int argc, char** argv) {
-    // Without a display Qt would abort with a core dump; say why instead.
-    if (!hasDisplay()) {
-        std::fprintf(stderr, "Velix: no graphical display to run on (neither DISPLAY nor "
-                             "WAYLAND_DISPLAY is set).\n");
+    if (const std::string problem = displayProblem(); !problem.empty()) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
         return 1;
     }
 
@@ -43,21 +59,20 @@ int run(int argc, char** argv) {
     // file dialogs, the colour chooser) show.
     platform::installRussianTexts();
 
+    installTerminationHandling();
+
     // Created hidden; its creation loads the settings and arms the cycle.
     auto wordWindow = std::make_unique<TEn>();
     En = wordWindow.get();
 
     // Without a notification area the program would run unreachable: say so
     // once. The icon shows up as soon as a notification area appears.
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
+    if (!exitRequested() && !QSystemTrayIcon::isSystemTrayAvailable())
         platform::showMessage(nullptr, text::TrayUnavailable);
 
-    platform::onTerminationRequest([] {
-        if (En)
-            En->MenuExitClick();
-    });
-
-    const int code = QApplication::exec();
+    // An end requested during a start-up message box has left that box's
+    // loop; the main loop would start afresh and never end.
+    const int code = exitRequested() ? 0 : QApplication::exec();
     // Destroying the word window stores the place reached in the dictionary.
     En = nullptr;
     wordWindow.reset();

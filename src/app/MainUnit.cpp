@@ -224,11 +224,15 @@ void TEn::runDialogCommand(QAction* item, const std::function<void()>& runDialog
 
 void TEn::HelpMenuClick() { platform::openUrl(webSiteUrl(helpPagePath(ProgramBuild))); }
 
-void TEn::MenuExitClick() {
+void requestProgramExit() {
     exiting = true;
     // Leaves every running loop, the modal runs of open dialogs included; the
     // word window is destroyed after the main loop and stores the place reached.
     QCoreApplication::exit(0);
+}
+
+void TEn::MenuExitClick() {
+    requestProgramExit();
 }
 
 } // namespace velix::app

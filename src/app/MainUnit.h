@@ -79,6 +79,10 @@ std::int32_t& ShowPosition();
 // True once the program has been asked to end; dialog commands then skip
 // their remaining steps.
 bool exitRequested();
+// Ends the program as "Выход" does: every running loop is left, modal ones
+// included. Before the word window exists (a start-up message box) it only
+// makes the program end once the window is built; see run().
+void requestProgramExit();
 void resetModuleStateForTesting();
 
 } // namespace velix::app

@@ -139,6 +139,73 @@ DictLineReader::EditorLine DictLineReader::readEditorLine() {
     return line;
 }
 
+bool DictStreamReader::fill() {
+    while (piece_.atEnd()) {
+        if (ended_)
+            return false;
+        piece_ = source_();
+        if (piece_.atEnd()) {
+            ended_ = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DictStreamReader::atEnd() {
+    return !fill();
+}
+
+bool DictStreamReader::readLinePrefix(std::string& out, std::size_t keep, bool restOfLine) {
+    out.clear();
+    bool left = false;
+    while (fill()) {
+        if (!restOfLine && out.size() >= keep)
+            return true;
+        const std::size_t room = keep > out.size() ? keep - out.size() : 0;
+        if (piece_.zeros > 0) {
+            // A zero byte decodes to neither CR nor LF: the run belongs to
+            // this line.
+            const std::uint64_t taken = std::min<std::uint64_t>(room, piece_.zeros);
+            out.append(static_cast<std::size_t>(taken),
+                       static_cast<char>(0x100 - DictScrambleOffset));
+            left = left || taken < piece_.zeros;
+            piece_.zeros = restOfLine ? 0 : piece_.zeros - taken;
+            continue;
+        }
+        const char* cr = findByte(piece_.bytes, EncodedCR);
+        const std::size_t lineBytes = cr == nullptr
+                                          ? piece_.bytes.size()
+                                          : static_cast<std::size_t>(cr - piece_.bytes.data());
+        // Decoded LFs are dropped, so a stretch of raw bytes may give less
+        // text than its length: take stretches until the room is filled.
+        std::size_t used = 0;
+        while (used < lineBytes && out.size() < keep) {
+            const std::size_t take = std::min(lineBytes - used, keep - out.size());
+            appendDecoded(out, piece_.bytes.substr(used, take));
+            used += take;
+        }
+        if (!restOfLine && (used < lineBytes || cr != nullptr)) {
+            // The CR stays for skipLine(), which finishes the line.
+            piece_.bytes.remove_prefix(used);
+            return used < lineBytes;
+        }
+        left = left || used < lineBytes;
+        if (cr == nullptr) {
+            piece_.bytes = {};
+            continue;
+        }
+        piece_.bytes.remove_prefix(lineBytes + 1);
+        return left;
+    }
+    return left;
+}
+
+void DictStreamReader::skipLine() {
+    std::string none;
+    readLinePrefix(none, 0);
+}
+
 std::string buildDictFile(const std::vector<DictRow>& rows, std::string_view line2,
                           std::string_view line3First, std::string_view line3Second) {
     std::size_t size = DictHeader.size() + line2.size() + line3First.size() + 1 +
@@ -194,10 +261,11 @@ EditorDict parseDictForEditor(std::string_view fileBytes) {
 }
 
 EditorDict readDictForEditor(const std::string& fileName) {
-    platform::ReadResult file = platform::readWholeFile(fileName);
+    platform::ReadResult file = platform::readWholeFile(fileName, EditorMaxFileBytes);
     if (!file.ok()) {
         EditorDict dict;
-        dict.status = DictStatus::OpenFailed;
+        dict.status = file.error == platform::ReadError::TooLarge ? DictStatus::TooLarge
+                                                                  : DictStatus::OpenFailed;
         return dict;
     }
     return parseDictForEditor(file.bytes);

@@ -5,8 +5,11 @@
 //   line 3  first "$" second
 //   line 4+ one entry per line: word "#" translation
 // Every byte of the file is the text byte plus DictScrambleOffset (mod 256).
+#include "platform/FileIO.h"
+
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +68,37 @@ class DictLineReader {
     std::size_t pos_ = 0;
 };
 
+// Reads decoded lines, by the same rules as DictLineReader, from pieces of a
+// file that come one at a time, and keeps of each line only as much as the
+// caller asks for: memory stays bounded by that and by one piece, whatever
+// the length of the file or of its lines. The rest of a line is passed over
+// with a search for its CR (a run of zero bytes holds none).
+class DictStreamReader {
+  public:
+    // Gives the next piece; an empty piece ends the data.
+    using Source = std::function<platform::FilePiece()>;
+    explicit DictStreamReader(Source source) : source_(std::move(source)) {}
+
+    bool atEnd();
+
+    // The decoded text of the next line, at most keep bytes of it, into out.
+    // With restOfLine, the rest of the line is passed over and the next call
+    // starts on the next line; without it, reading stops as soon as keep
+    // bytes are there, and skipLine() finishes the line. Returns true when
+    // text of the line was left out of out (without restOfLine: when the
+    // line may go on).
+    bool readLinePrefix(std::string& out, std::size_t keep, bool restOfLine = true);
+    void skipLine();
+
+  private:
+    // Makes the current piece non-empty; false at the end of the data.
+    bool fill();
+
+    Source source_;
+    platform::FilePiece piece_;
+    bool ended_ = false;
+};
+
 using DictRow = std::array<std::string, 2>;
 
 // The whole file as the editor writes it: header, line 2, line 3 ("$" between
@@ -83,7 +117,12 @@ enum class DictStatus {
     OpenFailed, // missing, a directory, or not readable
     BadHeader,  // line 1 sorts after DictHeader
     WriteFailed,
+    TooLarge, // larger than EditorMaxFileBytes; not read
 };
+
+// The largest file the editor opens: it holds every row in memory, several
+// times the file's size, and a larger file is refused before it is read.
+inline constexpr std::uint64_t EditorMaxFileBytes = std::uint64_t{512} << 20;
 
 struct EditorDict {
     DictStatus status = DictStatus::Ok;

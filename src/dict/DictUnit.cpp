@@ -3,9 +3,9 @@
 #include "about/AboutUnit.h"
 #include "dict/DictGridView.h"
 #include "fade/Fade.h"
-#include "platform/Text.h"
 #include "platform/FileIO.h"
 #include "platform/Messages.h"
+#include "platform/Text.h"
 
 #include "ui_DictUnit.h"
 
@@ -307,6 +307,9 @@ void TDict::OpenItemClick() {
     case DictStatus::BadHeader:
         setStatusText(fileStatus(fileName, text::EditorNotADictStatus), fileName);
         break;
+    case DictStatus::TooLarge:
+        setStatusText(fileStatus(fileName, text::EditorTooLargeStatus));
+        break;
     default:
         setStatusText(fileStatus(fileName, text::EditorNotOpenedStatus), fileName);
         break;
@@ -410,6 +413,9 @@ DictStatus TDict::OpenDict(const QString& FileName) {
         break;
     case DictStatus::BadHeader:
         platform::showMessage(this, text::dictHeaderMessage(FileName.toUtf8().toStdString()));
+        return read.status;
+    case DictStatus::TooLarge:
+        platform::showMessage(this, text::EditorTooLargeError);
         return read.status;
     default:
         platform::showMessage(this, text::EditorOpenError);

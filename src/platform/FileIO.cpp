@@ -3,6 +3,7 @@
 #include "Messages.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -24,27 +25,50 @@ struct Fd {
 
 } // namespace
 
-ReadResult readWholeFile(const std::string& path) {
-    ReadResult result;
-    Fd in;
-    // O_NONBLOCK: a FIFO in place of the file must not hang the program; it is
-    // rejected below as not a file. Regular files ignore the flag.
-    in.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (in.fd < 0) {
-        result.error = errno == ENOENT ? ReadError::NotFound : ReadError::Unreadable;
-        return result;
+namespace {
+
+// Opens path for reading without blocking on a FIFO (one in place of the file
+// is rejected as not a file; regular files ignore the flag) and checks that it
+// is a regular file.
+int openForReading(const std::string& path, ReadError& error, std::uint64_t& size) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error = errno == ENOENT ? ReadError::NotFound : ReadError::Unreadable;
+        return -1;
     }
     struct stat st {};
-    if (::fstat(in.fd, &st) != 0) {
-        result.error = ReadError::Unreadable;
+    const bool known = ::fstat(fd, &st) == 0;
+    if (!known || !S_ISREG(st.st_mode)) {
+        error = known ? ReadError::NotAFile : ReadError::Unreadable;
+        ::close(fd);
+        return -1;
+    }
+    error = ReadError::None;
+    size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    return fd;
+}
+
+constexpr std::size_t PieceBytes = std::size_t{1} << 20;
+
+} // namespace
+
+ReadResult readWholeFile(const std::string& path) {
+    return readWholeFile(path, UINT64_MAX);
+}
+
+ReadResult readWholeFile(const std::string& path, std::uint64_t maxBytes) {
+    ReadResult result;
+    Fd in;
+    std::uint64_t size = 0;
+    in.fd = openForReading(path, result.error, size);
+    if (in.fd < 0)
+        return result;
+    if (size > maxBytes) {
+        result.error = ReadError::TooLarge;
         return result;
     }
-    if (!S_ISREG(st.st_mode)) {
-        result.error = ReadError::NotAFile;
-        return result;
-    }
-    if (st.st_size > 0)
-        result.bytes.reserve(static_cast<size_t>(st.st_size));
+    if (size > 0)
+        result.bytes.reserve(static_cast<size_t>(size));
     char buffer[1 << 16];
     for (;;) {
         ssize_t n = ::read(in.fd, buffer, sizeof buffer);
@@ -57,9 +81,72 @@ ReadResult readWholeFile(const std::string& path) {
             result.bytes.clear();
             return result;
         }
+        // A file that grows while it is read is still held to the limit.
+        if (result.bytes.size() + static_cast<size_t>(n) > maxBytes) {
+            result.error = ReadError::TooLarge;
+            result.bytes.clear();
+            return result;
+        }
         result.bytes.append(buffer, static_cast<size_t>(n));
     }
     return result;
+}
+
+FileReader::FileReader(const std::string& path) {
+    fd_ = openForReading(path, error_, size_);
+}
+
+FileReader::~FileReader() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+FilePiece FileReader::next() {
+    FilePiece piece;
+    if (fd_ < 0 || error_ != ReadError::None)
+        return piece;
+    std::uint64_t want = PieceBytes;
+    if (holesKnown_ && pos_ < size_) {
+        // Where the next data lies: everything before it is a hole, which
+        // reads as zero bytes.
+        const off_t data = ::lseek(fd_, static_cast<off_t>(pos_), SEEK_DATA);
+        if (data < 0 && errno == ENXIO) {
+            // No data from here to the end: the rest is one hole.
+            piece.zeros = size_ - pos_;
+            pos_ = size_;
+            return piece;
+        }
+        if (data < 0) {
+            holesKnown_ = false;
+        } else if (static_cast<std::uint64_t>(data) > pos_) {
+            piece.zeros = static_cast<std::uint64_t>(data) - pos_;
+            pos_ = static_cast<std::uint64_t>(data);
+            return piece;
+        } else {
+            const off_t hole = ::lseek(fd_, static_cast<off_t>(pos_), SEEK_HOLE);
+            if (hole > data && static_cast<std::uint64_t>(hole) - pos_ < want)
+                want = static_cast<std::uint64_t>(hole) - pos_;
+        }
+    }
+    if (buffer_.empty())
+        buffer_.resize(PieceBytes);
+    for (;;) {
+        const ssize_t n =
+            ::pread(fd_, buffer_.data(), static_cast<size_t>(want), static_cast<off_t>(pos_));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error_ = ReadError::Unreadable;
+            return piece;
+        }
+        pos_ += static_cast<std::uint64_t>(n);
+        // The file may have grown since it was opened: its end is where a
+        // read returns nothing.
+        if (pos_ > size_)
+            size_ = pos_;
+        piece.bytes = std::string_view(buffer_.data(), static_cast<size_t>(n));
+        return piece;
+    }
 }
 
 bool regularFileExists(const std::string& path) {

@@ -1,5 +1,7 @@
 #include "HttpGet.h"
 
+#include "platform/Termination.h"
+
 #include <curl/curl.h>
 
 #include <memory>
@@ -41,6 +43,12 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
     return bytes;
 }
 
+// Called by curl while it waits as well as while data flows; a non-zero
+// return ends the transfer as failed.
+int onProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return terminationRequested() ? 1 : 0;
+}
+
 struct CurlDeleter {
     void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
 };
@@ -56,6 +64,10 @@ HttpGetResult httpGet(const std::string& url, std::size_t maxBodyBytes) {
         return result;
     }
     const HttpTimeouts timeouts = testTimeouts().value_or(HttpTimeouts{});
+    if (terminationRequested()) {
+        result.error = "the program is ending";
+        return result;
+    }
     Transfer transfer{maxBodyBytes, {}, false};
     char errorText[CURL_ERROR_SIZE] = {};
 
@@ -76,6 +88,11 @@ HttpGetResult httpGet(const std::string& url, std::size_t maxBodyBytes) {
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.connect.count()));
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(timeouts.read.count()));
+    // The overall limit counts from the start: the connection's share first.
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS,
+                     static_cast<long>((timeouts.connect + timeouts.total).count()));
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &onProgress);
     // Error statuses keep their body: it is what the caller reads.
     curl_easy_setopt(c, CURLOPT_FAILONERROR, 0L);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &onBody);

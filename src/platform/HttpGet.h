@@ -15,6 +15,9 @@ struct HttpTimeouts {
     // The read time-out: the transfer is given up once it has moved less than
     // one byte per second for this long.
     std::chrono::seconds read{90};
+    // The whole request after the connection: a server that trickles a byte
+    // now and then never trips the read time-out, and the GUI thread waits.
+    std::chrono::milliseconds total{30000};
 };
 
 struct HttpGetResult {
@@ -28,13 +31,13 @@ struct HttpGetResult {
 };
 
 // Longest body kept; the rest is not downloaded, so a server that sends
-// without end stops there. (A server that trickles just above the low-speed
-// limit can still take a long time to reach it: there is no overall limit.)
+// without end stops there. One that trickles is stopped by the overall limit.
 inline constexpr std::size_t MaxHttpBodyBytes = 64 * 1024;
 
 // GETs url and keeps the body, at most maxBodyBytes of it. A body cut at
 // maxBodyBytes still counts as a completed exchange; a body broken off by the
-// server or a time-out does not (and is not returned).
+// server, a time-out or a termination signal (terminationRequested(), polled
+// at least once a second) does not (and is not returned).
 HttpGetResult httpGet(const std::string& url, std::size_t maxBodyBytes = MaxHttpBodyBytes);
 
 // Test seam: shorter time-outs for every later request; nullopt restores the

@@ -58,11 +58,15 @@ inline constexpr std::string_view EditorFileFilter = "Файл словаря (*
 inline constexpr std::string_view EditorNewStatus = "Новый словарь создан";
 inline constexpr std::string_view EditorOpenError = "Velix 1.7.5 - Ошибка открытия файла.";
 inline constexpr std::string_view EditorSaveError = "Velix 1.7.5 - Ошибка сохранения файла.";
+// A file beyond the editor's size limit (512 МБ) is refused before it is read.
+inline constexpr std::string_view EditorTooLargeError =
+    "Velix 1.7.5 - Файл слишком велик для редактора (больше 512 МБ).";
 // What follows the quoted file name in the status bar.
 inline constexpr std::string_view EditorOpenedStatus = "открыт.";
 inline constexpr std::string_view EditorSavedStatus = "сохранен.";
 inline constexpr std::string_view EditorNotOpenedStatus = "не открыт: ошибка открытия файла.";
 inline constexpr std::string_view EditorNotADictStatus = "не открыт: это не файл словаря.";
+inline constexpr std::string_view EditorTooLargeStatus = "не открыт: файл больше 512 МБ.";
 inline constexpr std::string_view EditorNotSavedStatus = "не сохранен: ошибка сохранения файла.";
 
 // "Файл \"<name>\" <outcome>", the editor's status text after an open or a save.

@@ -3,6 +3,8 @@
 // reach the server at once, and windows kept out of the task bar. Only X11
 // has these hints; elsewhere the calls fall back to Qt or do nothing.
 #include <cstdint>
+#include <optional>
+#include <string>
 
 class QWidget;
 
@@ -20,5 +22,11 @@ void writeWindowOpacity(QWidget* window, std::uint8_t alpha);
 // A window manager drops the hint when the window is hidden, so a window that
 // is shown again and again sets it before every showing.
 void keepOutOfTaskBar(QWidget* window);
+
+// Called before the application object exists. When Qt is going to use X11
+// (QT_QPA_PLATFORM unset without Wayland, or naming xcb), tries a connection
+// to the X server, as Qt would, and returns one line that says why there is
+// none; Qt itself would abort with a core dump. nullopt: go ahead.
+std::optional<std::string> xDisplayProblem();
 
 } // namespace velix::platform

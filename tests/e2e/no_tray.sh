@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Started where no tray exists, Velix says so once and keeps running; when a
-# tray host appears, the icon shows up in it. Started with no display at all,
+# Started where no tray exists, Velix says so once and keeps running (SIGTERM
+# during that box ends it in order); when a tray host appears, the icon shows
+# up in it. Started with no display at all,
 # it prints one line and exits non-zero instead of aborting.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -16,6 +17,18 @@ E2E_NO_TRAY=1 e2e_setup "$work"
 trap e2e_teardown EXIT
 e2e_install_velix "$velix" "$work"
 e2e_write_dict "$work/main.lofw" "one#один"
+
+# SIGTERM while the box that says so is open ends the program like "Выход".
+printf '[Status]\r\nWordCount=7\r\n' >"$work/velix.ini"
+e2e_start_velix "$work"
+e2e_wait_window Velix 20
+printf '[Status]\r\nWordCount=9\r\n' >"$work/velix.ini"
+kill -TERM "$VELIX_PID"
+e2e_wait_exit 10
+[ "$VELIX_RC" -eq 0 ] || e2e_fail "exit code $VELIX_RC after SIGTERM during the box"
+grep -q 'WordCount=7' "$work/velix.ini" ||
+  { cat -A "$work/velix.ini"; e2e_fail "SIGTERM did not store the place"; }
+
 printf '[Status]\r\nWordCount=2\r\n' >"$work/velix.ini"
 e2e_start_velix "$work"
 e2e_wait_window Velix 20

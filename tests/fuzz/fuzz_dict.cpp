@@ -69,10 +69,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Decoded cells never hold a line break; the word never holds "#".
         check(!contains(row[0], '\r') && !contains(row[0], '\n') && !contains(row[0], '#'));
         check(!contains(row[1], '\r') && !contains(row[1], '\n'));
-        // The display line is the same entry seen without the split.
+        // The display line is the same entry seen without the split, cut
+        // where a long one is cut.
         const std::string& shown = list->slot(static_cast<std::int32_t>(i) + 2);
         const std::string joined = " " + row[0] + " - " + hashesAsJoins(row[1]) + " ";
-        check(shown == joined || (row[1].empty() && shown == " " + row[0] + " "));
+        const std::string entry = row[0] + "#" + row[1];
+        check(shown == buildDisplayLine(entry) ||
+              (row[1].empty() && shown == buildDisplayLine(row[0])));
+        if (joined.size() <= DisplayLineMaxChars)
+            check(shown == joined || (row[1].empty() && shown == " " + row[0] + " "));
     }
 
     // Writing what the editor read and reading it back gives the same rows;

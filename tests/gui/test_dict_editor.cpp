@@ -42,6 +42,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -518,6 +519,28 @@ TEST_F(DictEditorTest, RejectedOpenKeepsTheGridAndTheCurrentFileAndSaysSo) {
         EXPECT_EQ(fileBytes(rejected), rejectedBytes);
         platform::clearFileDialogSeam();
     }
+}
+
+TEST_F(DictEditorTest, AFileBeyondTheSizeLimitIsRefusedBeforeItIsRead) {
+    create();
+    messages.clear();
+    const QString current = writeDictFile("current.lofw", numberedRows(2));
+    answer(current);
+    editor->OpenItemClick();
+    const std::vector<DictRow> grid = rows();
+
+    // A valid dictionary made sparse beyond the limit: its size costs nothing
+    // on disk, and reading it would cost more than half a gigabyte.
+    const QString big = writeDictFile("big.lofw", numberedRows(1));
+    std::filesystem::resize_file(fsName(big), EditorMaxFileBytes + 1);
+    answer(big);
+    editor->OpenItemClick();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, platform::messageTextForDisplay(text::EditorTooLargeError));
+    EXPECT_EQ(rows(), grid);
+    EXPECT_EQ(editor->statusText(), status(big, text::EditorTooLargeStatus));
+    EXPECT_EQ(editor->currentFileName(), current);
+    platform::clearFileDialogSeam();
 }
 
 // ---- Save and Save As ----------------------------------------------------------

@@ -13,11 +13,11 @@
 #include <vector>
 
 using namespace velix::dict;
-using velix::testing::readRaw;
-using velix::testing::writeRaw;
 using velix::testing::Preamble;
+using velix::testing::readRaw;
 using velix::testing::scramble;
 using velix::testing::unscramble;
+using velix::testing::writeRaw;
 using namespace std::string_literals;
 namespace fs = std::filesystem;
 
@@ -316,6 +316,21 @@ TEST_F(DictFiles, OpenFailuresAreReported) {
     const EditorDict zero = readDictForEditor(empty.string());
     EXPECT_EQ(zero.status, DictStatus::Ok);
     EXPECT_TRUE(zero.rows.empty());
+}
+
+TEST_F(DictFiles, FilesBeyondTheEditorLimitAreRefusedUnread) {
+    // Sparse files: their size costs nothing on disk.
+    const fs::path big = dir / "big.lofw";
+    writeRaw(big, buildDictFile({{"a", "b"}}));
+    fs::resize_file(big, EditorMaxFileBytes + 1);
+    const EditorDict refused = readDictForEditor(big.string());
+    EXPECT_EQ(refused.status, DictStatus::TooLarge);
+    EXPECT_TRUE(refused.rows.empty());
+
+    const fs::path huge = dir / "huge.lofw";
+    writeRaw(huge, "");
+    fs::resize_file(huge, std::uintmax_t{2} << 30);
+    EXPECT_EQ(readDictForEditor(huge.string()).status, DictStatus::TooLarge);
 }
 
 TEST_F(DictFiles, FixturesReadAsStored) {

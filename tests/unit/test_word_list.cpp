@@ -8,15 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 using namespace velix::dict;
-using velix::testing::writeRaw;
 using velix::testing::Preamble;
 using velix::testing::scramble;
+using velix::testing::writeRaw;
 using namespace std::string_literals;
 namespace fs = std::filesystem;
 
@@ -67,6 +69,50 @@ TEST(DisplayLine, ReplacesEverySeparatorBetweenTwoSpaces) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(buildDisplayLine(c.entry), c.display) << c.entry;
+}
+
+TEST(DisplayLine, LongLinesAreCutToTheLimitWithAMark) {
+    const std::string mark(DisplayLineCutMark);
+    const std::size_t max = DisplayLineMaxChars;
+    struct Case {
+        const char* name;
+        std::string entry;
+        std::string display;
+    };
+    const std::string cyrillic999 = [] {
+        std::string s;
+        for (int i = 0; i < 999; ++i)
+            s += "я";
+        return s;
+    }();
+    const Case cases[] = {
+        // " " + 998 characters + " " is exactly the limit: shown whole.
+        {"at the limit", std::string(max - 2, 'a'), " " + std::string(max - 2, 'a') + " "},
+        {"one beyond", std::string(max - 1, 'a'), " " + std::string(max - 1, 'a') + mark},
+        {"a megabyte", std::string(1 << 20, 'a'), " " + std::string(max - 1, 'a') + mark},
+        // Counted in characters, never cutting one in two.
+        {"two-byte letters", cyrillic999 + "#x", " " + cyrillic999 + mark},
+        // A byte that starts no valid sequence is one character.
+        {"broken bytes", std::string(2000, '\x80'), " " + std::string(max - 1, '\x80') + mark},
+        {"joins count", std::string(600, '#'),
+         [&mark] {
+             std::string s = " ";
+             for (int i = 0; i < 333; ++i)
+                 s += " - ";
+             return s + mark;
+         }()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(buildDisplayLine(c.entry), c.display) << c.name;
+}
+
+TEST(Utf8Prefix, CountsCharactersAsTheDisplayShowsThem) {
+    EXPECT_EQ(utf8PrefixBytes("abc", 2), 2u);
+    EXPECT_EQ(utf8PrefixBytes("я€😀x", 3), 2u + 3u + 4u);
+    EXPECT_EQ(utf8PrefixBytes("\xD0", 5), 1u);      // a sequence cut by the end
+    EXPECT_EQ(utf8PrefixBytes("\xE2\x82z", 2), 2u); // broken: one byte each
+    EXPECT_EQ(utf8PrefixBytes("\xC0\x80", 1), 1u);  // never a lead byte
+    EXPECT_EQ(utf8PrefixBytes("", 3), 0u);
 }
 
 TEST(WordListLoader, FillsSlotsFromTwo) {
@@ -166,6 +212,19 @@ TEST(WordListLoader, FirstLineOfAMegabyte) {
     EXPECT_EQ(list->top, 0);
 }
 
+TEST(WordListLoader, LongEntriesAreKeptOnlyAsFarAsShown) {
+    auto list = freshList();
+    const std::string entry = std::string(16 << 20, 'x') + "#" + "y";
+    ASSERT_EQ(loadWordListFromBytes(scramble(Preamble + entry + "\n\r" + "a#b"), *list),
+              WordListLoad::Ok);
+    ASSERT_EQ(list->top, 3);
+    EXPECT_EQ(list->slot(2), buildDisplayLine(entry));
+    EXPECT_EQ(list->slot(2),
+              " " + std::string(DisplayLineMaxChars - 1, 'x') + std::string(DisplayLineCutMark));
+    // What follows the long line is read as before.
+    EXPECT_EQ(list->slot(3), " a - b ");
+}
+
 TEST(WordListSlots, OutOfRangeSlotsAreEmpty) {
     auto list = freshList();
     list->slots[5000] = "last";
@@ -200,6 +259,55 @@ TEST_F(WordListFiles, LoadsAFileByTheNameGiven) {
     writeRaw(empty, "");
     EXPECT_EQ(loadWordList(empty.string(), *list), WordListLoad::Ok);
     EXPECT_EQ(list->top, 1);
+}
+
+// The file loader reads piece by piece and passes holes of sparse files over
+// unread; it must give what the loader over the same bytes gives.
+TEST_F(WordListFiles, FileAndBytesGiveTheSameList) {
+    // A file of parts: stored bytes, or a hole of so many zero bytes.
+    struct Part {
+        std::string bytes;
+        std::uint64_t hole = 0;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Part> parts;
+    };
+    const std::string header = scramble("Velix higher 1.6\n\r");
+    const std::string rest = scramble("two\n\r$\n\rw1#t1\n\rw2#t2\n\r");
+    const Case cases[] = {
+        {"plain", {{dictionaryOf(3000)}}},
+        {"line 2 a hole to the end", {{header}, {"", 3 << 20}}},
+        {"a hole, then lines", {{header}, {"", 5 << 20}, {scramble("\r") + rest}}},
+        {"zeros first: rejected", {{"", 8 << 20}, {header}}},
+        {"header line split by a hole", {{scramble("Velix h")}, {"", 1 << 20}, {rest}}},
+        {"an entry of zeros", {{header + rest}, {"", 2 << 20}, {scramble("\rlast")}}},
+    };
+    for (const Case& c : cases) {
+        const fs::path path = dir / "d.lofw";
+        fs::remove(path);
+        writeRaw(path, "");
+        std::string whole;
+        for (const Part& part : c.parts) {
+            if (part.hole > 0) {
+                // Extending a file leaves a hole where nothing was written.
+                fs::resize_file(path, whole.size() + part.hole);
+                whole.append(part.hole, '\0');
+                continue;
+            }
+            std::FILE* f = std::fopen(path.c_str(), "ab");
+            ASSERT_NE(f, nullptr);
+            std::fwrite(part.bytes.data(), 1, part.bytes.size(), f);
+            std::fclose(f);
+            whole += part.bytes;
+        }
+        ASSERT_EQ(fs::file_size(path), whole.size()) << c.name;
+        auto fromFile = freshList();
+        auto fromBytes = freshList();
+        const WordListLoad fileLoad = loadWordList(path.string(), *fromFile);
+        EXPECT_EQ(fileLoad, loadWordListFromBytes(whole, *fromBytes)) << c.name;
+        EXPECT_EQ(listed(*fromFile), listed(*fromBytes)) << c.name;
+    }
 }
 
 TEST_F(WordListFiles, FixturesLoadAsStored) {

@@ -1,0 +1,113 @@
+// One measured step on one dictionary file, for bench/hostile_dicts.sh, which
+// runs each step in a process of its own under /usr/bin/time for its peak
+// memory:
+//   dict_probe make-bad-sparse FILE SIZE    a sparse file of SIZE zero bytes
+//   dict_probe make-zeros FILE SIZE         a valid header, then SIZE zero bytes (a hole)
+//   dict_probe make-entry FILE BYTES        a valid dictionary whose one entry is BYTES long
+//   dict_probe load FILE                    the word window's load of FILE
+//   dict_probe show FILE                    the load, then slot 2 put on a label and measured
+//                                           as the word window does at a showing
+#include "dict/DictFormat.h"
+#include "dict/WordList.h"
+#include "platform/Text.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLabel>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+using namespace velix::dict;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void writeBytes(const char* path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+const char* loadName(WordListLoad load) {
+    switch (load) {
+    case WordListLoad::Ok:
+        return "accepted";
+    case WordListLoad::OpenFailed:
+        return "open failed";
+    case WordListLoad::BadHeader:
+        return "header rejected";
+    }
+    return "?";
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: dict_probe make-bad-sparse|make-zeros|make-entry|load|show FILE [SIZE]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3)
+        return usage();
+    const std::string mode = argv[1];
+    const char* file = argv[2];
+    const std::uintmax_t size = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 0;
+    if (mode == "make-bad-sparse") {
+        writeBytes(file, "");
+        std::filesystem::resize_file(file, size);
+        return 0;
+    }
+    if (mode == "make-zeros") {
+        const std::string header = EncodeDictLine(std::string(DictHeader) + "\n\r");
+        writeBytes(file, header);
+        std::filesystem::resize_file(file, header.size() + size);
+        return 0;
+    }
+    if (mode == "make-entry") {
+        writeBytes(file, buildDictFile({{std::string(size, 'a'), "b"}}));
+        return 0;
+    }
+    if (mode != "load" && mode != "show")
+        return usage();
+
+    auto list = std::make_unique<WordListState>();
+    const Clock::time_point loadStart = Clock::now();
+    const WordListLoad load = loadWordList(file, *list);
+    const double loadMs = msSince(loadStart);
+    std::printf("load %.1f ms, %s, top %d\n", loadMs, loadName(load), list->top);
+    if (mode == "load")
+        return 0;
+
+    // A showing as the word window makes it: the slot's text on its label,
+    // which is then measured for the window's size.
+    QApplication application(argc, argv);
+    QLabel label;
+    label.setTextFormat(Qt::PlainText);
+    QFont font = label.font();
+    font.setPixelSize(21);
+    label.setFont(font);
+    // The first showing also loads the font; the second is what every later
+    // showing of the line costs.
+    for (const char* which : {"first", "again"}) {
+        label.clear();
+        const Clock::time_point showStart = Clock::now();
+        label.setText(velix::platform::fromBytes(list->slot(2)));
+        label.adjustSize();
+        const double showMs = msSince(showStart);
+        std::printf("show (%s) %.1f ms, %lld characters\n", which, showMs,
+                    static_cast<long long>(label.text().size()));
+    }
+    return 0;
+}

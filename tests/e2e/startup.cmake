@@ -1,0 +1,1 @@
+velix_e2e_test(startup_signals startup_signals.sh)

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Start-up without a way forward:
+#  - SIGTERM, SIGINT and SIGHUP while a start-up message box is open (here the
+#    dictionary cannot be opened) end the program like "Выход": exit code 0
+#    and the place stored;
+#  - a display that cannot be reached (DISPLAY naming no server, or xcb asked
+#    for without DISPLAY) ends it with exit code 1 and one line that says so,
+#    instead of Qt's abort with a core dump.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+velix=$1 work=$2
+e2e_begin "$velix" "$work"
+
+for signal in TERM INT HUP; do
+  printf '[General]\r\nDic=missing.lofw\r\n[Status]\r\nWordCount=7\r\n' >"$work/velix.ini"
+  e2e_start_velix "$work"
+  e2e_wait_window Velix 20
+  printf '[General]\r\nDic=missing.lofw\r\n[Status]\r\nWordCount=9\r\n' >"$work/velix.ini"
+  kill -"$signal" "$VELIX_PID"
+  e2e_wait_exit 10
+  [ "$VELIX_RC" -eq 0 ] || e2e_fail "exit code $VELIX_RC after SIG$signal during a message box"
+  grep -q 'WordCount=7' "$work/velix.ini" ||
+    { cat -A "$work/velix.ini"; e2e_fail "SIG$signal did not store the place"; }
+done
+
+# A display number with no server behind it.
+free=
+for n in $(seq 4700 4799); do
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { free=$n; break; }
+done
+[ -n "$free" ] || e2e_fail "no free display number"
+ulimit -c 0
+while IFS='|' read -r label unset_display platform display; do
+  env_args=()
+  [ "$unset_display" = yes ] && env_args+=(-u DISPLAY)
+  [ -n "$display" ] && env_args+=(DISPLAY="$display")
+  env_args+=(QT_QPA_PLATFORM="$platform")
+  rc=0
+  out=$(cd "$work" && env "${env_args[@]}" ./Velix 2>&1) || rc=$?
+  echo "$label: exit $rc: $out"
+  [ "$rc" -eq 1 ] || e2e_fail "$label: exit code $rc, not 1"
+  [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || e2e_fail "$label: not one line"
+  grep -q '^Velix: ' <<<"$out" || e2e_fail "$label: not our own line"
+done <<LIST
+no server on the display|no|xcb|:$free
+no server, platform left to Qt|no||:$free
+xcb without DISPLAY|yes|xcb|
+LIST
+echo "PASS"
