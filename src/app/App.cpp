@@ -1,18 +1,21 @@
 #include "app/App.h"
 
+#include "app/CommandLine.h"
 #include "app/MainUnit.h"
 #include "platform/Dialogs.h"
 #include "platform/Messages.h"
 #include "platform/Termination.h"
+#include "settings/StorageMode.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
 #include <QSystemTrayIcon>
+#include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <memory>
 
 namespace velix::app {
@@ -31,6 +34,8 @@ bool hasDisplay() {
 } // namespace
 
 int run(int argc, char** argv) {
+    if (const auto exitCode = handleCommandLine(argc, argv, std::cout, std::cerr))
+        return *exitCode;
     // Without a display Qt would abort with a core dump; say why instead.
     if (!hasDisplay()) {
         std::fprintf(stderr, "Velix: no graphical display to run on (neither DISPLAY nor "
@@ -48,6 +53,11 @@ int run(int argc, char** argv) {
     if (qtTexts.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
+
+    // Settings and working files: beside the executable, or in the user's
+    // XDG folders when the program is installed.
+    if (const auto problem = settings::enterStorage())
+        platform::showMessage(nullptr, "Velix 1.7.5 - " + *problem, platform::BoxKind::Error);
 
     // Created hidden; its creation loads the settings and arms the cycle.
     auto wordWindow = std::make_unique<TEn>();

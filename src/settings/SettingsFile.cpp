@@ -86,6 +86,10 @@ void setSettingsFileForTesting(std::optional<std::string> path) {
     testOverride() = std::move(path);
 }
 
+void useSettingsFile(std::string path) {
+    testOverride() = std::move(path);
+}
+
 std::string colorToText(Colour colour) {
     for (const NamedColour& named : ColourNames)
         if (named.value == colour)
