@@ -31,6 +31,13 @@ done
 
 e2e_setup "$work"
 trap cleanup EXIT
+# The starter dictionary: the program's header, then 100 to 200 word#translation lines.
+e2e_read_dict "$scratch/root/usr/share/velix/main.lofw" >"$work/starter.txt"
+[ "$(head -n 1 "$work/starter.txt")" = "Velix higher 1.6" ] || e2e_fail "the starter dictionary has no header"
+entries=$(tail -n +4 "$work/starter.txt" | grep -c '^[^#][^#]*#[^#][^#]*$')
+[ "$entries" -ge 100 ] && [ "$entries" -le 200 ] && [ "$entries" -eq "$(tail -n +4 "$work/starter.txt" | wc -l)" ] ||
+  e2e_fail "the starter dictionary holds $entries well-formed entries"
+echo "starter dictionary: $entries entries"
 user=nobody
 home="$scratch/home"
 mkdir -p "$home/.config/velix" "$home/runtime"
