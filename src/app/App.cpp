@@ -1,16 +1,19 @@
 #include "app/App.h"
 
+#include "app/CommandLine.h"
 #include "app/MainUnit.h"
 #include "platform/Dialogs.h"
 #include "platform/Messages.h"
 #include "platform/Termination.h"
 #include "platform/WindowSystem.h"
+#include "settings/StorageMode.h"
 
 #include <QApplication>
 #include <QSystemTrayIcon>
 
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -31,8 +34,7 @@ bool hasDisplay() {
 // use: say why in one line instead. Empty when the program can go ahead.
 std::string displayProblem() {
     if (!hasDisplay())
-        return "Velix: no graphical display to run on (neither DISPLAY nor WAYLAND_DISPLAY is "
-               "set).";
+        return "Velix: нет графического дисплея (не заданы ни DISPLAY, ни WAYLAND_DISPLAY).";
     return platform::xDisplayProblem().value_or(std::string());
 }
 
@@ -46,6 +48,8 @@ void installTerminationHandling() {
 } // namespace
 
 int run(int argc, char** argv) {
+    if (const auto exitCode = handleCommandLine(argc, argv, std::cout, std::cerr))
+        return *exitCode;
     if (const std::string problem = displayProblem(); !problem.empty()) {
         std::fprintf(stderr, "%s\n", problem.c_str());
         return 1;
@@ -60,6 +64,11 @@ int run(int argc, char** argv) {
     platform::installRussianTexts();
 
     installTerminationHandling();
+
+    // Settings and working files: beside the executable, or in the user's
+    // XDG folders when the program is installed.
+    if (const auto problem = settings::enterStorage())
+        platform::showMessage(nullptr, "Velix 1.7.5 - " + *problem, platform::BoxKind::Error);
 
     // Created hidden; its creation loads the settings and arms the cycle.
     auto wordWindow = std::make_unique<TEn>();

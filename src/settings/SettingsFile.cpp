@@ -57,7 +57,9 @@ std::int32_t clampInto(std::int32_t value, std::int32_t low, std::int32_t high) 
     return value < low ? low : (value > high ? high : value);
 }
 
-std::optional<std::string>& testOverride() {
+// The path chosen at start-up (installed mode) or by a test; unset: beside
+// the executable.
+std::optional<std::string>& chosenPath() {
     static std::optional<std::string> path;
     return path;
 }
@@ -73,8 +75,8 @@ std::string settingsPathForExecutable(std::string_view executablePath) {
 }
 
 std::string SettingsFile() {
-    if (testOverride())
-        return *testOverride();
+    if (chosenPath())
+        return *chosenPath();
     std::error_code error;
     const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error || executable.empty())
@@ -83,7 +85,11 @@ std::string SettingsFile() {
 }
 
 void setSettingsFileForTesting(std::optional<std::string> path) {
-    testOverride() = std::move(path);
+    chosenPath() = std::move(path);
+}
+
+void useSettingsFile(std::string path) {
+    chosenPath() = std::move(path);
 }
 
 std::string colorToText(Colour colour) {

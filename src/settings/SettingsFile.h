@@ -21,11 +21,14 @@ inline constexpr std::string_view SettingsFileName = "velix.ini";
 // empty when there is none) + "velix.ini".
 std::string settingsPathForExecutable(std::string_view executablePath);
 // The path for the running executable (its real path; the current directory
-// plays no part). Tests may override it. Empty when the executable's path
+// plays no part), or the one chosen at start-up (installed mode, see
+// StorageMode.h). Tests may override it. Empty when the executable's path
 // cannot be found: readers then see no file and writers report an error,
 // rather than falling back to the current directory.
 std::string SettingsFile();
 void setSettingsFileForTesting(std::optional<std::string> path);
+// Makes every later operation use path instead of the executable's folder.
+void useSettingsFile(std::string path);
 
 // One of the twenty names when the value equals its colour, else "$" and
 // eight upper-case hex digits.

@@ -1,0 +1,131 @@
+#include "app/CommandLine.h"
+
+#include "app/DesktopEntry.h"
+#include "platform/FileIO.h"
+#include "platform/Version.h"
+
+#include <QStandardPaths>
+
+#include <filesystem>
+#include <sstream>
+#include <string_view>
+#include <system_error>
+
+namespace velix::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view Usage = "Использование: velix [--help | --version | --autostart on|off]";
+
+void printHelp(std::ostream& out) {
+    out << Usage << "\n\n"
+        << "Velix " << ProgramVersion << " - Изучение иностранных слов.\n"
+        << "Без параметров программа запускается и показывает свой значок в области "
+           "уведомлений.\n\n"
+        << "  --help             показать эту справку и выйти\n"
+        << "  --version          показать версию и выйти\n"
+        << "  --autostart on     запускать Velix при входе в систему\n"
+        << "  --autostart off    не запускать Velix при входе в систему\n";
+}
+
+// An Exec value: plain when it needs no quoting, else in double quotes with
+// the characters the desktop entry format reserves escaped.
+std::string execValue(const std::string& path) {
+    if (path.find_first_of(" \t\n\"'\\><~|&;$*?#()`%=") == std::string::npos)
+        return path;
+    std::string quoted = "\"";
+    for (char c : path) {
+        // Quoting escapes these with a backslash, and the string rule of the
+        // format then doubles every backslash.
+        if (c == '"' || c == '`' || c == '$')
+            quoted += "\\\\";
+        if (c == '\\')
+            quoted += "\\\\\\";
+        if (c == '%')
+            quoted += '%';
+        quoted += c;
+    }
+    quoted += '"';
+    return quoted;
+}
+
+std::string runningExecutable() {
+    std::error_code error;
+    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    return error ? std::string("velix") : executable.native();
+}
+
+int switchAutostart(bool on, std::ostream& out, std::ostream& err) {
+    const std::string path = autostartPath();
+    std::error_code error;
+    if (on) {
+        fs::create_directories(fs::path(path).parent_path(), error);
+        if (auto failure =
+                platform::writeFileAtomically(path, autostartEntry(runningExecutable()))) {
+            err << "Velix: автозапуск не включён: " << *failure << "\n";
+            return 1;
+        }
+        out << "Автозапуск включён: создан " << path << "\n";
+        return 0;
+    }
+    if (!fs::exists(fs::symlink_status(path, error))) {
+        out << "Автозапуск уже выключен: " << path << " нет\n";
+        return 0;
+    }
+    if (!fs::remove(path, error) || error) {
+        err << "Velix: автозапуск не выключен: не удалось удалить " << path << ": "
+            << error.message() << "\n";
+        return 1;
+    }
+    out << "Автозапуск выключен: удалён " << path << "\n";
+    return 0;
+}
+
+} // namespace
+
+std::string autostartEntry(const std::string& executablePath) {
+    std::istringstream lines{std::string(MenuEntry)};
+    std::string entry, line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("Exec=", 0) == 0)
+            line = "Exec=" + execValue(executablePath);
+        else if (line.rfind("X-GNOME-Autostart-enabled=", 0) == 0)
+            continue;
+        entry += line;
+        entry += '\n';
+    }
+    entry += "X-GNOME-Autostart-enabled=true\n";
+    return entry;
+}
+
+std::string autostartPath() {
+    const std::string config =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString();
+    return (fs::path(config) / "autostart" / "velix.desktop").native();
+}
+
+std::optional<int> handleCommandLine(int argc, const char* const* argv, std::ostream& out,
+                                     std::ostream& err) {
+    if (argc <= 1)
+        return std::nullopt;
+    const std::string_view first = argv[1];
+    if (argc == 2 && first == "--help") {
+        printHelp(out);
+        return 0;
+    }
+    if (argc == 2 && first == "--version") {
+        out << "Velix " << ProgramVersion << "\n";
+        return 0;
+    }
+    if (argc == 3 && first == "--autostart") {
+        const std::string_view value = argv[2];
+        if (value == "on" || value == "off")
+            return switchAutostart(value == "on", out, err);
+    }
+    err << Usage << "\n";
+    return 2;
+}
+
+} // namespace velix::app

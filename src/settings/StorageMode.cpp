@@ -1,0 +1,106 @@
+#include "settings/StorageMode.h"
+
+#include "platform/FileIO.h"
+#include "settings/SettingsFile.h"
+
+#include <QStandardPaths>
+
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+
+namespace velix::settings {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* DefaultDictionary = "main.lofw";
+
+std::string velixFolderIn(const std::string& baseDir) {
+    return (fs::path(baseDir) / "velix").native();
+}
+
+std::optional<std::string> makeFolder(const std::string& dir) {
+    std::error_code error;
+    fs::create_directories(dir, error);
+    if (!fs::is_directory(dir))
+        return "не удалось создать папку " + dir +
+               (error ? ": " + error.message() : std::string(": на её месте файл"));
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string executableDir() {
+    std::error_code error;
+    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    if (error || executable.empty())
+        return {};
+    return executable.parent_path().native();
+}
+
+StorageFacts storageFactsFor(const std::string& executableDir) {
+    StorageFacts facts;
+    std::error_code error;
+    facts.settingsBesideExecutable =
+        fs::exists(settingsPathForExecutable(executableDir + "/"), error);
+    facts.executableDirWritable =
+        !executableDir.empty() && ::access(executableDir.c_str(), W_OK | X_OK) == 0;
+    return facts;
+}
+
+StorageLayout chooseStorage(const StorageFacts& facts, const std::string& executableDir,
+                            const std::string& configHome, const std::string& dataHome) {
+    StorageLayout layout;
+    if (facts.settingsBesideExecutable || facts.executableDirWritable) {
+        layout.settingsPath = settingsPathForExecutable(executableDir + "/");
+        return layout;
+    }
+    layout.mode = StorageMode::Installed;
+    layout.settingsPath =
+        (fs::path(velixFolderIn(configHome)) / std::string(SettingsFileName)).native();
+    layout.dataDir = velixFolderIn(dataHome);
+    layout.starterDict =
+        (fs::path(executableDir).parent_path() / "share" / "velix" / DefaultDictionary).native();
+    return layout;
+}
+
+std::optional<std::string> prepareInstalledStorage(const StorageLayout& layout) {
+    if (auto failure = makeFolder(fs::path(layout.settingsPath).parent_path().native()))
+        return failure;
+    if (auto failure = makeFolder(layout.dataDir))
+        return failure;
+    std::error_code error;
+    fs::current_path(layout.dataDir, error);
+    if (error)
+        return "не удалось перейти в папку " + layout.dataDir + ": " + error.message();
+
+    // Whatever stands under the name (a file, a link, a folder) is the user's.
+    if (fs::exists(fs::symlink_status(DefaultDictionary, error)))
+        return std::nullopt;
+    const platform::ReadResult starter = platform::readWholeFile(layout.starterDict);
+    if (!starter.ok())
+        return "не найден начальный словарь " + layout.starterDict;
+    if (auto failure = platform::writeFileAtomically(DefaultDictionary, starter.bytes))
+        return "не удалось скопировать начальный словарь в " + layout.dataDir + ": " + *failure;
+    return std::nullopt;
+}
+
+std::optional<std::string> enterStorage() {
+    const std::string exeDir = executableDir();
+    if (exeDir.empty())
+        return std::nullopt; // SettingsFile() then has no path, and says so at a save
+    const StorageLayout layout = chooseStorage(
+        storageFactsFor(exeDir), exeDir,
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString(),
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString());
+    if (layout.mode == StorageMode::Portable)
+        return std::nullopt;
+    // Settings go to the XDG file even when its folder cannot be made: a save
+    // then fails and says so, rather than writing somewhere else.
+    useSettingsFile(layout.settingsPath);
+    return prepareInstalledStorage(layout);
+}
+
+} // namespace velix::settings

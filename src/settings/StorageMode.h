@@ -1,0 +1,53 @@
+#pragma once
+// Where the settings file and the working files live.
+//
+// Portable mode: velix.ini already exists beside the executable, or that
+// folder is writable by the user. Settings live there; relative dictionary
+// names and "Velix.tmp" resolve against the current directory, unchanged.
+//
+// Installed mode (any other case, e.g. a binary in a root-owned folder):
+// settings live in $XDG_CONFIG_HOME/velix/velix.ini and the working files in
+// $XDG_DATA_HOME/velix/, which becomes the current directory at start. When
+// main.lofw is missing there, the starter dictionary installed in
+// <executable folder>/../share/velix/ is copied in.
+#include <optional>
+#include <string>
+
+namespace velix::settings {
+
+enum class StorageMode { Portable, Installed };
+
+struct StorageLayout {
+    StorageMode mode = StorageMode::Portable;
+    std::string settingsPath; // the velix.ini used by every operation
+    std::string dataDir;      // installed mode: the folder made current at start
+    std::string starterDict;  // installed mode: the dictionary copied on first start
+};
+
+// What the decision rests on, as found on disk for the user running.
+struct StorageFacts {
+    bool settingsBesideExecutable = false; // velix.ini exists there
+    bool executableDirWritable = false;
+};
+StorageFacts storageFactsFor(const std::string& executableDir);
+
+// The decision, from the facts, the executable's folder and the two XDG base
+// folders (as QStandardPaths gives them).
+StorageLayout chooseStorage(const StorageFacts& facts, const std::string& executableDir,
+                            const std::string& configHome, const std::string& dataHome);
+
+// Installed mode: creates the settings and data folders, makes the data
+// folder current and copies the starter dictionary when main.lofw is missing
+// there. What went wrong, in Russian, or nullopt.
+std::optional<std::string> prepareInstalledStorage(const StorageLayout& layout);
+
+// Decides for the running executable and, in installed mode, creates both
+// folders, makes the data folder current, copies the starter dictionary when
+// main.lofw is missing there and points SettingsFile() at the XDG file.
+// Returns what went wrong, in Russian, for the user; the program goes on.
+std::optional<std::string> enterStorage();
+
+// The executable's folder without a trailing "/" (empty when unknown).
+std::string executableDir();
+
+} // namespace velix::settings

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# The Debian package as a user gets it: built with cpack, unpacked into a
+# throw-away root with dpkg -x, and its velix started there by an unprivileged
+# user with a home and XDG folders of its own. The program's folder is not
+# writable, so it runs in installed mode: the tray icon comes, the starter
+# dictionary is copied into the data folder and its first word is shown after
+# the first period, the place reached is stored in the XDG settings file, and
+# a save from the settings dialog lands there too, never beside the binary.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+velix=$1 work=$2 cpack_config=$3
+e2e_require cpack dpkg dpkg-deb setpriv
+rm -rf "$work"; mkdir -p "$work"
+scratch=$(mktemp -d)
+chmod 755 "$scratch"
+cleanup() { e2e_teardown; rm -rf "$scratch"; }
+
+cpack -G DEB --config "$cpack_config" -B "$scratch/pkg" >"$work/cpack.log" 2>&1 ||
+  { tail -n 20 "$work/cpack.log"; echo "FAIL: cpack did not build the package" >&2; rm -rf "$scratch"; exit 1; }
+deb=$(ls "$scratch"/pkg/velix_*.deb)
+dpkg-deb -I "$deb" >"$work/package-info.txt"
+grep -E '^ (Package|Version|Depends|Installed-Size):' "$work/package-info.txt"
+grep -q '^ Depends: .*libqt6widgets6' "$work/package-info.txt" || { rm -rf "$scratch"; echo "FAIL: no library dependencies" >&2; exit 1; }
+dpkg -x "$deb" "$scratch/root"
+bin="$scratch/root/usr/bin/velix"
+for f in usr/share/velix/main.lofw usr/share/applications/velix.desktop usr/share/man/man1/velix.1 \
+         usr/share/icons/hicolor/scalable/apps/velix.svg usr/share/icons/hicolor/48x48/apps/velix.png \
+         usr/share/metainfo/invalid.velix.Velix.metainfo.xml usr/share/doc/velix/copyright; do
+  [ -f "$scratch/root/$f" ] || { rm -rf "$scratch"; echo "FAIL: the package has no $f" >&2; exit 1; }
+done
+
+e2e_setup "$work"
+trap cleanup EXIT
+# The starter dictionary: the program's header, then 100 to 200 word#translation lines.
+e2e_read_dict "$scratch/root/usr/share/velix/main.lofw" >"$work/starter.txt"
+[ "$(head -n 1 "$work/starter.txt")" = "Velix higher 1.6" ] || e2e_fail "the starter dictionary has no header"
+entries=$(tail -n +4 "$work/starter.txt" | grep -c '^[^#][^#]*#[^#][^#]*$')
+[ "$entries" -ge 100 ] && [ "$entries" -le 200 ] && [ "$entries" -eq "$(tail -n +4 "$work/starter.txt" | wc -l)" ] ||
+  e2e_fail "the starter dictionary holds $entries well-formed entries"
+echo "starter dictionary: $entries entries"
+user=nobody
+home="$scratch/home"
+mkdir -p "$home/.config/velix" "$home/runtime"
+config="$home/.config" data="$home/.local/share"
+# A short period and a long display time, written before the first start;
+# the line shows at the bottom right, away from the tray icon.
+printf '[TextOut]\r\nFont=DejaVu Sans\r\nPosition=9\r\nInterval=1\r\nDelay=20\r\n' >"$config/velix/velix.ini"
+chown -R "$user:" "$home"
+chmod 700 "$home/runtime"
+
+as_user() {
+  setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups -- \
+    env -i HOME="$home" XDG_CONFIG_HOME="$config" XDG_DATA_HOME="$data" \
+    XDG_RUNTIME_DIR="$home/runtime" DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb LANG=C.UTF-8 PATH=/usr/bin:/bin "$@"
+}
+start_installed() {
+  (cd "$home" && exec setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups -- \
+    env -i HOME="$home" XDG_CONFIG_HOME="$config" XDG_DATA_HOME="$data" \
+    XDG_RUNTIME_DIR="$home/runtime" DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb LANG=C.UTF-8 PATH=/usr/bin:/bin \
+    "$bin" >>"$work/velix.log" 2>&1) &
+  VELIX_PID=$!
+}
+as_user test ! -w "$scratch/root/usr/bin" || e2e_fail "the user can write the program's folder"
+[ "$(as_user "$bin" --version)" = "Velix 1.7.5" ] || e2e_fail "--version of the installed binary"
+
+started=$(date +%s)
+start_installed
+e2e_wait_tray_icon
+echo "installed binary: icon embedded at $TRAY_X,$TRAY_Y"
+# The starter dictionary, copied into the data folder, owned by the user.
+cmp "$data/velix/main.lofw" "$scratch/root/usr/share/velix/main.lofw" ||
+  e2e_fail "the starter dictionary was not copied into the data folder"
+[ "$(stat -c %U "$data/velix/main.lofw")" = "$user" ] || e2e_fail "the copied dictionary is not the user's"
+
+# The first line after one period, and no message box before it.
+e2e_wait_window En 80
+echo "word window after $(( $(date +%s) - started ))s"
+[ -z "$(e2e_window_ids Velix)" ] || { e2e_screenshot "$work/message.png"; e2e_fail "a message box came up"; }
+sleep 0.5
+e2e_geometry "$WID"
+echo "word window ${GW}x${GH}+${GX}+${GY}"
+[ "$GW" -ge 60 ] || e2e_fail "the word window is only $GW pixels wide: no line in it"
+e2e_screenshot "$work/installed-word.png"
+
+# 1 Мой словарь, 2 Настройки, 3 Онлайн помощь, 4 О программе ..., 5 Выход
+e2e_menu_pick 5
+e2e_wait_exit 15
+[ "$VELIX_RC" -eq 0 ] || e2e_fail "exit code $VELIX_RC"
+# One line shown: the next start begins with the starter dictionary's second entry.
+grep -q $'^WordCount=3\r$' "$config/velix/velix.ini" ||
+  { cat -A "$config/velix/velix.ini"; e2e_fail "the place reached was not stored in the XDG settings file"; }
+
+# Second start: the dictionary stays, the settings dialog saves into the XDG folder.
+echo "edited by the user" >>"$data/velix/main.lofw"
+cp "$data/velix/main.lofw" "$scratch/dict-before"
+# Let the old icon leave the tray before looking for the new one.
+for i in $(seq 50); do e2e_find_tray_icon || break; sleep 0.1; done
+start_installed
+e2e_wait_tray_icon
+title='Velix 1\.7\.5 - Настройки'
+e2e_menu_pick 2
+e2e_wait_window "$title" 20
+dialog=$WID
+sleep 1
+# "Сохранить"
+xdotool mousemove --window "$dialog" 182 247 click 1
+e2e_wait_no_window "$title" 10
+grep -q $'^\\[General\\]\r$' "$config/velix/velix.ini" && grep -q $'^Dic=main.lofw\r$' "$config/velix/velix.ini" ||
+  { cat -A "$config/velix/velix.ini"; e2e_fail "the dialog's save did not reach the XDG settings file"; }
+[ "$(stat -c %U "$config/velix/velix.ini")" = "$user" ] || e2e_fail "the settings file is not the user's"
+e2e_menu_pick 5
+e2e_wait_exit 15
+[ "$VELIX_RC" -eq 0 ] || e2e_fail "exit code $VELIX_RC"
+cmp "$data/velix/main.lofw" "$scratch/dict-before" || e2e_fail "the user's dictionary was replaced"
+[ ! -e "$scratch/root/usr/bin/velix.ini" ] || e2e_fail "a settings file appeared beside the binary"
+[ ! -e "$home/velix.ini" ] && [ ! -e "$home/main.lofw" ] || e2e_fail "files were left in the start folder"
+cp "$config/velix/velix.ini" "$work/installed-velix.ini"
+echo "PASS"
