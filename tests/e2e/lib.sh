@@ -211,12 +211,31 @@ e2e_wait_tray_icon() {
   e2e_fail "the tray icon did not appear"
 }
 
+# Viewable top-level windows of Velix, one id a line.
+e2e_viewable_velix_windows() {
+  xwininfo -root -children 2>/dev/null | awk '/\("Velix" "Velix"\)/ {print $1}' |
+    while read -r id; do
+      xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && echo "$id"
+    done
+}
+
 e2e_menu_pick() {
-  local k=$1 i
+  local k=$1 i before try
   # No Escape first: it would go to an open dialog and close it.
-  xdotool mousemove "$TRAY_X" "$TRAY_Y" click 3
-  # The popup menu takes a moment to map and grab the keyboard.
-  sleep 0.6
+  before=$(e2e_viewable_velix_windows | sort)
+  for try in 1 2 3; do
+    xdotool mousemove "$TRAY_X" "$TRAY_Y" click 3
+    # Wait for the popup to be mapped (on a loaded machine a fixed pause was
+    # sometimes too short, and the keys went nowhere).
+    for i in $(seq 100); do
+      [ -n "$(comm -13 <(echo "$before") <(e2e_viewable_velix_windows | sort))" ] && break 2
+      sleep 0.1
+    done
+    # The click was lost: a menu that is not there cannot be closed by
+    # Escape, so it sends nothing to an open dialog.
+  done
+  # Mapped; the keyboard grab follows the map at once.
+  sleep 0.3
   for i in $(seq "$k"); do xdotool key Down; done
   xdotool key Return
 }
