@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Messages.h"
 #include "platform/Termination.h"
+#include "platform/WindowSystem.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -38,7 +39,10 @@ int run(int argc, char** argv) {
         return 1;
     }
 
+    const bool choseX11 = platform::chooseX11OnWayland();
     QApplication application(argc, argv);
+    if (choseX11)
+        qunsetenv("QT_QPA_PLATFORM");
     QApplication::setApplicationName(QStringLiteral("Velix"));
     // Dialogs come and go; only the exit command or the session ends the program.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -3,6 +3,10 @@
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
+#include <QtGlobal>
+
+#include <cstdlib>
+#include <cstring>
 
 #if VELIX_HAVE_XCB
 #include <QtGui/qguiapplication_platform.h>
@@ -10,8 +14,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 #endif
 
@@ -112,6 +114,23 @@ void keepOutOfTaskBar(QWidget* window) {
 #else
     (void)window;
 #endif
+}
+
+bool wantsX11OnWayland(const char* qpaPlatform, const char* waylandDisplay, const char* sessionType,
+                       const char* display) {
+    auto set = [](const char* value) { return value != nullptr && *value != '\0'; };
+    if (set(qpaPlatform) || !set(display))
+        return false;
+    return set(waylandDisplay) ||
+           (sessionType != nullptr && std::strcmp(sessionType, "wayland") == 0);
+}
+
+bool chooseX11OnWayland() {
+    if (!wantsX11OnWayland(std::getenv("QT_QPA_PLATFORM"), std::getenv("WAYLAND_DISPLAY"),
+                           std::getenv("XDG_SESSION_TYPE"), std::getenv("DISPLAY")))
+        return false;
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    return true;
 }
 
 } // namespace velix::platform
