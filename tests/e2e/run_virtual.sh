@@ -30,7 +30,7 @@ run_once() {
     local pixel
     pixel=$(convert "$dir/screen.png" -crop 1x1+683+384 -format '%[hex:p{0,0}]' info:)
     [ "${pixel:0:6}" = 000080 ] || e2e_fail "the screenshot shows no word (pixel $pixel)"
-    [ -z "$(DISPLAY=$display xdotool search --name '^Velix$' 2>/dev/null)" ] ||
+    [ -z "$(DISPLAY=$display e2e_window_ids Velix)" ] ||
       e2e_fail "an error box is on screen"
     DISPLAY=$display e2e_find_tray_icon || e2e_fail "the screenshot's display has no tray icon"
     cp "$dir/screen.png" "$work/screen.png"

@@ -77,10 +77,10 @@ esac
 
 e2e_install_velix "$velix" "$work"
 e2e_write_dict "$work/main.lofw" "hello#привет" "cat#кошка"
-printf '[TextOut]\r\nFont=DejaVu Sans\r\nSize=20\r\nColor=clYellow\r\nBgColor=clNavy\r\nPosition=9\r\nAlpha=70\r\nInterval=1\r\nDelay=2\r\n' >"$work/velix.ini"
+printf '[TextOut]\r\nFont=DejaVu Sans\r\nSize=20\r\nColor=clYellow\r\nBgColor=clNavy\r\nPosition=9\r\nAlpha=70\r\nInterval=1\r\nDelay=8\r\n' >"$work/velix.ini"
 
 # The window the user works in, over the bottom right corner, with the focus.
-xmessage -geometry 700x400+600+300 "Другое окно" &
+xmessage -geometry 700x400+600+300 "Another window" &
 E2E_PIDS+=("$!")
 e2e_wait_window xmessage 20
 other=$WID
@@ -115,8 +115,15 @@ check_showing() {
   local label=$1
   e2e_wait_window En 80
   sleep 0.3
+  shot "$work/$label.png"
   e2e_geometry "$WID"
   echo "$label: word window ${GW}x${GH}+${GX}+${GY}"
+  # What the user sees there is the line: navy, not the other window.
+  if [ "$session" != weston ]; then
+    local pixel
+    pixel=$(convert "$work/$label.png" -crop "1x1+$((GX + 2))+$((GY + GH / 2))" -format '%[hex:p{0,0}]' info:)
+    [ "${pixel:0:6}" = 000080 ] || e2e_fail "$label: the screen shows $pixel where the line should be"
+  fi
   [ "$GX" -eq $((1366 - GW)) ] && [ "$GY" -eq $((768 - GH)) ] ||
     { shot "$work/misplaced.png"; e2e_fail "$label: the word window is at $GX,$GY, not in the bottom right corner"; }
   xwininfo -id "$WID" | grep -q 'Override Redirect State: yes' ||
@@ -129,7 +136,6 @@ check_showing() {
   [ -n "$word" ] && [ -n "$cover" ] && [ "$word" -lt "$cover" ] ||
     { shot "$work/covered.png"; e2e_fail "$label: the word window is below the other window"; }
   [ "$(current_focus)" = "$focus" ] || e2e_fail "$label: the word window took the focus"
-  shot "$work/$label.png"
 }
 
 e2e_start_velix "$work"
