@@ -80,7 +80,7 @@ e2e_write_dict "$work/main.lofw" "hello#привет" "cat#кошка"
 printf '[TextOut]\r\nFont=DejaVu Sans\r\nSize=20\r\nColor=clYellow\r\nBgColor=clNavy\r\nPosition=9\r\nAlpha=70\r\nInterval=1\r\nDelay=8\r\n' >"$work/velix.ini"
 
 # The window the user works in, over the bottom right corner, with the focus.
-xmessage -geometry 700x400+600+300 "Another window" &
+xmessage -geometry 1000x700+500+200 "Another window" &
 E2E_PIDS+=("$!")
 e2e_wait_window xmessage 20
 other=$WID
@@ -152,7 +152,12 @@ kill -0 "$VELIX_PID" || e2e_fail "Velix ended"
 if [ "$session" = weston ]; then
   ! grep -qi 'wayland' "$work/velix.log" || { cat "$work/velix.log"; e2e_fail "Velix used Wayland"; }
 fi
-e2e_menu_pick 5
+if [ "$session" = weston ]; then
+  # XWayland takes no synthetic pointer moves: end Velix as a session does.
+  kill -TERM "$VELIX_PID"
+else
+  e2e_menu_pick 5
+fi
 e2e_wait_exit 15
 [ "$VELIX_RC" -eq 0 ] || e2e_fail "exit code $VELIX_RC"
 echo "PASS"
