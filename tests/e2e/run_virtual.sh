@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# "scripts/run" without a display says so before installing or building.
 # scripts/run-virtual, which "scripts/run --virtual" ends in: Velix comes up
 # with its demonstration dictionary, the screenshot shows the tray icon and a
 # word, and the display, the tray host and Velix are gone after SIGHUP (the
@@ -53,6 +54,21 @@ run_once() {
   # Velix ended in order and stored the place reached.
   grep -q $'^WordCount=[0-9]' "$dir/velix.ini" || e2e_fail "$signal: the place reached was not stored"
 }
+
+# Without a display "scripts/run" says so before installing or building
+# anything: none of the tools it would use is called.
+mkdir -p "$work/tools"
+for tool in cmake ninja apt-get dpkg-query sudo; do
+  printf '#!/bin/sh\ntouch "%s/called-%s"\n' "$work" "$tool" >"$work/tools/$tool"
+  chmod +x "$work/tools/$tool"
+done
+rc=0
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY PATH="$work/tools:$PATH" bash "$here/../../scripts/run" 2>&1) || rc=$?
+echo "scripts/run without a display: rc=$rc"
+echo "$out"
+[ "$rc" -eq 2 ] || e2e_fail "scripts/run without a display: exit code $rc"
+grep -q 'scripts/run --virtual' <<<"$out" || e2e_fail "scripts/run does not offer --virtual"
+! ls "$work"/called-* 2>/dev/null || e2e_fail "scripts/run installed or built before looking for a display"
 
 for signal in TERM INT HUP; do run_once "$signal"; done
 echo "PASS"
