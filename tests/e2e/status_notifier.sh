@@ -6,7 +6,8 @@
 # session of the test's own: the item is registered with its tooltip, the
 # panel shows its picture, the menu keeps its order and hides the hidden
 # items, the item of an open dialog is greyed out, and picks made through the
-# panel's menu reach Velix.
+# panel's menu reach Velix. Before the panel runs, the D-Bus session alone
+# is no notification area: the message about it comes once.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 velix=$1 work=$2
@@ -52,6 +53,20 @@ printf '[TextOut]\r\nInterval=1\r\nDelay=30\r\n\r\n[Status]\r\nWordCount=2\r\n' 
 
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 E2E_PIDS+=("$!")
+
+# A desktop with a D-Bus session but nothing that hosts icons (GNOME without
+# the AppIndicator extension): the message comes once, and Velix runs on.
+e2e_start_velix "$work"
+e2e_wait_window Velix 20
+xdotool windowactivate --sync "$WID" key Return 2>/dev/null || xdotool windowfocus --sync "$WID" key Return
+e2e_wait_no_window Velix 10
+sleep 2
+[ -z "$(e2e_window_ids Velix)" ] || e2e_fail "the message came again"
+kill -0 "$VELIX_PID" 2>/dev/null || e2e_fail "Velix ended without a notification area"
+kill -TERM "$VELIX_PID"
+e2e_wait_exit 15
+[ "$VELIX_RC" -eq 0 ] || e2e_fail "exit code $VELIX_RC without a notification area"
+
 xfce4-panel --disable-wm-check >"$work/panel.log" 2>&1 &
 E2E_PIDS+=("$!")
 
