@@ -46,7 +46,20 @@ e2e_require openbox xfce4-panel gdbus
 bus=$DBUS_SESSION_BUS_ADDRESS
 E2E_NO_TRAY=1 e2e_setup "$work"
 export DBUS_SESSION_BUS_ADDRESS=$bus
-trap e2e_teardown EXIT
+panel=
+# The panel gets three seconds to end, then SIGKILL: the teardown waits for
+# what it ends, and must not wait forever on a panel stuck in its shutdown.
+stop_all() {
+  if [ -n "$panel" ]; then
+    kill "$panel" 2>/dev/null || true
+    for i in $(seq 30); do kill -0 "$panel" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$panel" 2>/dev/null || true
+    wait "$panel" 2>/dev/null || true
+    panel=
+  fi
+  e2e_teardown
+}
+trap stop_all EXIT
 e2e_install_velix "$velix" "$work"
 e2e_write_dict "$work/main.lofw" "one#один" "two#два"
 printf '[TextOut]\r\nInterval=1\r\nDelay=30\r\n\r\n[Status]\r\nWordCount=2\r\n' >"$work/velix.ini"
@@ -68,7 +81,7 @@ e2e_wait_exit 15
 [ "$VELIX_RC" -eq 0 ] || e2e_fail "exit code $VELIX_RC without a notification area"
 
 xfce4-panel --disable-wm-check >"$work/panel.log" 2>&1 &
-E2E_PIDS+=("$!")
+panel=$!
 
 names() {
   gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
