@@ -50,12 +50,16 @@ void installTerminationHandling() {
 int run(int argc, char** argv) {
     if (const auto exitCode = handleCommandLine(argc, argv, std::cout, std::cerr))
         return *exitCode;
+    // The platform is chosen first, so that the display probe tries the one
+    // Qt will use.
+    const bool choseX11 = platform::chooseX11OnWayland();
     if (const std::string problem = displayProblem(); !problem.empty()) {
         std::fprintf(stderr, "%s\n", problem.c_str());
         return 1;
     }
-
     QApplication application(argc, argv);
+    if (choseX11)
+        qunsetenv("QT_QPA_PLATFORM");
     QApplication::setApplicationName(QStringLiteral("Velix"));
     // Dialogs come and go; only the exit command or the session ends the program.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -183,6 +183,9 @@ void TEn::MainTimerTimer() {
     // Never a task-bar button, not even for the moment a line is on screen.
     platform::keepOutOfTaskBar(this);
     show();
+    // No window manager keeps an unmanaged window on top: windows raised
+    // since the last showing would cover it.
+    raise();
     CoordOutText(static_cast<std::uint8_t>(ShowPosition() & 0xFF));
     HideTimer->setEnabled(true);
     CurrentWordIndex() += 1;

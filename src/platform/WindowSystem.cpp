@@ -3,8 +3,10 @@
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
+#include <QtGlobal>
 
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #if VELIX_HAVE_XCB
@@ -13,8 +15,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 #endif
 
@@ -136,6 +136,23 @@ std::optional<std::string> xDisplayProblem() {
                "\": X-сервер недоступен.";
 #endif
     return std::nullopt;
+}
+
+bool wantsX11OnWayland(const char* qpaPlatform, const char* waylandDisplay, const char* sessionType,
+                       const char* display) {
+    auto set = [](const char* value) { return value != nullptr && *value != '\0'; };
+    if (set(qpaPlatform) || !set(display))
+        return false;
+    return set(waylandDisplay) ||
+           (sessionType != nullptr && std::strcmp(sessionType, "wayland") == 0);
+}
+
+bool chooseX11OnWayland() {
+    if (!wantsX11OnWayland(std::getenv("QT_QPA_PLATFORM"), std::getenv("WAYLAND_DISPLAY"),
+                           std::getenv("XDG_SESSION_TYPE"), std::getenv("DISPLAY")))
+        return false;
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    return true;
 }
 
 } // namespace velix::platform

@@ -29,4 +29,17 @@ void keepOutOfTaskBar(QWidget* window);
 // none; Qt itself would abort with a core dump. nullopt: go ahead.
 std::optional<std::string> xDisplayProblem();
 
+// A Wayland client cannot place its windows, and the word window must sit at
+// a fixed place on top of the others. On a Wayland session that also serves
+// X11 (XWayland: DISPLAY set) the program therefore runs on the xcb platform,
+// unless the user chose a platform in QT_QPA_PLATFORM. Called before the
+// application object exists; returns true when it chose xcb, so that the
+// choice can be taken back from the environment once the application runs
+// (programs started from here, such as the web browser, keep their own).
+bool chooseX11OnWayland();
+// The rule itself, on the values of QT_QPA_PLATFORM, WAYLAND_DISPLAY,
+// XDG_SESSION_TYPE and DISPLAY (null when unset).
+bool wantsX11OnWayland(const char* qpaPlatform, const char* waylandDisplay, const char* sessionType,
+                       const char* display);
+
 } // namespace velix::platform
