@@ -211,31 +211,28 @@ e2e_wait_tray_icon() {
   e2e_fail "the tray icon did not appear"
 }
 
-# Viewable top-level windows of Velix (of class "Velix", whatever the name the
-# binary was started under), one id a line.
-e2e_viewable_velix_windows() {
-  xwininfo -root -children 2>/dev/null | awk '/ "Velix"\)/ {print $1}' |
+# Viewable windows straight under the root, one id a line: a popup menu is
+# one of them, whoever draws it (Velix itself on an XEmbed tray, the panel on
+# a StatusNotifier host).
+e2e_viewable_top_windows() {
+  xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}' |
     while read -r id; do
-      xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && echo "$id"
+      if xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; then echo "$id"; fi
     done
 }
 
 e2e_menu_pick() {
-  local k=$1 i before try
+  local k=$1 i before
   # No Escape first: it would go to an open dialog and close it.
-  before=$(e2e_viewable_velix_windows | sort)
-  for try in 1 2 3; do
-    xdotool mousemove "$TRAY_X" "$TRAY_Y" click 3
-    # Wait for the popup to be mapped (on a loaded machine a fixed pause was
-    # sometimes too short, and the keys went nowhere).
-    for i in $(seq 100); do
-      [ -n "$(comm -13 <(echo "$before") <(e2e_viewable_velix_windows | sort))" ] && break 2
-      sleep 0.1
-    done
-    # The click was lost: a menu that is not there cannot be closed by
-    # Escape, so it sends nothing to an open dialog.
+  before=$(e2e_viewable_top_windows | sort)
+  xdotool mousemove "$TRAY_X" "$TRAY_Y" click 3
+  # Wait for the popup to be mapped: on a loaded machine a fixed pause was
+  # sometimes too short, and the keys went nowhere. The keyboard grab follows
+  # the map at once.
+  for i in $(seq 100); do
+    [ -n "$(comm -13 <(echo "$before") <(e2e_viewable_top_windows | sort))" ] && break
+    sleep 0.1
   done
-  # Mapped; the keyboard grab follows the map at once.
   sleep 0.3
   for i in $(seq "$k"); do xdotool key Down; done
   xdotool key Return
