@@ -3,6 +3,7 @@
 #include "app/Cycle.h"
 #include "platform/Text.h"
 #include "platform/Dialogs.h"
+#include "platform/Icon.h"
 #include "platform/Messages.h"
 #include "platform/Screen.h"
 #include "platform/Timer.h"
@@ -73,7 +74,8 @@ TEn::TEn(QWidget* parent) : QWidget(parent) {
     QPalette palette = TextLabel->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
     TextLabel->setPalette(palette);
-    TextLabel->adjustSize();
+    // The label takes the size of its text each time a line is shown
+    // (MainTimerTimer); measuring it here would load the fonts at start.
 
     MainTimer = new platform::Timer(5000, true, this);
     MainTimer->OnTimer = [this] { platform::runGuarded(nullptr, [this] { MainTimerTimer(); }); };
@@ -81,7 +83,7 @@ TEn::TEn(QWidget* parent) : QWidget(parent) {
     HideTimer->OnTimer = [this] { platform::runGuarded(nullptr, [this] { HideTimerTimer(); }); };
 
     buildMenu();
-    TrayIcon = new QSystemTrayIcon(QIcon(QStringLiteral(":/icons/velix64.png")), this);
+    TrayIcon = new QSystemTrayIcon(platform::pngIcon(QStringLiteral(":/icons/velix64.png")), this);
     TrayIcon->setContextMenu(MainMenu);
     TrayIcon->show();
 
@@ -97,7 +99,8 @@ TEn::~TEn() {
 void TEn::buildMenu() {
     MainMenu = new QMenu();
     auto command = [this](std::string_view caption, const char* icon, void (TEn::*handler)()) {
-        QAction* item = MainMenu->addAction(QIcon(QString::fromLatin1(icon)), fromBytes(caption));
+        QAction* item = MainMenu->addAction(platform::pngIcon(QString::fromLatin1(icon)),
+                                              fromBytes(caption));
         connect(item, &QAction::triggered, this,
                 [this, handler] { platform::runGuarded(nullptr, [this, handler] { (this->*handler)(); }); });
         return item;

@@ -2,10 +2,16 @@
 
 #include "platform/Termination.h"
 
+// Only for the types and constants: the library itself is loaded at the
+// first request (see CurlApi), so that a program that never asks the network
+// does not carry libcurl and its chain of TLS and directory libraries.
 #include <curl/curl.h>
+
+#include <dlfcn.h>
 
 #include <memory>
 #include <mutex>
+#include <string>
 #include <utility>
 
 namespace velix::platform {
@@ -17,9 +23,68 @@ std::optional<HttpTimeouts>& testTimeouts() {
     return timeouts;
 }
 
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// The few functions of libcurl's easy interface that a request uses, found
+// in the library of the versioned name (the ABI these declarations are for).
+// The library is never unloaded: libcurl is not made to be loaded twice.
+struct CurlApi {
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_easy_init) init = nullptr;
+    decltype(&curl_easy_setopt) setopt = nullptr;
+    decltype(&curl_easy_perform) perform = nullptr;
+    decltype(&curl_easy_getinfo) getinfo = nullptr;
+    decltype(&curl_easy_strerror) strerror = nullptr;
+    decltype(&curl_easy_cleanup) cleanup = nullptr;
+    std::string loadError; // empty when every function was found
+};
+
+constexpr const char* CurlLibrary = "libcurl.so.4";
+
+std::optional<std::string>& testLibrary() {
+    static std::optional<std::string> library;
+    return library;
+}
+
+template <typename Function> bool resolve(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(::dlsym(library, name));
+    return function != nullptr;
+}
+
+CurlApi loadCurl(const std::string& fileName) {
+    CurlApi api;
+    void* library = ::dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        const char* reason = ::dlerror();
+        api.loadError = "the HTTP library cannot be loaded: " +
+                        (reason != nullptr ? std::string(reason) : fileName);
+        return api;
+    }
+    if (!resolve(library, "curl_global_init", api.globalInit) ||
+        !resolve(library, "curl_easy_init", api.init) ||
+        !resolve(library, "curl_easy_setopt", api.setopt) ||
+        !resolve(library, "curl_easy_perform", api.perform) ||
+        !resolve(library, "curl_easy_getinfo", api.getinfo) ||
+        !resolve(library, "curl_easy_strerror", api.strerror) ||
+        !resolve(library, "curl_easy_cleanup", api.cleanup)) {
+        api = CurlApi{};
+        api.loadError = "the HTTP library lacks a function of its easy interface";
+        return api;
+    }
+    if (api.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+        api = CurlApi{};
+        api.loadError = "the HTTP library cannot be initialised";
+    }
+    return api;
+}
+
+std::mutex curlMutex;
+std::optional<CurlApi> loadedCurl;
+
+// The library, loaded at the first request.
+CurlApi curlApi() {
+    const std::lock_guard lock(curlMutex);
+    if (!loadedCurl)
+        loadedCurl = loadCurl(testLibrary().value_or(CurlLibrary));
+    return *loadedCurl;
 }
 
 struct Transfer {
@@ -49,16 +114,16 @@ int onProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return terminationRequested() ? 1 : 0;
 }
 
-struct CurlDeleter {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
-
 } // namespace
 
 HttpGetResult httpGet(const std::string& url, std::size_t maxBodyBytes) {
-    initCurlOnce();
     HttpGetResult result;
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    const CurlApi api = curlApi();
+    if (!api.loadError.empty()) {
+        result.error = api.loadError;
+        return result;
+    }
+    std::unique_ptr<CURL, decltype(api.cleanup)> curl(api.init(), api.cleanup);
     if (!curl) {
         result.error = "cannot create the HTTP client";
         return result;
@@ -72,47 +137,54 @@ HttpGetResult httpGet(const std::string& url, std::size_t maxBodyBytes) {
     char errorText[CURL_ERROR_SIZE] = {};
 
     CURL* c = curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+    api.setopt(c, CURLOPT_URL, url.c_str());
+    api.setopt(c, CURLOPT_HTTPGET, 1L);
+    api.setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
     // Only plain HTTP, and no redirect is followed anywhere.
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    api.setopt(c, CURLOPT_PROTOCOLS_STR, "http");
+    api.setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
     // A direct connection: neither http_proxy nor no_proxy from the
     // environment take part.
-    curl_easy_setopt(c, CURLOPT_PROXY, "");
-    curl_easy_setopt(c, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(c, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
+    api.setopt(c, CURLOPT_PROXY, "");
+    api.setopt(c, CURLOPT_NOPROXY, "*");
+    api.setopt(c, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
     // Time-outs without signals: the GUI thread is the one that waits.
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.connect.count()));
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(timeouts.read.count()));
+    api.setopt(c, CURLOPT_NOSIGNAL, 1L);
+    api.setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.connect.count()));
+    api.setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    api.setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(timeouts.read.count()));
     // The overall limit counts from the start: the connection's share first.
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS,
-                     static_cast<long>((timeouts.connect + timeouts.total).count()));
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &onProgress);
+    api.setopt(c, CURLOPT_TIMEOUT_MS,
+               static_cast<long>((timeouts.connect + timeouts.total).count()));
+    api.setopt(c, CURLOPT_NOPROGRESS, 0L);
+    api.setopt(c, CURLOPT_XFERINFOFUNCTION, &onProgress);
     // Error statuses keep their body: it is what the caller reads.
-    curl_easy_setopt(c, CURLOPT_FAILONERROR, 0L);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &onBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+    api.setopt(c, CURLOPT_FAILONERROR, 0L);
+    api.setopt(c, CURLOPT_WRITEFUNCTION, &onBody);
+    api.setopt(c, CURLOPT_WRITEDATA, &transfer);
+    api.setopt(c, CURLOPT_ERRORBUFFER, errorText);
 
-    const CURLcode code = curl_easy_perform(c);
+    const CURLcode code = api.perform(c);
     if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && transfer.cut)) {
         result.completed = true;
         result.body = std::move(transfer.body);
         result.bodyCut = transfer.cut;
-        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &result.status);
+        api.getinfo(c, CURLINFO_RESPONSE_CODE, &result.status);
         return result;
     }
-    result.error = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
+    result.error = errorText[0] != '\0' ? errorText : api.strerror(code);
     return result;
 }
 
 void setHttpTimeoutsForTesting(std::optional<HttpTimeouts> timeouts) {
     testTimeouts() = timeouts;
+}
+
+void setHttpLibraryForTesting(std::optional<std::string> fileName) {
+    const std::lock_guard lock(curlMutex);
+    testLibrary() = std::move(fileName);
+    // Loaded again at the next request; a library once loaded stays mapped.
+    loadedCurl.reset();
 }
 
 } // namespace velix::platform

@@ -1,7 +1,9 @@
 #pragma once
 // One blocking HTTP/1.0 GET that returns the response body: a direct
 // connection (no proxy, whatever the environment says), no authentication,
-// cookies or extra headers, redirects not followed.
+// cookies or extra headers, redirects not followed. libcurl (libcurl.so.4) is
+// loaded at the first request, not at start; without it every request fails
+// as a transfer does.
 #include <chrono>
 #include <cstddef>
 #include <optional>
@@ -43,5 +45,9 @@ HttpGetResult httpGet(const std::string& url, std::size_t maxBodyBytes = MaxHttp
 // Test seam: shorter time-outs for every later request; nullopt restores the
 // defaults.
 void setHttpTimeoutsForTesting(std::optional<HttpTimeouts> timeouts);
+
+// Test seam: the HTTP library's file name for every later request, in place
+// of libcurl.so.4; nullopt restores it.
+void setHttpLibraryForTesting(std::optional<std::string> fileName);
 
 } // namespace velix::platform

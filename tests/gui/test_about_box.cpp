@@ -217,6 +217,7 @@ class AboutBoxTest : public ::testing::Test {
         velix::about::setBalloonSinkForTesting({});
         velix::platform::setUrlSink({});
         velix::platform::setHttpTimeoutsForTesting(std::nullopt);
+        velix::platform::setHttpLibraryForTesting(std::nullopt);
         fs::current_path(previousDir_);
     }
 
@@ -605,6 +606,29 @@ TEST_F(AboutBoxTest, NoServerOrNoAnswerIsSilent) {
     EXPECT_TRUE(messages_.empty());
     EXPECT_TRUE(balloons_.empty());
     EXPECT_FALSE(fs::exists(temp()));
+}
+
+TEST_F(AboutBoxTest, WithoutTheHttpLibraryTheCheckFailsAsATransferSilently) {
+    serve("176\r\n1.7.6\r\n");
+    velix::platform::setHttpLibraryForTesting("libvelix-no-http-library.so.4");
+    const velix::platform::HttpGetResult direct =
+        velix::platform::httpGet("http://" + server_.host() + "/version.txt");
+    EXPECT_FALSE(direct.completed);
+    EXPECT_NE(direct.error.find("libvelix-no-http-library.so.4"), std::string::npos)
+        << direct.error;
+
+    TAboutBox* box = open();
+    EXPECT_TRUE(server_.requests().empty());
+    EXPECT_EQ(box->UrlLabel->text(), QString::fromStdString(server_.host()));
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_TRUE(balloons_.empty());
+    EXPECT_FALSE(fs::exists(temp()));
+
+    // With the library back the next check loads it and asks.
+    velix::platform::setHttpLibraryForTesting(std::nullopt);
+    box = open();
+    EXPECT_EQ(server_.requests().size(), 1u);
+    EXPECT_EQ(box->UrlLabel->text(), UpdatePrefix + "1.7.6");
 }
 
 TEST_F(AboutBoxTest, AnExistingTempFileIsTruncatedBeforeTheRequestAndRemoved) {
