@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace velix::platform {
 
@@ -196,7 +197,9 @@ std::string saveTarget(const std::string& given, int* error) {
             return {};
         }
         target.resize(static_cast<size_t>(n));
-        path = target.front() == '/' ? target : folderOf(path) + target;
+        if (target.front() != '/')
+            target.insert(0, folderOf(path));
+        path = std::move(target);
     }
 }
 

@@ -221,8 +221,9 @@ TEST_F(FileIOTest, TheFolderIsOnlyBypassedForAFileTheUserMayWrite) {
     ASSERT_EQ(::chown(file.c_str(), ::geteuid() == 0 ? 0 : ::geteuid(), static_cast<gid_t>(-1)), 0);
     ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
     ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
-    if (::geteuid() != 0)
+    if (::geteuid() != 0) {
         ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    }
     const ChildResult saved = inChild([&](int out) {
         if (!dropPrivileges())
             return 2;
