@@ -21,6 +21,8 @@ deb=$(ls "$scratch"/pkg/velix_*.deb)
 dpkg-deb -I "$deb" >"$work/package-info.txt"
 grep -E '^ (Package|Version|Depends|Installed-Size):' "$work/package-info.txt"
 grep -q '^ Depends: .*libqt6widgets6' "$work/package-info.txt" || { rm -rf "$scratch"; echo "FAIL: no library dependencies" >&2; exit 1; }
+# The update check opens libcurl at run time; the package must still bring it.
+grep -q '^ Depends: .*libcurl4' "$work/package-info.txt" || { rm -rf "$scratch"; echo "FAIL: libcurl4 is not a dependency" >&2; exit 1; }
 dpkg -x "$deb" "$scratch/root"
 bin="$scratch/root/usr/bin/velix"
 for f in usr/share/velix/main.lofw usr/share/applications/velix.desktop usr/share/man/man1/velix.1 \
