@@ -211,9 +211,10 @@ e2e_wait_tray_icon() {
   e2e_fail "the tray icon did not appear"
 }
 
-# Viewable top-level windows of Velix, one id a line.
+# Viewable top-level windows of Velix, one id a line (class "Velix"; the
+# instance is the binary's name: "velix" when installed).
 e2e_viewable_velix_windows() {
-  xwininfo -root -children 2>/dev/null | awk '/\("Velix" "Velix"\)/ {print $1}' |
+  xwininfo -root -children 2>/dev/null | awk '/\("[^"]*" "Velix"\)/ {print $1}' |
     while read -r id; do
       xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && echo "$id"
     done
