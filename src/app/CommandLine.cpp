@@ -2,6 +2,7 @@
 
 #include "app/DesktopEntry.h"
 #include "platform/FileIO.h"
+#include "platform/Messages.h"
 #include "platform/Version.h"
 
 #include <QStandardPaths>
@@ -76,7 +77,7 @@ int switchAutostart(bool on, std::ostream& out, std::ostream& err) {
     }
     if (!fs::remove(path, error) || error) {
         err << "Velix: автозапуск не выключен: не удалось удалить " << path << ": "
-            << error.message() << "\n";
+            << text::systemErrorReason(error.value()) << "\n";
         return 1;
     }
     out << "Автозапуск выключен: удалён " << path << "\n";

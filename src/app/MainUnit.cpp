@@ -132,8 +132,7 @@ void TEn::FormCreate() {
 void TEn::FormDestroy() {
     const std::string path = settings::SettingsFile();
     if (auto failure = settings::storeWordCount(path, CurrentWordIndex()))
-        std::fprintf(stderr, "Velix: the place in the dictionary was not stored: %s\n",
-                     failure->c_str());
+        std::fprintf(stderr, "Velix: место в словаре не сохранено: %s\n", failure->c_str());
 }
 
 void TEn::LoadINIOptions() {

@@ -112,6 +112,10 @@ inline std::string systemErrorReason(int code) {
         return "файловая система доступна только для чтения";
     case EISDIR:
         return "это папка";
+    case ENOTDIR:
+        return "в пути файл на месте папки";
+    case EEXIST:
+        return "файл уже существует";
     case EFBIG:
         return "файл слишком велик";
     default:

@@ -1,6 +1,7 @@
 #include "settings/StorageMode.h"
 
 #include "platform/FileIO.h"
+#include "platform/Messages.h"
 #include "settings/SettingsFile.h"
 
 #include <QStandardPaths>
@@ -25,8 +26,8 @@ std::optional<std::string> makeFolder(const std::string& dir) {
     std::error_code error;
     fs::create_directories(dir, error);
     if (!fs::is_directory(dir))
-        return "не удалось создать папку " + dir +
-               (error ? ": " + error.message() : std::string(": на её месте файл"));
+        return "не удалось создать папку " + dir + ": " +
+               (error ? text::systemErrorReason(error.value()) : std::string("на её месте файл"));
     return std::nullopt;
 }
 
@@ -66,15 +67,28 @@ StorageLayout chooseStorage(const StorageFacts& facts, const std::string& execut
     return layout;
 }
 
-std::optional<std::string> prepareInstalledStorage(const StorageLayout& layout) {
-    if (auto failure = makeFolder(fs::path(layout.settingsPath).parent_path().native()))
+namespace {
+
+// An installed program comes with its settings: a missing file is created
+// with the defaults, as a save of the untouched settings dialog writes them.
+std::optional<std::string> prepareSettings(const std::string& settingsPath) {
+    if (auto failure = makeFolder(fs::path(settingsPath).parent_path().native()))
         return failure;
+    if (platform::regularFileExists(settingsPath))
+        return std::nullopt;
+    if (auto failure = writeDialogSettings(settingsPath, readDialogSettings(settingsPath)))
+        return "не удалось создать файл настроек: " + *failure;
+    return std::nullopt;
+}
+
+std::optional<std::string> prepareData(const StorageLayout& layout) {
     if (auto failure = makeFolder(layout.dataDir))
         return failure;
     std::error_code error;
     fs::current_path(layout.dataDir, error);
     if (error)
-        return "не удалось перейти в папку " + layout.dataDir + ": " + error.message();
+        return "не удалось перейти в папку " + layout.dataDir + ": " +
+               text::systemErrorReason(error.value());
 
     // Whatever stands under the name (a file, a link, a folder) is the user's.
     if (fs::exists(fs::symlink_status(DefaultDictionary, error)))
@@ -85,6 +99,17 @@ std::optional<std::string> prepareInstalledStorage(const StorageLayout& layout) 
     if (auto failure = platform::writeFileAtomically(DefaultDictionary, starter.bytes))
         return "не удалось скопировать начальный словарь в " + layout.dataDir + ": " + *failure;
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> prepareInstalledStorage(const StorageLayout& layout) {
+    // One failing does not stop the other; both are reported, a line each.
+    const std::optional<std::string> settingsProblem = prepareSettings(layout.settingsPath);
+    const std::optional<std::string> dataProblem = prepareData(layout);
+    if (settingsProblem && dataProblem)
+        return *settingsProblem + "\r" + *dataProblem;
+    return settingsProblem ? settingsProblem : dataProblem;
 }
 
 std::optional<std::string> enterStorage() {

@@ -7,8 +7,9 @@
 //
 // Installed mode (any other case, e.g. a binary in a root-owned folder):
 // settings live in $XDG_CONFIG_HOME/velix/velix.ini and the working files in
-// $XDG_DATA_HOME/velix/, which becomes the current directory at start. When
-// main.lofw is missing there, the starter dictionary installed in
+// $XDG_DATA_HOME/velix/, which becomes the current directory at start. A
+// missing settings file is created there with the defaults, and when
+// main.lofw is missing, the starter dictionary installed in
 // <executable folder>/../share/velix/ is copied in.
 #include <optional>
 #include <string>
@@ -36,14 +37,15 @@ StorageFacts storageFactsFor(const std::string& executableDir);
 StorageLayout chooseStorage(const StorageFacts& facts, const std::string& executableDir,
                             const std::string& configHome, const std::string& dataHome);
 
-// Installed mode: creates the settings and data folders, makes the data
-// folder current and copies the starter dictionary when main.lofw is missing
-// there. What went wrong, in Russian, or nullopt.
+// Installed mode: creates the settings folder and, when no settings file is
+// there, the file with the defaults the settings dialog saves; then the data
+// folder, which it makes current, and copies the starter dictionary when
+// main.lofw is missing there. What went wrong, in Russian, or nullopt.
 std::optional<std::string> prepareInstalledStorage(const StorageLayout& layout);
 
-// Decides for the running executable and, in installed mode, creates both
-// folders, makes the data folder current, copies the starter dictionary when
-// main.lofw is missing there and points SettingsFile() at the XDG file.
+// Decides for the running executable and, in installed mode, points
+// SettingsFile() at the XDG file and prepares it as prepareInstalledStorage
+// does.
 // Returns what went wrong, in Russian, for the user; the program goes on.
 std::optional<std::string> enterStorage();
 

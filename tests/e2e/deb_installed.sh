@@ -2,10 +2,13 @@
 # The Debian package as a user gets it: built with cpack, unpacked into a
 # throw-away root with dpkg -x, and its velix started there by an unprivileged
 # user with a home and XDG folders of its own. The program's folder is not
-# writable, so it runs in installed mode: the tray icon comes, the starter
-# dictionary is copied into the data folder and its first word is shown after
-# the first period, the place reached is stored in the XDG settings file, and
-# a save from the settings dialog lands there too, never beside the binary.
+# writable, so it runs in installed mode. The first start has no settings
+# file: it comes without any message box, with the tray icon, the settings
+# file created in the XDG config folder with the defaults and the starter
+# dictionary copied into the data folder. A later start with a short period
+# shows the starter dictionary's first word, the place reached is stored in
+# the XDG settings file, and a save from the settings dialog lands there too,
+# never beside the binary.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 velix=$1 work=$2 cpack_config=$3
@@ -42,11 +45,8 @@ entries=$(tail -n +4 "$work/starter.txt" | grep -c '^[^#][^#]*#[^#][^#]*$')
 echo "starter dictionary: $entries entries"
 user=nobody
 home="$scratch/home"
-mkdir -p "$home/.config/velix" "$home/runtime"
+mkdir -p "$home/runtime"
 config="$home/.config" data="$home/.local/share"
-# A short period and a long display time, written before the first start;
-# the line shows at the bottom right, away from the tray icon.
-printf '[TextOut]\r\nFont=DejaVu Sans\r\nPosition=9\r\nInterval=1\r\nDelay=20\r\n' >"$config/velix/velix.ini"
 chown -R "$user:" "$home"
 chmod 700 "$home/runtime"
 
@@ -65,7 +65,7 @@ start_installed() {
 as_user test ! -w "$scratch/root/usr/bin" || e2e_fail "the user can write the program's folder"
 [ "$(as_user "$bin" --version)" = "Velix 1.7.5" ] || e2e_fail "--version of the installed binary"
 
-started=$(date +%s)
+# First start: no settings file anywhere.
 start_installed
 e2e_wait_tray_icon
 echo "installed binary: icon embedded at $TRAY_X,$TRAY_Y"
@@ -73,6 +73,33 @@ echo "installed binary: icon embedded at $TRAY_X,$TRAY_Y"
 cmp "$data/velix/main.lofw" "$scratch/root/usr/share/velix/main.lofw" ||
   e2e_fail "the starter dictionary was not copied into the data folder"
 [ "$(stat -c %U "$data/velix/main.lofw")" = "$user" ] || e2e_fail "the copied dictionary is not the user's"
+# The settings file, as a save of the untouched settings dialog writes it.
+defaults=$'[TextOut]\r\nFont=Tahoma\r\nBgColor=$00C08000\r\nColor=clWhite\r\nSize=18\r\nInterval=5\r\nDelay=15\r\nAlpha=100\r\nStyle=0\r\nPosition=3\r\nBeep=0\r\nBlink=0\r\n\r\n[General]\r\nDic=main.lofw\r\n'
+[ "$(cat "$config/velix/velix.ini"; echo .)" = "$defaults." ] ||
+  { cat -A "$config/velix/velix.ini"; e2e_fail "the first start did not create the settings file with the defaults"; }
+[ "$(stat -c %U "$config/velix/velix.ini")" = "$user" ] || e2e_fail "the created settings file is not the user's"
+[ "$(ls -A "$config/velix")" = velix.ini ] || { ls -A "$config/velix"; e2e_fail "files were left beside the settings file"; }
+# No message box at all: no window of Velix comes up while it settles.
+sleep 3
+[ -z "$(e2e_viewable_velix_windows)" ] && [ -z "$(e2e_window_ids Velix)" ] ||
+  { e2e_screenshot "$work/first-start.png"; e2e_fail "a window came up at the first start"; }
+# 1 Мой словарь, 2 Настройки, 3 Онлайн помощь, 4 О программе ..., 5 Выход
+e2e_menu_pick 5
+e2e_wait_exit 15
+[ "$VELIX_RC" -eq 0 ] || e2e_fail "exit code $VELIX_RC"
+[ "$(cat "$config/velix/velix.ini"; echo .)" = "$defaults"$'\r\n[Status]\r\nWordCount=2\r\n.' ] ||
+  { cat -A "$config/velix/velix.ini"; e2e_fail "the first exit did not store the place after the defaults"; }
+
+# A later start with a short period and a long display time, edited by the
+# user; the line shows at the bottom right, away from the tray icon.
+as_user sed -i -e 's/^Font=.*/Font=DejaVu Sans\r/' -e 's/^Interval=.*/Interval=1\r/' \
+  -e 's/^Delay=.*/Delay=20\r/' -e 's/^Position=.*/Position=9\r/' "$config/velix/velix.ini"
+grep -q $'^Interval=1\r$' "$config/velix/velix.ini" || { cat -A "$config/velix/velix.ini"; e2e_fail "the settings were not edited"; }
+# Let the old icon leave the tray before looking for the new one.
+for i in $(seq 50); do e2e_find_tray_icon || break; sleep 0.1; done
+started=$(date +%s)
+start_installed
+e2e_wait_tray_icon
 
 # The first line after one period, and no message box before it.
 e2e_wait_window En 80
@@ -84,7 +111,6 @@ echo "word window ${GW}x${GH}+${GX}+${GY}"
 [ "$GW" -ge 60 ] || e2e_fail "the word window is only $GW pixels wide: no line in it"
 e2e_screenshot "$work/installed-word.png"
 
-# 1 Мой словарь, 2 Настройки, 3 Онлайн помощь, 4 О программе ..., 5 Выход
 e2e_menu_pick 5
 e2e_wait_exit 15
 [ "$VELIX_RC" -eq 0 ] || e2e_fail "exit code $VELIX_RC"
@@ -92,9 +118,12 @@ e2e_wait_exit 15
 grep -q $'^WordCount=3\r$' "$config/velix/velix.ini" ||
   { cat -A "$config/velix/velix.ini"; e2e_fail "the place reached was not stored in the XDG settings file"; }
 
-# Second start: the dictionary stays, the settings dialog saves into the XDG folder.
+# Third start: the dictionary stays, the settings dialog saves into the XDG folder.
 echo "edited by the user" >>"$data/velix/main.lofw"
 cp "$data/velix/main.lofw" "$scratch/dict-before"
+# The save writes what the dialog read, so only a new file (a save replaces
+# the file, it never writes into it) tells that it landed here.
+inode_before=$(stat -c %i "$config/velix/velix.ini")
 # Let the old icon leave the tray before looking for the new one.
 for i in $(seq 50); do e2e_find_tray_icon || break; sleep 0.1; done
 start_installed
@@ -109,6 +138,8 @@ xdotool mousemove --window "$dialog" 182 247 click 1
 e2e_wait_no_window "$title" 10
 grep -q $'^\\[General\\]\r$' "$config/velix/velix.ini" && grep -q $'^Dic=main.lofw\r$' "$config/velix/velix.ini" ||
   { cat -A "$config/velix/velix.ini"; e2e_fail "the dialog's save did not reach the XDG settings file"; }
+[ "$(stat -c %i "$config/velix/velix.ini")" != "$inode_before" ] || e2e_fail "the dialog's save did not replace the XDG settings file"
+grep -q $'^Interval=1\r$' "$config/velix/velix.ini" || { cat -A "$config/velix/velix.ini"; e2e_fail "the dialog did not save what it read"; }
 [ "$(stat -c %U "$config/velix/velix.ini")" = "$user" ] || e2e_fail "the settings file is not the user's"
 e2e_menu_pick 5
 e2e_wait_exit 15

@@ -278,6 +278,19 @@ TEST_F(WordWindowTest, WithoutASettingsFileTheEndLeavesOnlyTheStatusSection) {
     EXPECT_EQ(readFile(iniPath), "[Status]\r\nWordCount=2\r\n");
 }
 
+TEST_F(WordWindowTest, APlaceThatCannotBeStoredIsReportedInRussian) {
+    // The settings file's folder does not exist: the write at the end fails.
+    iniPath = path("gone/velix.ini");
+    settings::setSettingsFileForTesting(iniPath);
+    create();
+    ::testing::internal::CaptureStderr();
+    window.reset();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "Velix: место в словаре не сохранено: не удалось создать временный файл "
+                    "рядом с \"" +
+                        iniPath + "\": нет такого файла или папки\n");
+}
+
 TEST_F(WordWindowTest, TrayShowsTheHintAndTheMenuInItsOrder) {
     writeIni("[General]\r\nDic=" + path("words.lofw") + "\r\n");
     create();

@@ -2,12 +2,15 @@
 // installed in the XDG folders with the starter dictionary copied in.
 #include "settings/StorageMode.h"
 
+#include "settings/SettingsFile.h"
+
 #include "support/TempDirTest.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 using namespace velix::settings;
@@ -71,20 +74,34 @@ class InstalledStorage : public velix::testing::TempDirTest {
     StorageLayout layout;
 };
 
-TEST_F(InstalledStorage, FirstStartMakesTheFoldersAndCopiesTheStarterDictionary) {
+// What a save of the untouched settings dialog writes onto a missing file.
+constexpr const char* DefaultSettings = "[TextOut]\r\nFont=Tahoma\r\nBgColor=$00C08000\r\n"
+                                        "Color=clWhite\r\nSize=18\r\nInterval=5\r\nDelay=15\r\n"
+                                        "Alpha=100\r\nStyle=0\r\nPosition=3\r\nBeep=0\r\n"
+                                        "Blink=0\r\n\r\n[General]\r\nDic=main.lofw\r\n";
+
+TEST_F(InstalledStorage, FirstStartMakesTheFoldersTheSettingsAndCopiesTheStarterDictionary) {
     EXPECT_EQ(prepareInstalledStorage(layout), std::nullopt);
     EXPECT_TRUE(fs::is_directory(dir / "home/.config/velix"));
     EXPECT_EQ(fs::current_path(), fs::canonical(dir / "home/.local/share/velix"));
     EXPECT_EQ(readRaw(dir / "home/.local/share/velix/main.lofw"), "starter bytes\n\r");
-    // No settings file is made up: the program behaves as with a missing one.
-    EXPECT_FALSE(fs::exists(dir / "home/.config/velix/velix.ini"));
+    // The settings come with the program: the word window finds a file.
+    EXPECT_EQ(readRaw(dir / "home/.config/velix/velix.ini"), DefaultSettings);
+    EXPECT_TRUE(readWordWindowSettings(layout.settingsPath).fileFound);
+    // Nothing but the file is left beside it (no temporary file).
+    EXPECT_EQ(
+        std::distance(fs::directory_iterator(dir / "home/.config/velix"), fs::directory_iterator()),
+        1);
 }
 
-TEST_F(InstalledStorage, AnExistingDictionaryIsKept) {
+TEST_F(InstalledStorage, ExistingSettingsAndDictionaryAreKept) {
     fs::create_directories(dir / "home/.local/share/velix");
     writeRaw(dir / "home/.local/share/velix/main.lofw", "the user's words");
+    fs::create_directories(dir / "home/.config/velix");
+    writeRaw(dir / "home/.config/velix/velix.ini", "[Status]\r\nWordCount=7\r\n");
     EXPECT_EQ(prepareInstalledStorage(layout), std::nullopt);
     EXPECT_EQ(readRaw(dir / "home/.local/share/velix/main.lofw"), "the user's words");
+    EXPECT_EQ(readRaw(dir / "home/.config/velix/velix.ini"), "[Status]\r\nWordCount=7\r\n");
 }
 
 TEST_F(InstalledStorage, ProblemsAreReported) {
@@ -101,6 +118,30 @@ TEST_F(InstalledStorage, ProblemsAreReported) {
     problem = prepareInstalledStorage(layout);
     ASSERT_TRUE(problem.has_value());
     EXPECT_NE(problem->find("не удалось создать папку"), std::string::npos) << *problem;
+
+    // A folder where the settings file should be: reported in Russian, and
+    // the data folder is prepared all the same.
+    fs::current_path(previous);
+    fs::remove_all(dir / "home");
+    fs::create_directories(dir / "home/.config/velix/velix.ini");
+    writeRaw(dir / "usr/share/velix/main.lofw", "starter bytes\n\r");
+    problem = prepareInstalledStorage(layout);
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_NE(problem->find("не удалось создать файл настроек"), std::string::npos) << *problem;
+    EXPECT_EQ(readRaw(dir / "home/.local/share/velix/main.lofw"), "starter bytes\n\r");
+
+    // Neither folder can be made: both reasons, each in Russian, a line each.
+    fs::current_path(previous);
+    fs::remove_all(dir / "home");
+    fs::create_directories(dir / "home");
+    writeRaw(dir / "home/.config", "not a folder");
+    writeRaw(dir / "home/.local", "not a folder");
+    problem = prepareInstalledStorage(layout);
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_EQ(problem->find("не удалось создать папку"), 0u) << *problem;
+    EXPECT_NE(problem->find("\rне удалось создать папку"), std::string::npos) << *problem;
+    EXPECT_EQ(problem->find("Not a directory"), std::string::npos) << *problem;
+    EXPECT_EQ(problem->find("системная ошибка"), std::string::npos) << *problem;
 }
 
 } // namespace
