@@ -213,12 +213,18 @@ e2e_wait_tray_icon() {
 
 # Viewable windows straight under the root, one id a line: a popup menu is
 # one of them, whoever draws it (Velix itself on an XEmbed tray, the panel on
-# a StatusNotifier host).
+# a StatusNotifier host). An awk pattern narrows them down.
 e2e_viewable_top_windows() {
-  xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}' |
+  xwininfo -root -children 2>/dev/null | awk "/^ +0x/ && ${1:-1} {print \$1}" |
     while read -r id; do
       if xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; then echo "$id"; fi
     done
+}
+
+# Those of Velix (class "Velix"; the instance is the binary's name: "velix"
+# when installed).
+e2e_viewable_velix_windows() {
+  e2e_viewable_top_windows '/\("[^"]*" "Velix"\)/'
 }
 
 e2e_menu_pick() {
