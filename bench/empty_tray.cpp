@@ -21,8 +21,8 @@ int main(int argc, char** argv) {
     QMenu menu;
     menu.addAction(QStringLiteral("One"));
     menu.addAction(QStringLiteral("Two"));
-    QObject::connect(menu.addAction(QStringLiteral("Quit")), &QAction::triggered,
-                     &application, &QApplication::quit);
+    QObject::connect(menu.addAction(QStringLiteral("Quit")), &QAction::triggered, &application,
+                     &QApplication::quit);
 
     QPixmap pixmap(64, 64);
     pixmap.fill(Qt::darkBlue);

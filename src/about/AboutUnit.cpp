@@ -2,15 +2,15 @@
 
 #include "ui_AboutUnit.h"
 
-#include "platform/Text.h"
-#include "platform/WindowSystem.h"
 #include "about/UpdateCheck.h"
 #include "about/UpdateFetch.h"
 #include "platform/Dialogs.h"
 #include "platform/Messages.h"
+#include "platform/Text.h"
 #include "platform/Timer.h"
 #include "platform/Version.h"
 #include "platform/WebSite.h"
+#include "platform/WindowSystem.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -112,8 +112,9 @@ TAboutBox::~TAboutBox() = default;
 void TAboutBox::applyDesign() {
     // A dialog frame: fixed size, a close box and nothing else. Opened from the
     // tray it is a window of its own, with its own task-bar button.
-    setWindowFlags((ownTaskBarButton_ ? Qt::Window : Qt::Dialog) | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags((ownTaskBarButton_ ? Qt::Window : Qt::Dialog) | Qt::CustomizeWindowHint |
+                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(301, 157);
     setWindowTitle(fromBytes(text::AboutCaption));
 

@@ -15,8 +15,7 @@ namespace {
 
 // Create, show modally, free; the instance variable names the dialog only
 // while it lives.
-template <class Dialog, class... Args>
-void createShowFree(Dialog*& instance, Args&&... args) {
+template <class Dialog, class... Args> void createShowFree(Dialog*& instance, Args&&... args) {
     std::unique_ptr<Dialog> dialog(new Dialog(std::forward<Args>(args)...));
     instance = dialog.get();
     struct Clear {
@@ -29,11 +28,13 @@ void createShowFree(Dialog*& instance, Args&&... args) {
 } // namespace
 
 void TEn::DicMenuClick() {
-    runDialogCommand(DicMenu, [this] { createShowFree(dict::Dict, AboutMenu, TrayIcon); }, false);
+    runDialogCommand(
+        DicMenu, [this] { createShowFree(dict::Dict, AboutMenu, TrayIcon); }, false);
 }
 
 void TEn::OptionsMenuClick() {
-    runDialogCommand(OptionsMenu, [] { createShowFree(settings::Options); }, true);
+    runDialogCommand(
+        OptionsMenu, [] { createShowFree(settings::Options); }, true);
 }
 
 void TEn::AboutMenuClick() {

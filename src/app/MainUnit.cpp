@@ -1,11 +1,11 @@
 #include "app/MainUnit.h"
 
 #include "app/Cycle.h"
-#include "platform/Text.h"
 #include "platform/Dialogs.h"
 #include "platform/Icon.h"
 #include "platform/Messages.h"
 #include "platform/Screen.h"
+#include "platform/Text.h"
 #include "platform/Timer.h"
 #include "platform/Version.h"
 #include "platform/WebSite.h"
@@ -21,7 +21,9 @@
 #include <cstdio>
 
 // The icons are compiled into a static library: make sure they are linked in.
-static void initResources() { Q_INIT_RESOURCE(resources); }
+static void initResources() {
+    Q_INIT_RESOURCE(resources);
+}
 
 namespace velix::app {
 
@@ -44,10 +46,18 @@ QColor toQColor(settings::Colour colour) {
 
 } // namespace
 
-dict::WordListState& WordList() { return wordList; }
-std::int32_t& CurrentWordIndex() { return currentWordIndex; }
-std::int32_t& ShowPosition() { return showPosition; }
-bool exitRequested() { return exiting; }
+dict::WordListState& WordList() {
+    return wordList;
+}
+std::int32_t& CurrentWordIndex() {
+    return currentWordIndex;
+}
+std::int32_t& ShowPosition() {
+    return showPosition;
+}
+bool exitRequested() {
+    return exiting;
+}
 
 void resetModuleStateForTesting() {
     wordList = dict::WordListState{};
@@ -99,10 +109,11 @@ TEn::~TEn() {
 void TEn::buildMenu() {
     MainMenu = new QMenu();
     auto command = [this](std::string_view caption, const char* icon, void (TEn::*handler)()) {
-        QAction* item = MainMenu->addAction(platform::pngIcon(QString::fromLatin1(icon)),
-                                              fromBytes(caption));
-        connect(item, &QAction::triggered, this,
-                [this, handler] { platform::runGuarded(nullptr, [this, handler] { (this->*handler)(); }); });
+        QAction* item =
+            MainMenu->addAction(platform::pngIcon(QString::fromLatin1(icon)), fromBytes(caption));
+        connect(item, &QAction::triggered, this, [this, handler] {
+            platform::runGuarded(nullptr, [this, handler] { (this->*handler)(); });
+        });
         return item;
     };
     auto hidden = [this](std::string_view caption) {
@@ -227,7 +238,9 @@ void TEn::runDialogCommand(QAction* item, const std::function<void()>& runDialog
     item->setEnabled(true);
 }
 
-void TEn::HelpMenuClick() { platform::openUrl(webSiteUrl(helpPagePath(ProgramBuild))); }
+void TEn::HelpMenuClick() {
+    platform::openUrl(webSiteUrl(helpPagePath(ProgramBuild)));
+}
 
 void requestProgramExit() {
     exiting = true;

@@ -22,7 +22,7 @@ namespace velix::app {
 
 class TEn : public QWidget {
     Q_OBJECT
-public:
+  public:
     // Loads the design values, then runs FormCreate.
     explicit TEn(QWidget* parent = nullptr);
     // Runs FormDestroy.
@@ -65,7 +65,7 @@ public:
     void runDialogCommand(QAction* item, const std::function<void()>& runDialog,
                           bool reloadSettings);
 
-private:
+  private:
     void buildMenu();
 };
 

@@ -1,7 +1,7 @@
 #include "dict/DictGridModel.h"
 
-#include "platform/Text.h"
 #include "platform/Messages.h"
+#include "platform/Text.h"
 
 #include <string_view>
 #include <utility>

@@ -123,8 +123,7 @@ class TrayAboutGuard {
 TDict::TDict(QAction* trayAboutMenu, QSystemTrayIcon* trayIcon, QWidget* parent)
     : fade::FadingDialog(parent, DictFadeState, FormCloseFadeOutStart,
                          fade::FadingDialog::EscapeKey::DoesNothing),
-      ui(std::make_unique<Ui::TDict>()), trayAboutMenu_(trayAboutMenu),
-      trayIcon_(trayIcon) {
+      ui(std::make_unique<Ui::TDict>()), trayAboutMenu_(trayAboutMenu), trayIcon_(trayIcon) {
     initEditorResources();
     ui->setupUi(this);
     // System menu and minimize box, no maximize box, and a task-bar button of

@@ -1,7 +1,7 @@
 #include "fade/Fade.h"
 
-#include "platform/WindowSystem.h"
 #include "platform/Timer.h"
+#include "platform/WindowSystem.h"
 
 #include <QCloseEvent>
 #include <QWidget>

@@ -3,9 +3,9 @@
 #include "Messages.h"
 #include "Text.h"
 
+#include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QApplication>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFileDialog>
@@ -86,7 +86,9 @@ void runGuarded(QWidget* parent, const std::function<void()>& handler) {
     }
 }
 
-void setMessageSink(MessageSink sink) { messageSink() = std::move(sink); }
+void setMessageSink(MessageSink sink) {
+    messageSink() = std::move(sink);
+}
 
 namespace {
 
@@ -173,9 +175,13 @@ QString askFileName(QWidget* parent, const FileDialogRequest& request) {
     return dialog.selectedFiles().constFirst();
 }
 
-void queueFileDialogAnswer(QString fileName) { fileAnswers().push_back(std::move(fileName)); }
+void queueFileDialogAnswer(QString fileName) {
+    fileAnswers().push_back(std::move(fileName));
+}
 
-const std::deque<FileDialogRequest>& fileDialogRequests() { return fileRequests(); }
+const std::deque<FileDialogRequest>& fileDialogRequests() {
+    return fileRequests();
+}
 
 void clearFileDialogSeam() {
     fileAnswers().clear();
@@ -194,10 +200,10 @@ std::vector<QPointer<QWidget>>& modalRuns() {
 // closed, as with an application-modal run; the tray icon is not a dialog and
 // so stays usable.
 class OlderDialogsBlocker : public QObject {
-public:
+  public:
     using QObject::QObject;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
@@ -265,6 +271,8 @@ void openUrl(const std::string& url) {
     QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
 }
 
-void setUrlSink(std::function<void(const std::string&)> sink) { urlSink() = std::move(sink); }
+void setUrlSink(std::function<void(const std::string&)> sink) {
+    urlSink() = std::move(sink);
+}
 
 } // namespace velix::platform

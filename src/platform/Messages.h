@@ -22,7 +22,8 @@ inline constexpr std::string_view MenuExit = "Выход";
 // No notification area when the program starts.
 inline constexpr std::string_view TrayUnavailable =
     "Velix 1.7.5 - Область уведомлений не найдена.\r"
-    "Программа продолжит работу, а её значок появится, как только область уведомлений станет доступна.";
+    "Программа продолжит работу, а её значок появится, как только область уведомлений станет "
+    "доступна.";
 
 // Dictionary files.
 inline constexpr std::string_view DictOpenError = "Velix 1.7.5 - Ошибка открытия словаря.";

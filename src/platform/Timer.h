@@ -16,7 +16,7 @@ namespace velix::platform {
 // Ticks repeat until the timer is disabled.
 class Timer : public QObject {
     Q_OBJECT
-public:
+  public:
     static constexpr std::int64_t MaxIntervalMs = 0x7fffffff;
 
     Timer(std::int64_t intervalMs, bool enabled, QObject* parent = nullptr);
@@ -37,10 +37,10 @@ public:
 
     std::function<void()> OnTimer;
 
-signals:
+  signals:
     void ticked();
 
-private:
+  private:
     void rearm();
 
     QTimer timer_;

@@ -11,11 +11,17 @@ std::string& hostSlot() {
 }
 } // namespace
 
-const std::string& WebSiteHost() { return hostSlot(); }
+const std::string& WebSiteHost() {
+    return hostSlot();
+}
 
-void setWebSiteHostForTesting(std::string host) { hostSlot() = std::move(host); }
+void setWebSiteHostForTesting(std::string host) {
+    hostSlot() = std::move(host);
+}
 
-std::string webSiteUrl(const std::string& path) { return "http://" + WebSiteHost() + path; }
+std::string webSiteUrl(const std::string& path) {
+    return "http://" + WebSiteHost() + path;
+}
 
 std::string helpPagePath(int build) {
     return "/velix" + std::to_string(build).substr(0, 2) + "help.html";

@@ -1,8 +1,8 @@
 #include "settings/OptionsUnit.h"
 
 #include "fade/Fade.h"
-#include "platform/Text.h"
 #include "platform/Messages.h"
+#include "platform/Text.h"
 #include "platform/Version.h"
 
 #include "ui_OptionsUnit.h"
@@ -216,7 +216,6 @@ TOptions::TOptions(QWidget* parent)
     OpenDialog_.save = false;
     OpenDialog_.filter = fromBytes(text::EditorFileFilter);
     OpenDialog_.defaultSuffix = QStringLiteral("lofw");
-
 
     connect(ui->FontBox, &QComboBox::currentIndexChanged, this, [this] { FontBoxChange(); });
     connect(ui->DictButton, &QPushButton::clicked, this,

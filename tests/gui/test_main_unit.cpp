@@ -30,16 +30,19 @@ using app::TEn;
 
 namespace {
 
-std::string readFile(const std::string& path) { return platform::readWholeFile(path).bytes; }
+std::string readFile(const std::string& path) {
+    return platform::readWholeFile(path).bytes;
+}
 
 class WordWindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         app::resetModuleStateForTesting();
         iniPath = path("velix.ini");
         settings::setSettingsFileForTesting(iniPath);
-        platform::setMessageSink([this](const platform::ShownMessage& m) { messages.push_back(m); });
+        platform::setMessageSink(
+            [this](const platform::ShownMessage& m) { messages.push_back(m); });
         writeDict("words.lofw", {{"hello", "привет"}, {"cat", "кошка"}, {"<b>dog</b>", "собака"}});
     }
     void TearDown() override {
@@ -70,7 +73,8 @@ protected:
 TEST_F(WordWindowTest, AppliesEverySettingUnchanged) {
     writeIni("[General]\r\nDic=" + path("words.lofw") +
              "\r\n[TextOut]\r\nFont=DejaVu Serif\r\nSize=20\r\nColor=clRed\r\nBgColor=$00C08000\r\n"
-             "Position=12\r\nAlpha=50\r\nInterval=7\r\nDelay=3\r\nStyle=3\r\n[Status]\r\nWordCount=3\r\n");
+             "Position=12\r\nAlpha=50\r\nInterval=7\r\nDelay=3\r\nStyle=3\r\n[Status]\r\nWordCount="
+             "3\r\n");
     create();
 
     EXPECT_TRUE(messages.empty());
@@ -143,8 +147,8 @@ TEST_F(WordWindowTest, HandEditedTimesNeverFireContinuouslyOrWrap) {
          platform::Timer::MaxIntervalMs},
     };
     for (const Case& c : cases) {
-        writeIni("[General]\r\nDic=" + path("words.lofw") + "\r\n[TextOut]\r\nInterval=" +
-                 c.interval + "\r\nDelay=" + c.delay + "\r\n");
+        writeIni("[General]\r\nDic=" + path("words.lofw") +
+                 "\r\n[TextOut]\r\nInterval=" + c.interval + "\r\nDelay=" + c.delay + "\r\n");
         window.reset();
         create();
         EXPECT_EQ(window->MainTimer->armed(), c.mainArmed) << c.interval;
@@ -167,7 +171,8 @@ TEST_F(WordWindowTest, OneFullCycleShowsPlacesAndHidesTheLine) {
     const QSize label = window->TextLabel->size();
     EXPECT_EQ(label, window->TextLabel->sizeHint());
     EXPECT_EQ(window->size(), label);
-    EXPECT_EQ(window->pos(), QPoint(screen.width() - label.width(), screen.height() - label.height()));
+    EXPECT_EQ(window->pos(),
+              QPoint(screen.width() - label.width(), screen.height() - label.height()));
     EXPECT_FALSE(window->MainTimer->enabled());
     EXPECT_TRUE(window->HideTimer->enabled());
     EXPECT_EQ(app::CurrentWordIndex(), 5);
@@ -232,10 +237,13 @@ TEST_F(WordWindowTest, DialogCommandPausesTheCycleAndGreysOutOnlyItsItem) {
             QDialog dialog;
             QTimer::singleShot(0, &dialog, [&] {
                 // Another command opens its dialog on top meanwhile.
-                window->runDialogCommand(window->DicMenu, [&] {
-                    EXPECT_FALSE(window->DicMenu->isEnabled());
-                    EXPECT_FALSE(window->AboutMenu->isEnabled());
-                }, false);
+                window->runDialogCommand(
+                    window->DicMenu,
+                    [&] {
+                        EXPECT_FALSE(window->DicMenu->isEnabled());
+                        EXPECT_FALSE(window->AboutMenu->isEnabled());
+                    },
+                    false);
                 EXPECT_TRUE(window->DicMenu->isEnabled());
                 dialog.accept();
             });
@@ -257,7 +265,8 @@ TEST_F(WordWindowTest, SettingsCommandReloadsAndGoesBackToTheStoredPlace) {
     EXPECT_EQ(app::CurrentWordIndex(), 3);
     writeDict("small.lofw", {{"one", "один"}});
     writeIni("[General]\r\nDic=" + path("small.lofw") + "\r\n[Status]\r\nWordCount=2\r\n");
-    window->runDialogCommand(window->OptionsMenu, [] {}, true);
+    window->runDialogCommand(
+        window->OptionsMenu, [] {}, true);
     EXPECT_EQ(app::CurrentWordIndex(), 2);
     EXPECT_EQ(app::WordList().top, 2);
     EXPECT_TRUE(window->OptionsMenu->isEnabled());
@@ -298,9 +307,9 @@ TEST_F(WordWindowTest, TrayShowsTheHintAndTheMenuInItsOrder) {
     EXPECT_EQ(window->TrayIcon->contextMenu(), window->MainMenu);
     const QList<QAction*> actions = window->MainMenu->actions();
     const std::vector<QAction*> expected = {
-        window->TestMenu,  window->StatisticMenu, window->ZeroMenu1, window->DicMenu,
-        window->OptionsMenu, window->ZeroMenu2,   window->HelpMenu,  window->AboutMenu,
-        window->ZeroMenu,  window->MenuExit};
+        window->TestMenu,    window->StatisticMenu, window->ZeroMenu1, window->DicMenu,
+        window->OptionsMenu, window->ZeroMenu2,     window->HelpMenu,  window->AboutMenu,
+        window->ZeroMenu,    window->MenuExit};
     ASSERT_EQ(actions.size(), static_cast<qsizetype>(expected.size()));
     QStringList visible;
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -310,8 +319,8 @@ TEST_F(WordWindowTest, TrayShowsTheHintAndTheMenuInItsOrder) {
     }
     EXPECT_EQ(visible.join(QLatin1Char('|')).toStdString(),
               "Мой словарь|Настройки|-|Онлайн помощь|О программе ...|-|Выход");
-    for (QAction* item : {window->DicMenu, window->OptionsMenu, window->HelpMenu,
-                          window->AboutMenu, window->MenuExit}) {
+    for (QAction* item : {window->DicMenu, window->OptionsMenu, window->HelpMenu, window->AboutMenu,
+                          window->MenuExit}) {
         EXPECT_FALSE(item->icon().isNull());
         EXPECT_TRUE(item->shortcut().isEmpty());
         EXPECT_EQ(item->icon().pixmap(16, 16).size(), QSize(16, 16));

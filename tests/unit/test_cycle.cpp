@@ -22,15 +22,15 @@ TEST(ChooseSlot, Table) {
     struct Case {
         std::int32_t index, top, expected;
     } cases[] = {
-        {2, 0, 1},        // nothing loaded: the empty line
-        {7, 1, 1},        // header-only dictionary
-        {1, 4, 1},        // slot 1 is used as it is
-        {4, 4, 4},        // the last entry
-        {5, 4, 2},        // past the end
-        {40, 11, 2},      // stored place of a larger dictionary
-        {0, 4, 2},        // below 1: as if past the end
-        {-3, 4, 2},       //
-        {INT_MIN, 4, 2},  //
+        {2, 0, 1},       // nothing loaded: the empty line
+        {7, 1, 1},       // header-only dictionary
+        {1, 4, 1},       // slot 1 is used as it is
+        {4, 4, 4},       // the last entry
+        {5, 4, 2},       // past the end
+        {40, 11, 2},     // stored place of a larger dictionary
+        {0, 4, 2},       // below 1: as if past the end
+        {-3, 4, 2},      //
+        {INT_MIN, 4, 2}, //
         {INT_MAX, 5000, 2},
     };
     for (const Case& c : cases)
@@ -43,9 +43,8 @@ TEST(PlaceForPosition, ScreenOf1366x768WithALabelOf95x25) {
         std::uint8_t code;
         int left, top;
     } cases[] = {
-        {1, 0, 0},       {2, 636, 0},      {3, 1271, 0},   {4, 0, 372},   {5, 636, 372},
-        {6, 1271, 372},  {7, 0, 743},      {8, 636, 743},  {9, 1271, 743},
-        {0, 11, 22},     {10, 11, 22},     {255, 11, 22},
+        {1, 0, 0},   {2, 636, 0},   {3, 1271, 0},   {4, 0, 372}, {5, 636, 372}, {6, 1271, 372},
+        {7, 0, 743}, {8, 636, 743}, {9, 1271, 743}, {0, 11, 22}, {10, 11, 22},  {255, 11, 22},
     };
     for (const Case& c : cases) {
         const WindowPlace place = placeForPosition(c.code, 1366, 768, 95, 25, here);
@@ -58,8 +57,8 @@ TEST(PlaceForPosition, ScreenOf1366x768WithALabelOf95x25) {
 
 TEST(PlaceForPosition, ThePositionCodeIsItsLowByte) {
     // ShowPosition 257 reaches the placement as code 1.
-    const auto place = placeForPosition(static_cast<std::uint8_t>(257 & 0xFF), 1366, 768, 95,
-                                        25, {50, 60});
+    const auto place =
+        placeForPosition(static_cast<std::uint8_t>(257 & 0xFF), 1366, 768, 95, 25, {50, 60});
     EXPECT_EQ(place.left, 0);
     EXPECT_EQ(place.top, 0);
 }
@@ -69,7 +68,13 @@ TEST(AlphaBlendValue, HalvesGoToTheEvenNeighbour) {
         std::int32_t percent;
         int expected;
     } cases[] = {
-        {100, 255}, {50, 128}, {30, 76}, {70, 178}, {25, 64}, {10, 26}, {0, 0},
+        {100, 255},
+        {50, 128},
+        {30, 76},
+        {70, 178},
+        {25, 64},
+        {10, 26},
+        {0, 0},
         {1, 3},     // 2.55
         {101, 2},   // 257.55 -> 258, low byte 2
         {-10, 230}, // -25.5 -> -26, low byte 230
