@@ -1,7 +1,7 @@
 #pragma once
-// Turns SIGTERM, SIGINT and the end of the desktop session into one call on
-// the GUI thread, so that they end the program the same orderly way as its
-// own exit command.
+// Turns SIGTERM, SIGINT, SIGHUP and the end of the desktop session into one
+// call on the GUI thread, so that they end the program the same orderly way
+// as its own exit command.
 #include <functional>
 
 namespace velix::platform {
