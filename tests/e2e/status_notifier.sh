@@ -70,7 +70,9 @@ E2E_PIDS+=("$!")
 # A desktop with a D-Bus session but nothing that hosts icons (GNOME without
 # the AppIndicator extension): the message comes once, and Velix runs on.
 e2e_start_velix "$work"
-e2e_wait_window Velix 20
+# The first start in a fresh D-Bus session can be slow on a loaded machine
+# (Qt asks the bus for a notification host and the accessibility bus first).
+e2e_wait_window Velix 60
 xdotool windowactivate --sync "$WID" key Return 2>/dev/null || xdotool windowfocus --sync "$WID" key Return
 e2e_wait_no_window Velix 10
 sleep 2
