@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Messages.h"
 #include "platform/Termination.h"
+#include "platform/Version.h"
 #include "platform/WindowSystem.h"
 #include "settings/StorageMode.h"
 
@@ -72,7 +73,9 @@ int run(int argc, char** argv) {
     // Settings and working files: beside the executable, or in the user's
     // XDG folders when the program is installed.
     if (const auto problem = settings::enterStorage())
-        platform::showMessage(nullptr, "Velix 1.7.5 - " + *problem, platform::BoxKind::Error);
+        platform::showMessage(
+            nullptr, std::string(text::ApplicationTitle) + " " + ProgramVersion + " - " + *problem,
+            platform::BoxKind::Error);
 
     // Created hidden; its creation loads the settings and arms the cycle.
     auto wordWindow = std::make_unique<TEn>();
