@@ -210,30 +210,71 @@ Result<Headers> readHeaders(std::string_view text, std::size_t& pos) {
     return headers;
 }
 
-// The separator that splits the most of the first lines into two cells or
-// more; ties go to the earlier candidate.
-char detectSeparator(std::string_view body) {
-    char best = '\t';
-    std::size_t bestScore = 0;
-    std::vector<std::string> cells;
-    for (const char candidate : {'\t', ';', ','}) {
-        RecordReader reader(body, candidate);
-        std::size_t score = 0;
-        std::size_t count = 0;
-        for (std::size_t line = 0; line < DetectionLines && !reader.atEnd(); ++line) {
-            // A line whose quote stays open still shows its cells so far.
-            const bool complete = reader.next(cells, count);
-            if (count >= 2)
-                ++score;
-            if (!complete)
-                break;
-        }
-        if (score > bestScore) {
-            best = candidate;
-            bestScore = score;
-        }
+constexpr char Candidates[] = {'\t', ';', ','};
+
+int candidateIndex(char c) {
+    for (int i = 0; i < 3; ++i) {
+        if (Candidates[i] == c)
+            return i;
     }
-    return best;
+    return -1;
+}
+
+// The candidate separator found outside quotes in the most of the first
+// lines; ties go to the earlier candidate, and tab when none is found. A
+// double quote opens a quoted cell at the start of a line or right after any
+// candidate, so that a quoted cell hides its separators from every trial.
+char detectSeparator(std::string_view body) {
+    std::size_t score[3] = {};
+    bool seen[3] = {};
+    bool cellStart = true;
+    std::size_t lines = 0;
+    std::size_t pos = 0;
+    const auto endLine = [&] {
+        for (int i = 0; i < 3; ++i) {
+            score[i] += seen[i] ? 1 : 0;
+            seen[i] = false;
+        }
+        ++lines;
+    };
+    while (pos < body.size() && lines < DetectionLines) {
+        const char c = body[pos];
+        if (c == '"' && cellStart) {
+            // Past the closing quote; a doubled quote stays inside.
+            std::size_t close = pos + 1;
+            while (true) {
+                close = body.find('"', close);
+                if (close == std::string_view::npos || close + 1 >= body.size() ||
+                    body[close + 1] != '"')
+                    break;
+                close += 2;
+            }
+            if (close == std::string_view::npos)
+                break; // open to the end: the cells so far still count
+            pos = close + 1;
+            cellStart = false;
+            continue;
+        }
+        if (c == '\r' || c == '\n') {
+            endLine();
+            pos = pastLineBreak(body, pos);
+            cellStart = true;
+            continue;
+        }
+        const int candidate = candidateIndex(c);
+        if (candidate >= 0)
+            seen[candidate] = true;
+        cellStart = candidate >= 0;
+        ++pos;
+    }
+    if (lines < DetectionLines)
+        endLine();
+    int best = 0;
+    for (int i = 1; i < 3; ++i) {
+        if (score[i] > score[best])
+            best = i;
+    }
+    return Candidates[best];
 }
 
 bool isMeta(const Headers& headers, std::size_t column) {
@@ -419,8 +460,9 @@ std::string writeTable(const std::vector<Row>& rows, char separator) {
             std::size_t zero = 0;
             while ((zero = cell.find('\0', zero)) != std::string::npos)
                 cell.replace(zero, 1, "\xEF\xBF\xBD");
-            const bool looksLikeHeader =
-                firstRow && i == 0 && (cell.starts_with('#') || startsWithNoCase(cell, "sep="));
+            const bool looksLikeHeader = firstRow && i == 0 &&
+                                         (cell.starts_with('#') || startsWithNoCase(cell, "sep=") ||
+                                          cell.starts_with(Utf8Bom));
             // Any of the separators that detection tries is quoted too, so
             // that a cell holding one cannot tip the detection.
             const bool quote = looksLikeHeader ||

@@ -28,9 +28,10 @@
 //   A bad value for separator, html or a column number is a failure. A first
 //   line "sep=X" (a spreadsheet's declaration, X one character) declares the
 //   separator too.
-// - Without a declared separator it is found from the first 20 lines: each of
-//   tab, ";" and "," splits them as a trial, and the one that gives the most
-//   lines with two or more cells wins; ties go to tab, then ";", then ",".
+// - Without a declared separator it is found from the first 20 lines: the one
+//   of tab, ";" and "," that stands outside quoted cells in the most of them
+//   wins; ties go to tab, then ";", then ","; with none, tab. (For this count
+//   a quoted cell starts at a line's start or right after any of the three.)
 // - Cells follow RFC 4180: a cell that starts with a double quote runs to the
 //   next lone double quote, a doubled quote inside it is one quote, and
 //   separators and line breaks inside it are text; text after the closing
@@ -50,9 +51,9 @@
 // by LF with tab. A cell is quoted when it holds the separator, tab, ";",
 // ",", a double quote, CR or LF (so that no cell tips the detection of the
 // separator when the file is read back), and so is the first row's word when it starts with "#" or
-// "sep=" (it would read back as a header). A written table reads back to the
-// same rows, except rows with both cells empty (skipped) and line breaks in
-// cells (read back as spaces).
+// "sep=" or a byte-order mark (it would not read back as written). A written table reads back to
+// the same rows, except rows with both cells empty (skipped) and line breaks in cells (read back as
+// spaces).
 #include "core/Interchange.h"
 #include "core/Result.h"
 

@@ -147,6 +147,7 @@ TEST(TableRead, FindsTheSeparatorAndSplitsCells) {
          "\"a;b\",c\n\"d;e\",f\n",
          ',',
          {{"a;b", "c"}, {"d;e", "f"}}},
+        {"a quoted cell hides separators from every trial", "x,\"a;b\"\n", ',', {{"x", "a;b"}}},
         {"declared by a spreadsheet", "sep=;\na,b;c\n", ';', {{"a,b", "c"}}},
         {"declared by Anki by name", "#separator:Pipe\na|b,c\n", '|', {{"a", "b,c"}}},
         {"declared by Anki as the character", "#separator::\na:b\n", ':', {{"a", "b"}}},
@@ -244,6 +245,7 @@ TEST(TableWrite, QuotesOnlyWhereNeeded) {
               "a,b\r\n\"x,y\",\"say \"\"hi\"\"\"\r\n#1,\"t\tu\"\r\n");
     EXPECT_EQ(writeTable({{"#tags:x", "b"}, {"c", "d;e"}}, '\t'), "\"#tags:x\"\tb\nc\t\"d;e\"\n");
     EXPECT_EQ(writeTable({{"bad\xFF", "nul\0"s}}, '\t'), "bad\uFFFD\tnul\uFFFD\n");
+    EXPECT_EQ(writeTable({{"\uFEFFw", "t"}}, ','), "\"\uFEFFw\",t\r\n");
     EXPECT_EQ(writeTable({}, ','), "");
 }
 
