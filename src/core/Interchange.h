@@ -33,7 +33,8 @@ Format formatForFileName(std::string_view name);
 enum class Skip {
     EmptyLine,     // a table line with no text in any cell
     NoTranslation, // a table line with one cell only; a KVTML entry without translation 1
-    NoWord,        // a KVTML entry without translation 0
+    NoWord,        // a table line with text only after its first two cells; a KVTML
+                   // entry without translation 0
     EmptyEntry,    // a KVTML entry with neither, or with both empty
 };
 inline constexpr std::size_t SkipKinds = 4;

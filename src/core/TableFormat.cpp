@@ -432,6 +432,10 @@ Result<Import> readTable(std::string_view bytes) {
             ++import.skippedFor(Skip::NoTranslation);
             continue;
         }
+        if (kept[0]->empty() && kept[1]->empty()) {
+            ++import.skippedFor(Skip::NoWord); // text only in later cells
+            continue;
+        }
         import.rows.push_back({*kept[0], *kept[1]});
         if (std::any_of(kept.begin() + 2, kept.end(),
                         [](const std::string* s) { return !s->empty(); }))

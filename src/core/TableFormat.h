@@ -41,8 +41,9 @@
 //   becomes one space. Cells are otherwise kept byte for byte (no trimming).
 // - Each line becomes a row or is counted in Import::skipped: a line whose
 //   cells are all empty is Skip::EmptyLine, a line with one cell (no
-//   separator) is Skip::NoTranslation. A line with two cells or more is a row
-//   even when one of its first two cells is empty. Cells after the first two
+//   separator) is Skip::NoTranslation, a line with text only after its first
+//   two cells is Skip::NoWord. Any other line is a row, even when one of its
+//   first two cells is empty. Cells after the first two
 //   are dropped; a row that had text in them is counted in
 //   Import::rowsWithExtraCells.
 //

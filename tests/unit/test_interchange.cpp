@@ -187,7 +187,8 @@ TEST(TableRead, AnkiMetaColumnsAreNotWords) {
                               "g1,dog,<b>собака</b>,animal,\n"
                               "g2,cat,кошка,,note\n"
                               "g3,,,tag\n"
-                              "g4,alone\n";
+                              "g4,alone\n"
+                              "g5,,,,only extra\n";
     const auto read = readTable(bytes);
     ASSERT_TRUE(read.ok()) << read.error();
     EXPECT_EQ(read->rows, (Rows{{"dog", "<b>собака</b>"}, {"cat", "кошка"}}));
@@ -195,6 +196,7 @@ TEST(TableRead, AnkiMetaColumnsAreNotWords) {
     EXPECT_EQ(read->rowsWithExtraCells, 1u);
     EXPECT_EQ(read->skipped[static_cast<std::size_t>(Skip::EmptyLine)], 1u);
     EXPECT_EQ(read->skipped[static_cast<std::size_t>(Skip::NoTranslation)], 1u);
+    EXPECT_EQ(read->skipped[static_cast<std::size_t>(Skip::NoWord)], 1u);
 }
 
 TEST(TableRead, RefusesWhatItCannotReadWithAReason) {
