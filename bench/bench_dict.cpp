@@ -1,7 +1,7 @@
 // Dictionary reading and writing, in memory and through real files, and the
 // word window's load of a full 4999-entry list.
-#include "dict/DictFormat.h"
-#include "dict/WordList.h"
+#include "core/DictFormat.h"
+#include "core/WordList.h"
 #include "support/TestFiles.h"
 
 #include <benchmark/benchmark.h>

@@ -5,12 +5,12 @@
 //
 //   bench_gui_dict_editor --benchmark_filter=Open/100000
 //   bench_gui_dict_editor --benchmark_filter=Huge   (alone: its peak RSS is its own)
-#include "dict/DictFormat.h"
+#include "core/DictFormat.h"
+#include "core/FileIO.h"
 #include "dict/DictGridModel.h"
 #include "dict/DictGridView.h"
 #include "dict/DictUnit.h"
 #include "platform/Dialogs.h"
-#include "platform/FileIO.h"
 #include "platform/Timer.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // The settings file: a whole round trip on a real file (both readers, a
 // dialog save, the word count at program end), each step alone, and the INI
 // object in memory on a typical and on a large hand-edited file.
-#include "platform/IniFile.h"
-#include "settings/SettingsFile.h"
+#include "core/IniFile.h"
+#include "core/SettingsFile.h"
 #include "support/TestFiles.h"
 
 #include <benchmark/benchmark.h>

@@ -7,8 +7,8 @@
 //   dict_probe load FILE                    the word window's load of FILE
 //   dict_probe show FILE                    the load, then slot 2 put on a label and measured
 //                                           as the word window does at a showing
-#include "dict/DictFormat.h"
-#include "dict/WordList.h"
+#include "core/DictFormat.h"
+#include "core/WordList.h"
 #include "platform/Text.h"
 
 #include <QApplication>

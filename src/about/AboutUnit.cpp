@@ -2,13 +2,13 @@
 
 #include "ui_AboutUnit.h"
 
-#include "about/UpdateCheck.h"
 #include "about/UpdateFetch.h"
+#include "core/Messages.h"
+#include "core/UpdateCheck.h"
+#include "core/Version.h"
 #include "platform/Dialogs.h"
-#include "platform/Messages.h"
 #include "platform/Text.h"
 #include "platform/Timer.h"
-#include "platform/Version.h"
 #include "platform/WebSite.h"
 #include "platform/WindowSystem.h"
 

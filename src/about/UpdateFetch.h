@@ -1,7 +1,7 @@
 #pragma once
 // The file and network steps of the update check: the temporary file, the one
 // GET of the version file, the read-back and the clean-up.
-#include "about/UpdateCheck.h"
+#include "core/UpdateCheck.h"
 
 #include <string>
 

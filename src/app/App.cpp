@@ -2,10 +2,10 @@
 
 #include "app/CommandLine.h"
 #include "app/MainUnit.h"
+#include "core/Messages.h"
+#include "core/Version.h"
 #include "platform/Dialogs.h"
-#include "platform/Messages.h"
 #include "platform/Termination.h"
-#include "platform/Version.h"
 #include "platform/WindowSystem.h"
 #include "settings/StorageMode.h"
 

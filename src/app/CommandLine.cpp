@@ -1,9 +1,9 @@
 #include "app/CommandLine.h"
 
 #include "app/DesktopEntry.h"
-#include "platform/FileIO.h"
-#include "platform/Messages.h"
-#include "platform/Version.h"
+#include "core/FileIO.h"
+#include "core/Messages.h"
+#include "core/Version.h"
 
 #include <QStandardPaths>
 

@@ -1,16 +1,16 @@
 #include "app/MainUnit.h"
 
-#include "app/Cycle.h"
+#include "core/Cycle.h"
+#include "core/Messages.h"
+#include "core/SettingsFile.h"
+#include "core/Version.h"
 #include "platform/Dialogs.h"
 #include "platform/Icon.h"
-#include "platform/Messages.h"
 #include "platform/Screen.h"
 #include "platform/Text.h"
 #include "platform/Timer.h"
-#include "platform/Version.h"
 #include "platform/WebSite.h"
 #include "platform/WindowSystem.h"
-#include "settings/SettingsFile.h"
 
 #include <QApplication>
 #include <QDialog>

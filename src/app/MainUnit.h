@@ -1,7 +1,7 @@
 #pragma once
 // The word window En: hidden between two words, shown borderless and on top
 // for one line at a time. It also owns the tray icon with the program's menu.
-#include "dict/WordList.h"
+#include "core/WordList.h"
 
 #include <QWidget>
 

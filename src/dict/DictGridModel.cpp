@@ -1,6 +1,6 @@
 #include "dict/DictGridModel.h"
 
-#include "platform/Messages.h"
+#include "core/Messages.h"
 #include "platform/Text.h"
 
 #include <string_view>

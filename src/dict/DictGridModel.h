@@ -7,7 +7,7 @@
 // comes back from the editor unchanged keeps them byte for byte (invalid UTF-8
 // included); only a changed text is converted back to UTF-8, with any line
 // break in it turned into a space.
-#include "dict/DictFormat.h"
+#include "core/DictFormat.h"
 
 #include <QAbstractTableModel>
 

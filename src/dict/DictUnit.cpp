@@ -1,10 +1,10 @@
 #include "dict/DictUnit.h"
 
 #include "about/AboutUnit.h"
+#include "core/FileIO.h"
+#include "core/Messages.h"
 #include "dict/DictGridView.h"
-#include "fade/Fade.h"
-#include "platform/FileIO.h"
-#include "platform/Messages.h"
+#include "fade/DialogFade.h"
 #include "platform/Text.h"
 
 #include "ui_DictUnit.h"

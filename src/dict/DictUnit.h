@@ -14,7 +14,7 @@
 // then loaded; New forgets it and Save As leaves it as it is, so Save writes
 // to it (or asks for a name when there is none). Nothing asks about unsaved
 // changes.
-#include "dict/DictFormat.h"
+#include "core/DictFormat.h"
 #include "fade/FadingDialog.h"
 #include "platform/Dialogs.h"
 

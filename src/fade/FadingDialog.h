@@ -2,7 +2,7 @@
 // A dialog that fades in when it opens and turns every close request (close
 // box, Alt+F4, a reject) into a fade-out, closing once that has run down. The
 // dialogs derive from it and keep their fade state at module level.
-#include "fade/Fade.h"
+#include "fade/DialogFade.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
-#include "Dialogs.h"
+#include "platform/Dialogs.h"
 
-#include "Messages.h"
-#include "Text.h"
+#include "core/Messages.h"
+#include "platform/Text.h"
 
 #include <QApplication>
 #include <QDBusConnection>

@@ -1,6 +1,6 @@
-#include "WebSite.h"
+#include "platform/WebSite.h"
 
-#include "platform/Version.h"
+#include "core/Version.h"
 
 namespace velix {
 

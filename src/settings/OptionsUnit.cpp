@@ -1,9 +1,9 @@
 #include "settings/OptionsUnit.h"
 
-#include "fade/Fade.h"
-#include "platform/Messages.h"
+#include "core/Messages.h"
+#include "core/Version.h"
+#include "fade/DialogFade.h"
 #include "platform/Text.h"
-#include "platform/Version.h"
 
 #include "ui_OptionsUnit.h"
 

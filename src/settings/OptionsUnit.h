@@ -9,9 +9,9 @@
 //     delete Options;
 //     Options = nullptr;
 //     // ... then the word window reads the settings file again.
+#include "core/SettingsFile.h"
 #include "fade/FadingDialog.h"
 #include "platform/Dialogs.h"
-#include "settings/SettingsFile.h"
 
 #include <QDialog>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 #include "settings/StorageMode.h"
 
-#include "platform/FileIO.h"
-#include "platform/Messages.h"
-#include "settings/SettingsFile.h"
+#include "core/FileIO.h"
+#include "core/Messages.h"
+#include "core/SettingsFile.h"
 
 #include <QStandardPaths>
 

@@ -10,7 +10,7 @@
 // which is refused and fades out from 250. The dialog closes itself when the
 // fade-out has run down. intervalMs replaces the 1 ms of FadeTimer so that a
 // spy that reads the property after each change notice can keep up.
-#include "fade/Fade.h"
+#include "fade/DialogFade.h"
 #include "platform/Timer.h"
 
 #include <QApplication>

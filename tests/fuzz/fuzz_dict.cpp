@@ -1,7 +1,7 @@
 // Both dictionary readers over arbitrary file bytes: no crash, no read out of
 // bounds, and the properties that tie the readers and the writer together.
-#include "dict/DictFormat.h"
-#include "dict/WordList.h"
+#include "core/DictFormat.h"
+#include "core/WordList.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Any bytes as a settings file: parse, read every key with both readers, save
 // the dialog's values and a word count, and check that the text form is
 // stable and that everything written reads back as written.
-#include "platform/IniFile.h"
-#include "settings/SettingsFile.h"
+#include "core/IniFile.h"
+#include "core/SettingsFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The version file comes from the network: any bytes must parse without a
 // crash, and what comes out must keep the documented shape.
-#include "about/UpdateCheck.h"
+#include "core/UpdateCheck.h"
 
 #include <cstddef>
 #include <cstdint>

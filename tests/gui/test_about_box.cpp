@@ -1,9 +1,9 @@
 // The about box on the offscreen platform, with its update check against a
 // real HTTP server on 127.0.0.1 that the test runs on a thread of its own.
 #include "about/AboutUnit.h"
+#include "core/Messages.h"
 #include "platform/Dialogs.h"
 #include "platform/HttpGet.h"
-#include "platform/Messages.h"
 #include "platform/Timer.h"
 #include "platform/WebSite.h"
 #include "support/TestFiles.h"

@@ -1,15 +1,15 @@
 // The word window on the offscreen platform: settings applied, one full
 // cycle, the dialog command steps, the place stored at the end.
-#include "app/Cycle.h"
 #include "app/MainUnit.h"
-#include "dict/DictFormat.h"
+#include "core/Cycle.h"
+#include "core/DictFormat.h"
+#include "core/FileIO.h"
+#include "core/Messages.h"
+#include "core/SettingsFile.h"
+#include "core/Version.h"
 #include "platform/Dialogs.h"
-#include "platform/FileIO.h"
-#include "platform/Messages.h"
 #include "platform/Timer.h"
-#include "platform/Version.h"
 #include "platform/WebSite.h"
-#include "settings/SettingsFile.h"
 
 #include <QAction>
 #include <QDialog>

@@ -2,12 +2,12 @@
 // a settings file, what "Сохранить" writes, what "Отмена" leaves, and its fade.
 #include "settings/OptionsUnit.h"
 
-#include "fade/Fade.h"
+#include "core/FileIO.h"
+#include "core/IniFile.h"
+#include "core/SettingsFile.h"
+#include "fade/DialogFade.h"
 #include "platform/Dialogs.h"
-#include "platform/FileIO.h"
-#include "platform/IniFile.h"
 #include "platform/Timer.h"
-#include "settings/SettingsFile.h"
 #include "support/TestFiles.h"
 
 #include <QAbstractItemView>

@@ -1,4 +1,4 @@
-#include "app/Cycle.h"
+#include "core/Cycle.h"
 
 #include <gtest/gtest.h>
 

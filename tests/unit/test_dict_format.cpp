@@ -1,6 +1,6 @@
 // The .lofw codec: encoding, header test, line reading, cell split, writer and
 // the editor's reader, on bytes and on real files.
-#include "dict/DictFormat.h"
+#include "core/DictFormat.h"
 
 #include "support/DictBytes.h"
 #include "support/TempDirTest.h"

@@ -1,6 +1,6 @@
 // The fade tick as a pure state machine: what each tick writes and when the
 // dialog may close.
-#include "fade/Fade.h"
+#include "core/Fade.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The atomic replace every save goes through, and whole-file reading.
-#include "platform/FileIO.h"
+#include "core/FileIO.h"
 
-#include "platform/Messages.h"
+#include "core/Messages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The INI object: integers, the text rules of reading, the in-place writes,
 // the exact text form, and opening and writing real files.
-#include "platform/IniFile.h"
+#include "core/IniFile.h"
 
 #include "support/TempDirTest.h"
 #include "support/TestFiles.h"

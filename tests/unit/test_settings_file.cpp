@@ -1,7 +1,7 @@
 // velix.ini: its path, the colour texts, the two readers with their defaults
 // and range rules, and the two writers with their key orders, on real files.
-#include "platform/IniFile.h"
-#include "settings/SettingsFile.h"
+#include "core/IniFile.h"
+#include "core/SettingsFile.h"
 
 #include "support/TempDirTest.h"
 #include "support/TestFiles.h"

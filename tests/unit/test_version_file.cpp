@@ -1,6 +1,6 @@
 // The version file of the update check: build number token rules, the version
 // text line, and the notice for a newer build.
-#include "about/UpdateCheck.h"
+#include "core/UpdateCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The word window's display list: display lines and the loader behind
 // LoadWordFromDic, on bytes and on real files.
-#include "dict/WordList.h"
+#include "core/WordList.h"
 
 #include "support/DictBytes.h"
 #include "support/TempDirTest.h"

@@ -1,6 +1,6 @@
-#include "about/UpdateCheck.h"
+#include "core/UpdateCheck.h"
 
-#include "platform/Messages.h"
+#include "core/Messages.h"
 
 #include <limits>
 

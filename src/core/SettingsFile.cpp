@@ -1,7 +1,7 @@
-#include "settings/SettingsFile.h"
+#include "core/SettingsFile.h"
 
-#include "platform/IniFile.h"
-#include "platform/Messages.h"
+#include "core/IniFile.h"
+#include "core/Messages.h"
 
 #include <array>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "dict/WordList.h"
+#include "core/WordList.h"
 
-#include "platform/FileIO.h"
+#include "core/FileIO.h"
 
 #include <algorithm>
 

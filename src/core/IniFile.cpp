@@ -1,7 +1,7 @@
-#include "platform/IniFile.h"
+#include "core/IniFile.h"
 
-#include "platform/FileIO.h"
-#include "platform/Messages.h"
+#include "core/FileIO.h"
+#include "core/Messages.h"
 
 #include <cerrno>
 #include <limits>

@@ -1,7 +1,7 @@
 #pragma once
 // The display list of the word window: 5000 slots numbered from 1. Slot 1 is
 // always empty; slots 2..top hold one display line per dictionary entry.
-#include "dict/DictFormat.h"
+#include "core/DictFormat.h"
 
 #include <array>
 #include <cstddef>

@@ -1,6 +1,6 @@
-#include "FileIO.h"
+#include "core/FileIO.h"
 
-#include "Messages.h"
+#include "core/Messages.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -5,7 +5,7 @@
 //   line 3  first "$" second
 //   line 4+ one entry per line: word "#" translation
 // Every byte of the file is the text byte plus DictScrambleOffset (mod 256).
-#include "platform/FileIO.h"
+#include "core/FileIO.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "dict/DictFormat.h"
+#include "core/DictFormat.h"
 
-#include "platform/FileIO.h"
+#include "core/FileIO.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 // installed in the XDG folders with the starter dictionary copied in.
 #include "settings/StorageMode.h"
 
-#include "settings/SettingsFile.h"
+#include "core/SettingsFile.h"
 
 #include "support/TempDirTest.h"
 #include "support/TestFiles.h"

@@ -1,4 +1,4 @@
-#include "fade/Fade.h"
+#include "fade/DialogFade.h"
 
 #include "platform/Timer.h"
 #include "platform/WindowSystem.h"
@@ -7,55 +7,6 @@
 #include <QWidget>
 
 namespace velix::fade {
-
-namespace {
-// The window takes the low byte; the start values and the tick's tests keep
-// FadeAlpha within 5..255 whenever it is written.
-std::uint8_t lowByte(std::int32_t alpha) {
-    return static_cast<std::uint8_t>(alpha & 0xff);
-}
-} // namespace
-
-std::uint8_t startFadeIn(FadeState& state) {
-    state.CloseAllowed = false;
-    state.FadeAlpha = FadeInStartAlpha;
-    state.FadeIn = true;
-    return lowByte(FadeInStartAlpha);
-}
-
-void startFadeOut(FadeState& state, std::int32_t start) {
-    state.FadeAlpha = start;
-    state.FadeIn = false;
-}
-
-FadeTick fadeTick(FadeState& state) {
-    FadeTick tick;
-    if (state.FadeIn) {
-        if (state.FadeAlpha > FadeInEndAbove) {
-            tick.disableTimer = true;
-            return tick;
-        }
-        tick.opacity = lowByte(state.FadeAlpha);
-        state.FadeAlpha += FadeStep;
-        return tick;
-    }
-    if (state.FadeAlpha > FadeOutEndAtOrBelow) {
-        tick.opacity = lowByte(state.FadeAlpha);
-        state.FadeAlpha -= FadeStep;
-        return tick;
-    }
-    state.CloseAllowed = true;
-    tick.close = true;
-    tick.disableTimer = true;
-    return tick;
-}
-
-bool formClose(FadeState& state, std::int32_t formCloseStart) {
-    if (state.CloseAllowed)
-        return true;
-    startFadeOut(state, formCloseStart);
-    return false;
-}
 
 DialogFade::DialogFade(QWidget* dialog, FadeState& state, std::int32_t formCloseStart)
     : QObject(dialog), dialog_(dialog), state_(state), formCloseStart_(formCloseStart),

@@ -1,0 +1,53 @@
+#pragma once
+// The fade state machine (core/Fade.h) applied to one dialog window.
+#include "core/Fade.h"
+
+#include <QObject>
+
+#include <cstdint>
+
+class QCloseEvent;
+class QWidget;
+
+namespace velix::platform {
+class Timer;
+}
+
+namespace velix::fade {
+
+// The Qt side, one per dialog window (a child of it): owns FadeTimer (1 ms,
+// precise), writes each opacity to the window system at its tick, and turns
+// close requests into fade-outs.
+//
+// The dialog forwards its closeEvent to FormClose(event) and calls its base
+// closeEvent only when the event stays accepted. A QDialog also routes
+// reject() (Escape) through FormClose(): reject() closes only when it returns
+// true, so Escape fades out like the close box.
+class DialogFade : public QObject {
+    Q_OBJECT
+  public:
+    DialogFade(QWidget* dialog, FadeState& state, std::int32_t formCloseStart);
+
+    void StartFadeIn();
+    void StartFadeOut(std::int32_t start);
+    void FadeTimerTimer();
+    // From the dialog's closeEvent: accepts or ignores the event.
+    void FormClose(QCloseEvent* event);
+    // Any other close request (reject, Escape): true lets it through, false
+    // means it was turned into a fade-out.
+    bool FormClose();
+
+    platform::Timer* FadeTimer() const { return timer_; }
+    FadeState& state() const { return state_; }
+    std::int32_t formCloseStart() const { return formCloseStart_; }
+
+  private:
+    void writeOpacity(std::uint8_t alpha);
+
+    QWidget* dialog_;
+    FadeState& state_;
+    std::int32_t formCloseStart_;
+    platform::Timer* timer_;
+};
+
+} // namespace velix::fade
