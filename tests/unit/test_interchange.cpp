@@ -1,11 +1,11 @@
 // Word lists from and for other programs: the table reader and writer (CSV,
 // TSV, Anki's plain-text export), the KVTML reader and writer, the status
 // line, and round trips through the program's own dictionary format.
+#include "core/DictFormat.h"
 #include "core/Interchange.h"
 #include "core/KvtmlFormat.h"
 #include "core/TableFormat.h"
 #include "core/TextEncoding.h"
-#include "dict/DictFormat.h"
 
 #include "support/TempDirTest.h"
 #include "support/TestFiles.h"
