@@ -99,4 +99,12 @@ std::string importStatus(const Import& import, std::string_view fileName) {
     return text;
 }
 
+std::string importFailure(std::string_view fileName, std::string_view reason) {
+    std::string text = "Не удалось импортировать ";
+    text += fileName;
+    text += ": ";
+    text += reason;
+    return text;
+}
+
 } // namespace velix::interchange

@@ -63,6 +63,11 @@ struct Import {
 // нет перевода; в 2 строках больше двух столбцов, взяты первые два".
 std::string importStatus(const Import& import, std::string_view fileName);
 
+// The editor's status text after a read of fileName failed for reason, e.g.
+// "Не удалось импортировать words.csv: кавычка в строке 3 не закрыта до конца
+// файла".
+std::string importFailure(std::string_view fileName, std::string_view reason);
+
 // Russian plural form of a noun after the count n: one ("строка"), few
 // ("строки") or many ("строк").
 std::string_view pluralRu(std::size_t n, std::string_view one, std::string_view few,

@@ -15,8 +15,8 @@
 // loaded.
 //
 // Writing gives a KVTML 2.0 document in UTF-8 with two identifiers and one
-// entry per row, ids counting from 0, and one lesson that holds every entry
-// (KDE's programs list entries by lesson). Text is escaped; bytes that are not
+// entry per row, ids counting from 0, and one lesson that holds every entry,
+// as KDE's programs write their own files. Text is escaped; bytes that are not
 // UTF-8 and characters XML 1.0 cannot hold (control characters other than tab,
 // U+FFFE, U+FFFF) become U+FFFD. A written document reads back to the same
 // rows, except rows with both cells empty (skipped) and line breaks (spaces).

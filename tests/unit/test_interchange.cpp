@@ -123,6 +123,7 @@ TEST_F(Fixtures, DamagedFilesGiveAReasonAndNoRows) {
         ASSERT_FALSE(read.ok());
         EXPECT_EQ(read.error(), c.reason);
     }
+    EXPECT_EQ(importFailure("f.csv", "причина"), "Не удалось импортировать f.csv: причина");
 }
 
 TEST(TableRead, FindsTheSeparatorAndSplitsCells) {
