@@ -145,14 +145,14 @@ void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** attribut
 void finishEntry(ReadState& state) {
     Cell(&cells)[2] = state.cells;
     Import& import = state.import;
-    if (!cells[0].present && !cells[1].present)
+    // Neither translation, or both there and empty: nothing to learn.
+    const bool empty = cells[0].text.empty() && cells[1].text.empty();
+    if (empty && (cells[0].present == cells[1].present))
         ++import.skippedFor(Skip::EmptyEntry);
     else if (!cells[0].present)
         ++import.skippedFor(Skip::NoWord);
     else if (!cells[1].present)
         ++import.skippedFor(Skip::NoTranslation);
-    else if (cells[0].text.empty() && cells[1].text.empty())
-        ++import.skippedFor(Skip::EmptyEntry);
     else
         import.rows.push_back({withoutLineBreaks(std::move(cells[0].text)),
                                withoutLineBreaks(std::move(cells[1].text))});
