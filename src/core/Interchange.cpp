@@ -1,0 +1,110 @@
+#include "core/Interchange.h"
+
+#include <algorithm>
+#include <cctype>
+#include <numeric>
+
+namespace velix::interchange {
+
+namespace {
+
+bool endsWithNoCase(std::string_view text, std::string_view suffix) {
+    if (text.size() < suffix.size())
+        return false;
+    return std::equal(suffix.begin(), suffix.end(), text.end() - static_cast<long>(suffix.size()),
+                      [](char a, char b) {
+                          return std::tolower(static_cast<unsigned char>(a)) ==
+                                 std::tolower(static_cast<unsigned char>(b));
+                      });
+}
+
+std::string_view skipReasonText(Skip reason) {
+    switch (reason) {
+    case Skip::EmptyLine:
+        return "пустая строка";
+    case Skip::NoTranslation:
+        return "нет перевода";
+    case Skip::NoWord:
+        return "нет слова";
+    case Skip::EmptyEntry:
+        return "пустая запись";
+    }
+    return {};
+}
+
+} // namespace
+
+Format formatForFileName(std::string_view name) {
+    for (const std::string_view table : {".csv", ".tsv", ".txt"}) {
+        if (endsWithNoCase(name, table))
+            return Format::Table;
+    }
+    if (endsWithNoCase(name, ".kvtml"))
+        return Format::Kvtml;
+    return Format::Dict;
+}
+
+std::size_t Import::skippedTotal() const {
+    return std::accumulate(skipped.begin(), skipped.end(), std::size_t{0});
+}
+
+std::string_view pluralRu(std::size_t n, std::string_view one, std::string_view few,
+                          std::string_view many) {
+    const std::size_t lastTwo = n % 100;
+    const std::size_t last = n % 10;
+    if (lastTwo >= 11 && lastTwo <= 14)
+        return many;
+    if (last == 1)
+        return one;
+    if (last >= 2 && last <= 4)
+        return few;
+    return many;
+}
+
+std::string importStatus(const Import& import, std::string_view fileName) {
+    const std::size_t n = import.rows.size();
+    std::string text(pluralRu(n, "Импортирована ", "Импортировано ", "Импортировано "));
+    text += std::to_string(n);
+    text += ' ';
+    text += pluralRu(n, "строка", "строки", "строк");
+    text += " из ";
+    text += fileName;
+    if (import.fromWindows1251)
+        text += " (кодировка Windows-1251)";
+
+    if (const std::size_t skipped = import.skippedTotal(); skipped > 0) {
+        text += "; пропущено ";
+        text += std::to_string(skipped);
+        text += ": ";
+        bool first = true;
+        const bool several = std::count_if(import.skipped.begin(), import.skipped.end(),
+                                           [](std::size_t count) { return count > 0; }) > 1;
+        for (std::size_t kind = 0; kind < SkipKinds; ++kind) {
+            if (import.skipped[kind] == 0)
+                continue;
+            if (!first)
+                text += ", ";
+            first = false;
+            text += skipReasonText(static_cast<Skip>(kind));
+            if (several)
+                text += " (" + std::to_string(import.skipped[kind]) + ")";
+        }
+    }
+    if (const std::size_t extra = import.rowsWithExtraCells; extra > 0) {
+        text += "; в ";
+        text += std::to_string(extra);
+        text += pluralRu(extra, " строке", " строках", " строках");
+        text += " больше двух столбцов, взяты первые два";
+    }
+    return text;
+}
+
+std::string importFailure(std::string_view fileName, std::string_view reason) {
+    std::string text = "Не удалось импортировать ";
+    text += fileName;
+    text += ": ";
+    text += reason;
+    return text;
+}
+
+} // namespace velix::interchange

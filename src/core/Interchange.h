@@ -1,0 +1,76 @@
+#pragma once
+// Word lists in the formats other programs read and write: what a read gives
+// back, which format a file name stands for, and the status line that says
+// what a read did. The readers and writers are in TableFormat.h (CSV, TSV,
+// TXT and Anki's "Notes in Plain Text") and KvtmlFormat.h (KDE's KVTML 2.0).
+//
+// Every read works on the whole file's bytes and gives either the rows and an
+// account of every source line or entry that did not become a row, or a
+// Russian reason and no rows at all.
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velix::interchange {
+
+// One row of the editor's grid: the word and its translation, UTF-8 bytes
+// without line breaks.
+using Row = std::array<std::string, 2>;
+
+enum class Format {
+    Dict,  // the program's own dictionary file
+    Table, // .csv, .tsv, .txt
+    Kvtml, // .kvtml
+};
+
+// By the extension, in any case: .csv, .tsv and .txt are tables, .kvtml is
+// KVTML, anything else (.lofw, no extension) the program's own format.
+Format formatForFileName(std::string_view name);
+
+// Why a source line or entry did not become a row.
+enum class Skip {
+    EmptyLine,     // a table line with no text in any cell
+    NoTranslation, // a table line with one cell only; a KVTML entry without translation 1
+    NoWord,        // a table line with text only after its first two cells; a KVTML
+                   // entry without translation 0
+    EmptyEntry,    // a KVTML entry with neither, or with both empty
+};
+inline constexpr std::size_t SkipKinds = 4;
+
+struct Import {
+    std::vector<Row> rows;
+    // Source lines (tables) or entries (KVTML) that did not become a row, by
+    // Skip.
+    std::array<std::size_t, SkipKinds> skipped{};
+    // Rows whose cells after the first two held text, which was left out.
+    std::size_t rowsWithExtraCells = 0;
+    // The bytes were not UTF-8 and were read as Windows-1251.
+    bool fromWindows1251 = false;
+    // Tables: the separator the cells were split at.
+    char separator = 0;
+    // Names of the two columns when the file gives them (KVTML identifiers,
+    // Anki's "#columns:" header), else empty.
+    std::array<std::string, 2> columnNames;
+
+    std::size_t skippedTotal() const;
+    std::size_t& skippedFor(Skip reason) { return skipped[static_cast<std::size_t>(reason)]; }
+};
+
+// The editor's status text after a read of fileName (shown as given), e.g.
+// "Импортировано 120 строк из words.csv (кодировка Windows-1251); пропущено 3:
+// нет перевода; в 2 строках больше двух столбцов, взяты первые два".
+std::string importStatus(const Import& import, std::string_view fileName);
+
+// The editor's status text after a read of fileName failed for reason, e.g.
+// "Не удалось импортировать words.csv: кавычка в строке 3 не закрыта до конца
+// файла".
+std::string importFailure(std::string_view fileName, std::string_view reason);
+
+// Russian plural form of a noun after the count n: one ("строка"), few
+// ("строки") or many ("строк").
+std::string_view pluralRu(std::size_t n, std::string_view one, std::string_view few,
+                          std::string_view many);
+
+} // namespace velix::interchange

@@ -1,0 +1,28 @@
+#pragma once
+// Bytes of files from elsewhere as UTF-8 text: the test for valid UTF-8, the
+// Windows-1251 code page of Russian spreadsheets saved on Windows, and the
+// cleaning a writer applies so that what it promises as UTF-8 is UTF-8.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velix::interchange {
+
+// True when the bytes are well-formed UTF-8: shortest forms only, no
+// surrogates, nothing above U+10FFFF.
+bool isValidUtf8(std::string_view bytes);
+
+// The bytes read as Windows-1251, as UTF-8. Every byte has a character except
+// 0x98, which the code page leaves unassigned: a text holding it is not
+// Windows-1251, and the result is then empty (nullopt).
+std::optional<std::string> decodeWindows1251(std::string_view bytes);
+
+// Appends the code point as UTF-8 (the caller passes a valid scalar value).
+void appendUtf8(std::string& out, std::uint32_t codePoint);
+
+// The text with every byte that does not start or continue a valid UTF-8
+// sequence replaced by U+FFFD; valid text comes back unchanged.
+std::string toValidUtf8(std::string_view bytes);
+
+} // namespace velix::interchange

@@ -1,0 +1,427 @@
+// Word lists from and for other programs: the table reader and writer (CSV,
+// TSV, Anki's plain-text export), the KVTML reader and writer, the status
+// line, and round trips through the program's own dictionary format.
+#include "core/DictFormat.h"
+#include "core/Interchange.h"
+#include "core/KvtmlFormat.h"
+#include "core/TableFormat.h"
+#include "core/TextEncoding.h"
+
+#include "support/TempDirTest.h"
+#include "support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <expat.h>
+
+#include <string>
+#include <vector>
+
+using namespace velix::interchange;
+using namespace std::string_literals;
+using Rows = std::vector<Row>;
+
+namespace {
+
+class Fixtures : public velix::testing::TempDirTest {
+  protected:
+    Fixtures() : TempDirTest("velix-interchange") {}
+
+    std::string fixture(const char* name) {
+        return velix::testing::readRaw(velix::testing::copyFixture(name, dir));
+    }
+};
+
+velix::Result<Import> readByName(std::string_view name, std::string_view bytes) {
+    return formatForFileName(name) == Format::Kvtml ? readKvtml(bytes) : readTable(bytes);
+}
+
+// Cells that have tripped up writers and readers of these formats.
+const Rows TrickyRows = {
+    {"#separator:tab", "first cell looks like a header"},
+    {"a,b", "c;d"},
+    {"say \"hi\"", "\"quoted\""},
+    {"tab\there", "# not a header"},
+    {"  spaced  ", " "},
+    {"слово", "перевод, ёж; «ёлка»"},
+    {"", "no word"},
+    {"no translation", ""},
+    {"<b>&amp;</b>", "x > y & z < w"},
+    {"sep=;", "looks like a declaration"},
+    {"\"", "\"\""},
+};
+
+} // namespace
+
+TEST_F(Fixtures, ReadsEachKindOfFileAndSaysWhatItDid) {
+    struct Case {
+        const char* file;
+        Rows rows;
+        char separator;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"table_spreadsheet.csv",
+         {{"word", "translation"},
+          {"apple, green", "яблоко"},
+          {"say \"hi\"", "сказать \"привет\""},
+          {"two lines", "две строки"},
+          {"cat", "кошка"}},
+         ',',
+         "Импортировано 5 строк из table_spreadsheet.csv; пропущено 2: пустая строка (1), нет "
+         "перевода (1); в 1 строке больше двух столбцов, взяты первые два"},
+        {"table_cp1251.csv",
+         {{"слово", "перевод"},
+          {"дом", "house"},
+          {"ёж", "hedgehog"},
+          {"«кавычки»", "quotes — dash"}},
+         ';',
+         "Импортировано 4 строки из table_cp1251.csv (кодировка Windows-1251)"},
+        {"table_anki.txt",
+         {{"dog", "собака пёс"}, {"cat", "кошка & кот"}, {"a\ttab", "<tag> жж"}},
+         '\t',
+         "Импортировано 3 строки из table_anki.txt"},
+        {"table_plain.tsv",
+         {{"one", "один"}, {"two", "два"}, {"  three ", " три  "}},
+         '\t',
+         "Импортировано 3 строки из table_plain.tsv; пропущено 2: пустая строка (1), нет "
+         "перевода (1)"},
+        {"vocab_three.kvtml",
+         {{"house", "дом"}, {"cat <pet>", "кошка & кот"}},
+         0,
+         "Импортировано 2 строки из vocab_three.kvtml; пропущено 1: нет перевода"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto read = readByName(c.file, fixture(c.file));
+        ASSERT_TRUE(read.ok()) << read.error();
+        EXPECT_EQ(read->rows, c.rows);
+        EXPECT_EQ(read->separator, c.separator);
+        EXPECT_EQ(importStatus(*read, c.file), c.status);
+    }
+}
+
+TEST_F(Fixtures, ColumnNamesComeFromAnkiAndKvtmlHeaders) {
+    EXPECT_EQ(readTable(fixture("table_anki.txt"))->columnNames, (Row{"Front", "Back"}));
+    EXPECT_EQ(readKvtml(fixture("vocab_three.kvtml"))->columnNames, (Row{"English", "Русский"}));
+    EXPECT_EQ(readTable(fixture("table_plain.tsv"))->columnNames, (Row{}));
+}
+
+TEST_F(Fixtures, DamagedFilesGiveAReasonAndNoRows) {
+    struct Case {
+        const char* file;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"table_open_quote.csv", "кавычка в строке 1 не закрыта до конца файла"},
+        {"table_binary.csv", "это не текстовый файл: в нём есть нулевые байты"},
+        {"vocab_broken.kvtml", "файл KVTML повреждён: ошибка XML в строке 6, столбце 7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto read = readByName(c.file, fixture(c.file));
+        ASSERT_FALSE(read.ok());
+        EXPECT_EQ(read.error(), c.reason);
+    }
+    EXPECT_EQ(importFailure("f.csv", "причина"), "Не удалось импортировать f.csv: причина");
+}
+
+TEST(TableRead, FindsTheSeparatorAndSplitsCells) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        char separator;
+        Rows rows;
+    };
+    const Case cases[] = {
+        {"comma even with semicolons in some cells",
+         "a,b; c\nd,e\n",
+         ',',
+         {{"a", "b; c"}, {"d", "e"}}},
+        {"semicolon even with commas in some cells",
+         "a;b, c\nd;e\n",
+         ';',
+         {{"a", "b, c"}, {"d", "e"}}},
+        {"tab wins a tie", "a\tb,c\n", '\t', {{"a", "b,c"}}},
+        {"semicolon wins a tie with comma", "a;b,c\n", ';', {{"a", "b,c"}}},
+        {"separators inside quotes do not count",
+         "\"a;b\",c\n\"d;e\",f\n",
+         ',',
+         {{"a;b", "c"}, {"d;e", "f"}}},
+        {"a quoted cell hides separators from every trial", "x,\"a;b\"\n", ',', {{"x", "a;b"}}},
+        {"declared by a spreadsheet", "sep=;\na,b;c\n", ';', {{"a,b", "c"}}},
+        {"declared by Anki by name", "#separator:Pipe\na|b,c\n", '|', {{"a", "b,c"}}},
+        {"declared by Anki as the character", "#separator::\na:b\n", ':', {{"a", "b"}}},
+        {"declared as space", "#separator:SPACE\nred красный\n", ' ', {{"red", "красный"}}},
+        {"byte-order mark, CR LF, no last line break",
+         "\xEF\xBB\xBFw,t\r\nx,y",
+         ',',
+         {{"w", "t"}, {"x", "y"}}},
+        {"lone CR ends lines", "w,t\rx,y\r", ',', {{"w", "t"}, {"x", "y"}}},
+        {"quoted line breaks are one space each", "\"a\r\nb\n\nc\",d\n", ',', {{"a b  c", "d"}}},
+        {"text after a closing quote is kept", "\"a\"b,c\n", ',', {{"ab", "c"}}},
+        {"a quote inside an unquoted cell is text", "a\"b,c\"\n", ',', {{"a\"b", "c\""}}},
+        {"a hash line that is no header is a word",
+         "#1,один\n#tag:x,y\n",
+         ',',
+         {{"#1", "один"}, {"#tag:x", "y"}}},
+        {"an empty cell is kept", "w,\n,t\n", ',', {{"w", ""}, {"", "t"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto read = readTable(c.bytes);
+        ASSERT_TRUE(read.ok()) << read.error();
+        EXPECT_EQ(read->separator, c.separator);
+        EXPECT_EQ(read->rows, c.rows);
+        EXPECT_EQ(read->skippedTotal(), 0u);
+    }
+}
+
+TEST(TableRead, AnkiMetaColumnsAreNotWords) {
+    const std::string bytes = "#separator:comma\n"
+                              "#guid column:1\n"
+                              "#tags column:4\n"
+                              "#html:false\n"
+                              "#notetype:Basic\n"
+                              "#deck:Words\n"
+                              "#columns:Guid,Front,Back,Tags,Extra\n"
+                              "g1,dog,<b>собака</b>,animal,\n"
+                              "g2,cat,кошка,,note\n"
+                              "g3,,,tag\n"
+                              "g4,alone\n"
+                              "g5,,,,only extra\n";
+    const auto read = readTable(bytes);
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(read->rows, (Rows{{"dog", "<b>собака</b>"}, {"cat", "кошка"}}));
+    EXPECT_EQ(read->columnNames, (Row{"Front", "Back"}));
+    EXPECT_EQ(read->rowsWithExtraCells, 1u);
+    EXPECT_EQ(read->skipped[static_cast<std::size_t>(Skip::EmptyLine)], 1u);
+    EXPECT_EQ(read->skipped[static_cast<std::size_t>(Skip::NoTranslation)], 1u);
+    EXPECT_EQ(read->skipped[static_cast<std::size_t>(Skip::NoWord)], 1u);
+}
+
+TEST(TableRead, RefusesWhatItCannotReadWithAReason) {
+    struct Case {
+        std::string bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"#separator:dash\na-b\n", "неверный заголовок «#separator:dash»"},
+        {"#html:yes\na,b\n", "неверный заголовок «#html:yes»"},
+        {"#tags column:0\na,b\n", "неверный заголовок «#tags column:0»"},
+        {"#separator:\"\na,b\n",
+         "разделитель столбцов не может быть кавычкой или переводом строки"},
+        {"a,b\nc,\"d\ne,f\n", "кавычка в строке 2 не закрыта до конца файла"},
+        {"\xFF\xFEw\0,\0t\0"s, "файл в кодировке UTF-16, а читаются только UTF-8 и Windows-1251"},
+        {"a,\x98\xC0\n", "текст не в кодировке UTF-8 и не в Windows-1251"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        const auto read = readTable(c.bytes);
+        ASSERT_FALSE(read.ok());
+        EXPECT_EQ(read.error(), c.reason);
+    }
+}
+
+TEST(TableRead, HtmlBecomesPlainText) {
+    struct Case {
+        const char* html;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a<br>b<BR/>c<br />d</br>e", "a b c d e"},
+        {"<div><b>bold</b> <i>it</i></div>", "bold it"},
+        {"&amp;&lt;&gt;&quot;&apos;&nbsp;&ndash;&mdash;&laquo;&raquo;&hellip;&copy;&euro;",
+         "&<>\"'\u00a0–—«»…©€"},
+        {"&#1078;&#x436;&#X416;&#10;&#13;", "жжЖ  "},
+        {"&unknown; &#0; &#xD800; &#99999999; & ;", "&unknown; &#0; &#xD800; &#99999999; & ;"},
+        {"a < b, 3<4, <", "a < b, 3<4, <"},
+        {"<bro>x<brx>", "x"},
+        {"<unclosed", "<unclosed"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(htmlToText(c.html), c.text) << c.html;
+}
+
+TEST(TableWrite, QuotesOnlyWhereNeeded) {
+    EXPECT_EQ(writeTable({{"a", "b"}, {"x,y", "say \"hi\""}, {"#1", "t\tu"}}, ','),
+              "a,b\r\n\"x,y\",\"say \"\"hi\"\"\"\r\n#1,\"t\tu\"\r\n");
+    EXPECT_EQ(writeTable({{"#tags:x", "b"}, {"c", "d;e"}}, '\t'), "\"#tags:x\"\tb\nc\t\"d;e\"\n");
+    EXPECT_EQ(writeTable({{"bad\xFF", "nul\0"s}}, '\t'), "bad\uFFFD\tnul\uFFFD\n");
+    EXPECT_EQ(writeTable({{"\uFEFFw", "t"}}, ','), "\"\uFEFFw\",t\r\n");
+    EXPECT_EQ(writeTable({}, ','), "");
+}
+
+TEST(Interchange, EveryWriterReadsBackTheSameRows) {
+    for (const char separator : {',', '\t', ';'}) {
+        SCOPED_TRACE(separator);
+        const auto read = readTable(writeTable(TrickyRows, separator));
+        ASSERT_TRUE(read.ok()) << read.error();
+        EXPECT_EQ(read->rows, TrickyRows);
+        EXPECT_EQ(read->separator, separator);
+        EXPECT_EQ(read->skippedTotal(), 0u);
+        EXPECT_EQ(read->rowsWithExtraCells, 0u);
+    }
+    const auto read = readKvtml(writeKvtml(TrickyRows, "Wort", "Слово <1>"));
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(read->rows, TrickyRows);
+    EXPECT_EQ(read->columnNames, (Row{"Wort", "Слово <1>"}));
+    EXPECT_EQ(read->skippedTotal(), 0u);
+}
+
+TEST(Interchange, DictionaryRowsSurviveTheOtherFormats) {
+    // The editor's grid as its own format gives it back: empty cells, "#" in
+    // translations, Cyrillic, spaces.
+    using velix::dict::buildDictFile;
+    using velix::dict::parseDictForEditor;
+    const std::vector<velix::dict::DictRow> grid = {
+        {"house", "дом"},
+        {"a # b", ""},
+        {"", "только перевод"},
+        {"  x  ", "y # z # "},
+        {"quote\"", "comma, semicolon;"},
+    };
+    const std::string original = buildDictFile(grid);
+    const auto dict = parseDictForEditor(original);
+    ASSERT_EQ(dict.status, velix::dict::DictStatus::Ok);
+
+    const std::string exports[] = {writeTable(dict.rows, ','), writeTable(dict.rows, '\t'),
+                                   writeKvtml(dict.rows)};
+    for (const std::string& exported : exports) {
+        const auto read = exported.starts_with("<?xml") ? readKvtml(exported) : readTable(exported);
+        ASSERT_TRUE(read.ok()) << read.error();
+        EXPECT_EQ(buildDictFile(read->rows), original);
+    }
+}
+
+TEST(Interchange, BlankRowsAndLineBreaksAreTheOnlyLosses) {
+    const Rows rows = {{"a", "b"}, {"", ""}, {"line\nbreak", "cr\r\nlf"}};
+    const Rows back = {{"a", "b"}, {"line break", "cr lf"}};
+    for (const std::string& written : {writeTable(rows, ','), writeKvtml(rows)}) {
+        const auto read = written.starts_with("<?xml") ? readKvtml(written) : readTable(written);
+        ASSERT_TRUE(read.ok()) << read.error();
+        EXPECT_EQ(read->rows, back);
+        EXPECT_EQ(read->skippedTotal(), 1u);
+    }
+}
+
+TEST(KvtmlWrite, IsAValidKvtml2Document) {
+    const std::string written =
+        writeKvtml({{"a&b", "<c>"}, {"ctl\x01", "bad\xFF\xEF\xBF\xBE"}}, {}, {}, "Мой словарь");
+    EXPECT_TRUE(written.starts_with(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE kvtml PUBLIC \"kvtml2.dtd\" \"http://edu.kde.org/kvtml/kvtml2.dtd\">\n"
+        "<kvtml version=\"2.0\">\n"));
+    for (const char* part :
+         {"<generator>Velix</generator>", "<title>Мой словарь</title>",
+          "<identifier id=\"0\">\n   <name>Слово</name>",
+          "<identifier id=\"1\">\n   <name>Перевод</name>",
+          "<entry id=\"1\">\n   <translation id=\"0\">\n    <text>ctl\uFFFD</text>",
+          "<text>a&amp;b</text>", "<text>&lt;c&gt;</text>", "<text>bad\uFFFD\uFFFD</text>",
+          "<entry id=\"0\"/>", "<entry id=\"1\"/>"})
+        EXPECT_NE(written.find(part), std::string::npos) << part;
+
+    // Well-formed for any XML parser.
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    EXPECT_EQ(XML_Parse(parser, written.data(), static_cast<int>(written.size()), XML_TRUE),
+              XML_STATUS_OK);
+    XML_ParserFree(parser);
+}
+
+TEST(KvtmlRead, TakesOnlyEntriesOfAVersion2Document) {
+    struct Case {
+        const char* name;
+        std::string xml;
+        velix::Result<Rows> expected;
+    };
+    const std::string head = "<?xml version=\"1.0\"?><kvtml version=\"2.0\"><entries>";
+    const std::string tail = "</entries></kvtml>";
+    const Case cases[] = {
+        {"line breaks and a second text",
+         head +
+             "<entry><translation id=\"1\"><text>a\r\nb&#13;&#10;c&#13;d</text><text>no</text>"
+             "</translation><translation id=\"0\"><text/></translation></entry>" +
+             tail,
+         Rows{{"", "a b c d"}}},
+        {"entries elsewhere are not words",
+         "<kvtml version=\"2.0\"><lessons><container><entry id=\"0\"><translation id=\"0\"><text>x"
+         "</text></translation><translation id=\"1\"><text>y</text></translation></entry>"
+         "</container></lessons></kvtml>",
+         Rows{}},
+        {"translation without text is there but empty",
+         head +
+             "<entry><translation id=\"0\"><text>w</text></translation><translation id=\"1\"/>"
+             "</entry>" +
+             tail,
+         Rows{{"w", ""}}},
+        {"not KVTML", "<html><body/></html>", velix::Failure{std::string("это не словарь KVTML")}},
+        {"KVTML 1", "<kvtml encoding=\"UTF-8\"><e><o>a</o><t>b</t></e></kvtml>",
+         velix::Failure{std::string("читается только KVTML версии 2.0")}},
+        {"empty", "",
+         velix::Failure{std::string("файл KVTML повреждён: ошибка XML в строке 1, столбце 1")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto read = readKvtml(c.xml);
+        ASSERT_EQ(read.ok(), c.expected.ok());
+        if (read.ok())
+            EXPECT_EQ(read->rows, c.expected.value());
+        else
+            EXPECT_EQ(read.error(), c.expected.error());
+    }
+}
+
+TEST(ImportStatus, CountsInRussian) {
+    struct Case {
+        std::size_t rows;
+        std::size_t extra;
+        const char* status;
+    };
+    const Case cases[] = {
+        {0, 0, "Импортировано 0 строк из f.csv"},
+        {1, 1,
+         "Импортирована 1 строка из f.csv; в 1 строке больше двух столбцов, взяты первые два"},
+        {3, 2,
+         "Импортировано 3 строки из f.csv; в 2 строках больше двух столбцов, взяты первые два"},
+        {11, 0, "Импортировано 11 строк из f.csv"},
+        {21, 0, "Импортирована 21 строка из f.csv"},
+        {112, 0, "Импортировано 112 строк из f.csv"},
+    };
+    for (const Case& c : cases) {
+        Import import;
+        import.rows.resize(c.rows);
+        import.rowsWithExtraCells = c.extra;
+        EXPECT_EQ(importStatus(import, "f.csv"), c.status);
+    }
+}
+
+TEST(Interchange, FormatFollowsTheExtension) {
+    struct Case {
+        const char* name;
+        Format format;
+        char separator;
+    };
+    const Case cases[] = {
+        {"words.csv", Format::Table, ','},    {"WORDS.CSV", Format::Table, ','},
+        {"deck.txt", Format::Table, '\t'},    {"a.tsv", Format::Table, '\t'},
+        {"vocab.KVTML", Format::Kvtml, '\t'}, {"main.lofw", Format::Dict, '\t'},
+        {"csv", Format::Dict, '\t'},          {"archive.csv.lofw", Format::Dict, '\t'},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(formatForFileName(c.name), c.format) << c.name;
+        EXPECT_EQ(separatorForFileName(c.name), c.separator) << c.name;
+    }
+}
+
+TEST(TextEncoding, ValidUtf8AndWindows1251) {
+    EXPECT_TRUE(isValidUtf8("plain ascii, кириллица, 😀"));
+    for (const std::string& bad :
+         {"\xC0\xAF"s, "\xED\xA0\x80"s, "\xF4\x90\x80\x80"s, "\xE0\x80"s, "\x80"s, "\xFF"s})
+        EXPECT_FALSE(isValidUtf8(bad));
+    EXPECT_EQ(decodeWindows1251("\xC0\xFF\xA8\xB8\x88\xB9 A"), "Ая"
+                                                               "Ёё€№ A");
+    EXPECT_EQ(decodeWindows1251("\x98"), std::nullopt);
+    EXPECT_EQ(toValidUtf8("a\xC3"
+                          "b\xE2\x82"),
+              "a\uFFFDb\uFFFD\uFFFD");
+}
