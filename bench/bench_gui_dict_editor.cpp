@@ -12,6 +12,8 @@
 #include "dict/DictUnit.h"
 #include "platform/Dialogs.h"
 #include "platform/Timer.h"
+#include "support/FormTestAccess.h"
+#include "support/QtText.h"
 
 #include <QApplication>
 #include <QFile>
@@ -34,6 +36,7 @@ namespace {
 using velix::dict::DictRow;
 using velix::dict::DictStatus;
 using velix::dict::TDict;
+using velix::dict::TDictTestAccess;
 
 double peakRssMb() {
     rusage usage{};
@@ -75,8 +78,7 @@ std::vector<DictRow> typicalRows(int count) {
 QString writeDictionary(const QTemporaryDir& dir, int entries) {
     const QString file = dir.filePath(QStringLiteral("bench-%1.lofw").arg(entries));
     const std::string bytes = velix::dict::buildDictFile(typicalRows(entries));
-    if (auto failure =
-            velix::platform::writeFileAtomically(QFile::encodeName(file).toStdString(), bytes))
+    if (auto failure = velix::platform::writeFileAtomically(velix::testing::fsName(file), bytes))
         std::fprintf(stderr, "cannot write the dictionary: %s\n", failure->c_str());
     return file;
 }
@@ -84,7 +86,7 @@ QString writeDictionary(const QTemporaryDir& dir, int entries) {
 // An editor window as the user sees it, its fade stopped at full opacity.
 std::unique_ptr<TDict> shownEditor() {
     auto editor = std::make_unique<TDict>(nullptr, nullptr);
-    editor->FadeTimer()->setEnabled(false);
+    TDictTestAccess{*editor}.FadeTimer()->setEnabled(false);
     editor->setWindowOpacity(1.0);
     editor->show();
     QApplication::processEvents();
@@ -92,7 +94,7 @@ std::unique_ptr<TDict> shownEditor() {
 }
 
 void openIntoGrid(benchmark::State& state, const QString& file, TDict& editor) {
-    if (editor.OpenDict(file) != DictStatus::Ok)
+    if (TDictTestAccess{editor}.OpenDict(file) != DictStatus::Ok)
         state.SkipWithError("open failed");
     QApplication::processEvents(); // the view lays out and paints the new rows
 }
@@ -105,7 +107,7 @@ void BM_OpenIntoGrid(benchmark::State& state) {
     for (auto _ : state) {
         openIntoGrid(state, file, *editor);
         state.PauseTiming();
-        editor->NewtemClick(); // the next open starts from a small grid again
+        TDictTestAccess{*editor}.NewtemClick(); // the next open starts from a small grid again
         QApplication::processEvents();
         state.ResumeTiming();
     }
@@ -122,7 +124,7 @@ void BM_SaveFromGrid(benchmark::State& state) {
     openIntoGrid(state, source, *editor);
     const QString target = dir.filePath(QStringLiteral("saved.lofw"));
     for (auto _ : state) {
-        if (editor->SaveDict(target, {}, {}, {}) != DictStatus::Ok)
+        if (TDictTestAccess{*editor}.SaveDict(target, {}, {}, {}) != DictStatus::Ok)
             state.SkipWithError("save failed");
     }
     state.counters["entries"] = entries;
@@ -138,7 +140,7 @@ void BM_JumpFar(benchmark::State& state) {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> row(0, 99999);
     for (auto _ : state) {
-        editor->StringGrid()->setCurrentCell(row(random), 1);
+        TDictTestAccess{*editor}.StringGrid()->setCurrentCell(row(random), 1);
         QApplication::processEvents();
     }
 }
@@ -151,8 +153,8 @@ void BM_TypeInCell(benchmark::State& state) {
     const QString source = writeDictionary(dir, 100000);
     auto editor = shownEditor();
     openIntoGrid(state, source, *editor);
-    editor->StringGrid()->setCurrentCell(50000, 0);
-    QWidget* cell = editor->StringGrid()->cellEditor();
+    TDictTestAccess{*editor}.StringGrid()->setCurrentCell(50000, 0);
+    QWidget* cell = TDictTestAccess{*editor}.StringGrid()->cellEditor();
     if (cell == nullptr) {
         state.SkipWithError("no cell editor");
         return;
@@ -162,8 +164,8 @@ void BM_TypeInCell(benchmark::State& state) {
         QApplication::sendEvent(cell, &press);
         QApplication::processEvents();
     }
-    state.counters["cell_bytes"] =
-        static_cast<double>(editor->StringGrid()->gridModel()->cell(50000, 0).size());
+    state.counters["cell_bytes"] = static_cast<double>(
+        TDictTestAccess{*editor}.StringGrid()->gridModel()->cell(50000, 0).size());
 }
 BENCHMARK(BM_TypeInCell)->Name("TypeInCell/100000")->Unit(benchmark::kMicrosecond);
 
@@ -176,7 +178,7 @@ void BM_OpenHuge(benchmark::State& state) {
     const double before = currentRssMb();
     for (auto _ : state)
         openIntoGrid(state, file, *editor);
-    state.counters["rows"] = editor->StringGrid()->gridModel()->rowCount();
+    state.counters["rows"] = TDictTestAccess{*editor}.StringGrid()->gridModel()->rowCount();
     state.counters["file_MB"] = static_cast<double>(QFile(file).size()) / (1024.0 * 1024.0);
     state.counters["rss_before_MB"] = before;
     state.counters["rss_after_MB"] = currentRssMb();

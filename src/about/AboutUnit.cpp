@@ -131,7 +131,7 @@ void TAboutBox::applyDesign() {
     setCaption(VersionLabel, VersionLabel->text()); // the design text until FormCreate
     setCaption(InfoLabel, fromBytes(text::AboutInfoCaption));
     setCaption(CopyLabel, fromBytes(text::AboutCopyright));
-    setCaption(UrlLabel, QString::fromStdString(WebSiteHost()));
+    setCaption(UrlLabel, fromBytes(WebSiteHost()));
     OkButton->setText(fromBytes(text::AboutOkButton));
 }
 

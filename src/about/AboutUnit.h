@@ -47,6 +47,15 @@ class TAboutBox : public fade::FadingDialog {
     static constexpr std::int32_t OkFadeOutStart = 255;
     static constexpr std::int32_t FormCloseFadeOutStart = 250;
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    // Tests reach the form's controls and handlers through this seam
+    // (defined with the tests).
+    friend struct TAboutBoxTestAccess;
+
     // The controls, as the form defines them (owned by the form).
     QGroupBox* Box;
     QLabel* VersionLabel;
@@ -54,7 +63,6 @@ class TAboutBox : public fade::FadingDialog {
     QLabel* CopyLabel;
     QLabel* UrlLabel;
     QPushButton* OkButton;
-    bool ownTaskBarButton() const { return ownTaskBarButton_; }
 
     // Handlers.
     void FormCreate();
@@ -68,11 +76,6 @@ class TAboutBox : public fade::FadingDialog {
     // or the version file does not start with a 32-bit integer.
     void CheckForUpdate();
 
-  protected:
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-  private:
     void applyDesign();
 
     std::unique_ptr<Ui::TAboutBox> ui_;

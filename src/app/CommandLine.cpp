@@ -4,6 +4,7 @@
 #include "core/FileIO.h"
 #include "core/Messages.h"
 #include "core/Version.h"
+#include "platform/Text.h"
 
 #include <QStandardPaths>
 
@@ -102,8 +103,8 @@ std::string autostartEntry(const std::string& executablePath) {
 }
 
 std::string autostartPath() {
-    const std::string config =
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString();
+    const std::string config = platform::fileSystemName(
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
     return (fs::path(config) / "autostart" / "velix.desktop").native();
 }
 

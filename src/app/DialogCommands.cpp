@@ -28,8 +28,13 @@ template <class Dialog, class... Args> void createShowFree(Dialog*& instance, Ar
 } // namespace
 
 void TEn::DicMenuClick() {
+    // The editor's About: the about box modal to the editor only (the tray
+    // menu stays usable meanwhile) and out of the task bar.
+    const dict::TDict::AboutCommand about = [this](QWidget* editor) {
+        createShowFree(about::AboutBox, TrayIcon, /*ownTaskBarButton=*/false, editor);
+    };
     runDialogCommand(
-        DicMenu, [this] { createShowFree(dict::Dict, AboutMenu, TrayIcon); }, false);
+        DicMenu, [this, &about] { createShowFree(dict::Dict, AboutMenu, about); }, false);
 }
 
 void TEn::OptionsMenuClick() {

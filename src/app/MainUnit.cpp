@@ -4,6 +4,7 @@
 #include "core/Messages.h"
 #include "core/SettingsFile.h"
 #include "core/Version.h"
+#include "platform/Colour.h"
 #include "platform/Dialogs.h"
 #include "platform/Icon.h"
 #include "platform/Screen.h"
@@ -38,11 +39,6 @@ dict::WordListState wordList;
 std::int32_t currentWordIndex = 0;
 std::int32_t showPosition = 0;
 bool exiting = false;
-
-QColor toQColor(settings::Colour colour) {
-    return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
-                  static_cast<int>((colour >> 16) & 0xFF));
-}
 
 } // namespace
 
@@ -160,8 +156,8 @@ void TEn::LoadINIOptions() {
         font.setPointSize(values.size);
     ShowPosition() = values.position;
     QPalette palette = TextLabel->palette();
-    palette.setColor(QPalette::WindowText, toQColor(values.color));
-    palette.setColor(QPalette::Window, toQColor(values.bgColor));
+    palette.setColor(QPalette::WindowText, platform::toQColor(values.color));
+    palette.setColor(QPalette::Window, platform::toQColor(values.bgColor));
     TextLabel->setPalette(palette);
     font.setFamily(fromBytes(values.font));
     CurrentWordIndex() = values.wordCount;

@@ -28,6 +28,11 @@ class TEn : public QWidget {
     // Runs FormDestroy.
     ~TEn() override;
 
+  private:
+    // Tests reach the form's controls and handlers through this seam
+    // (defined with the tests).
+    friend struct TEnTestAccess;
+
     QMenu* MainMenu;
     QAction* DicMenu;
     QAction* HelpMenu;
@@ -65,7 +70,6 @@ class TEn : public QWidget {
     void runDialogCommand(QAction* item, const std::function<void()>& runDialog,
                           bool reloadSettings);
 
-  private:
     void buildMenu();
 };
 

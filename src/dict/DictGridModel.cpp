@@ -52,7 +52,7 @@ bool DictGridModel::setData(const QModelIndex& index, const QVariant& value, int
     // change keeps the bytes it came from, even where they are not UTF-8.
     if (text == fromBytes(cell(index.row(), index.column())))
         return true;
-    setCell(index.row(), index.column(), text.toUtf8().toStdString());
+    setCell(index.row(), index.column(), toBytes(text));
     return true;
 }
 

@@ -1,6 +1,5 @@
 #include "dict/DictUnit.h"
 
-#include "about/AboutUnit.h"
 #include "core/FileIO.h"
 #include "core/Messages.h"
 #include "dict/DictGridView.h"
@@ -11,7 +10,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -19,7 +17,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
-#include <QSystemTrayIcon>
 #include <QToolButton>
 
 #include <algorithm>
@@ -38,16 +35,12 @@ fade::FadeState DictFadeState;
 
 namespace {
 
+using platform::fileSystemName;
 using platform::fromBytes;
 using platform::toBytes;
 
-// File names reach the file layer in the encoding of the file system.
-std::string fileSystemName(const QString& fileName) {
-    return QFile::encodeName(fileName).toStdString();
-}
-
 QString fileStatus(const QString& fileName, std::string_view outcome) {
-    return fromBytes(text::editorFileStatus(fileName.toUtf8().toStdString(), outcome));
+    return fromBytes(text::editorFileStatus(toBytes(fileName), outcome));
 }
 
 // The folder a file dialog starts in: that of the file named last, if any.
@@ -120,10 +113,10 @@ class TrayAboutGuard {
 
 } // namespace
 
-TDict::TDict(QAction* trayAboutMenu, QSystemTrayIcon* trayIcon, QWidget* parent)
+TDict::TDict(QAction* trayAboutMenu, AboutCommand about, QWidget* parent)
     : fade::FadingDialog(parent, DictFadeState, FormCloseFadeOutStart,
                          fade::FadingDialog::EscapeKey::DoesNothing),
-      ui(std::make_unique<Ui::TDict>()), trayAboutMenu_(trayAboutMenu), trayIcon_(trayIcon) {
+      ui(std::make_unique<Ui::TDict>()), trayAboutMenu_(trayAboutMenu), about_(std::move(about)) {
     initEditorResources();
     ui->setupUi(this);
     // System menu and minimize box, no maximize box, and a task-bar button of
@@ -375,12 +368,10 @@ void TDict::DeleteItemClick() {
 void TDict::HelpContextItemClick() {}
 
 void TDict::AboutItemClick() {
+    if (!about_)
+        return;
     const TrayAboutGuard trayAbout(trayAboutMenu_);
-    about::AboutBox = new about::TAboutBox(trayIcon_, /*ownTaskBarButton=*/false, this);
-    // Modal to this window only: the tray menu stays usable meanwhile.
-    platform::execModal(about::AboutBox);
-    delete about::AboutBox;
-    about::AboutBox = nullptr;
+    about_(this);
 }
 
 void TDict::NewButtonClick() {
@@ -411,7 +402,7 @@ DictStatus TDict::OpenDict(const QString& FileName) {
     case DictStatus::Ok:
         break;
     case DictStatus::BadHeader:
-        platform::showMessage(this, text::dictHeaderMessage(FileName.toUtf8().toStdString()));
+        platform::showMessage(this, text::dictHeaderMessage(toBytes(FileName)));
         return read.status;
     case DictStatus::TooLarge:
         platform::showMessage(this, text::EditorTooLargeError);

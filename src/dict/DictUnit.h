@@ -2,7 +2,7 @@
 // The dictionary editor Dict: creates, opens, edits and saves .lofw files as
 // a grid of words and translations. One object serves one showing:
 //
-//     Dict = new TDict(En->AboutMenu, En->TrayIcon);
+//     Dict = new TDict(En->AboutMenu, showAboutBox);
 //     Dict->exec(); // returns once the fade-out has run down
 //     delete Dict;
 //     Dict = nullptr;
@@ -23,13 +23,13 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 
 class QAction;
 class QCloseEvent;
 class QKeyEvent;
-class QSystemTrayIcon;
 
 namespace Ui {
 class TDict;
@@ -46,12 +46,33 @@ class DictGridView;
 class TDict : public fade::FadingDialog {
     Q_OBJECT
   public:
+    // What the About command runs: shows the about box modal to owner (this
+    // window) and returns once it is closed. Empty: About does nothing.
+    using AboutCommand = std::function<void(QWidget* owner)>;
+
     // trayAboutMenu: the tray menu's About item, greyed out while this
-    // window's about box is open (may be null); trayIcon: handed to the about
-    // box for its update balloon (may be null). Builds the form and runs
-    // FormCreate.
-    TDict(QAction* trayAboutMenu, QSystemTrayIcon* trayIcon, QWidget* parent = nullptr);
+    // window's about box is open (may be null); about: what About runs.
+    // Builds the form and runs FormCreate.
+    TDict(QAction* trayAboutMenu, AboutCommand about, QWidget* parent = nullptr);
     ~TDict() override;
+
+  public slots:
+    // The end of a showing: the grid's editing stops before the window goes.
+    void done(int result) override;
+
+  private:
+    // Tests reach the form's handlers and state through this seam (defined
+    // with the tests).
+    friend struct TDictTestAccess;
+
+    // The fade-out start value of this window (its close request).
+    static constexpr std::int32_t FormCloseFadeOutStart = 250;
+    static constexpr int WidthPx = 450;
+    static constexpr int HeightPx = 385;
+    static constexpr int MinimumHeightPx = 200;
+    static constexpr int ToolBarHeightPx = 26;
+    static constexpr int FirstToolButtonLeftPx = 7;
+    static constexpr int StatusBarHeightPx = 20;
 
     // Handlers, named after control and event.
     void FormCreate();
@@ -86,20 +107,6 @@ class TDict : public fade::FadingDialog {
     // The current file name; empty when there is none.
     QString currentFileName() const { return OpenDialog.fileName; }
 
-    // The fade-out start value of this window (its close request).
-    static constexpr std::int32_t FormCloseFadeOutStart = 250;
-    static constexpr int WidthPx = 450;
-    static constexpr int HeightPx = 385;
-    static constexpr int MinimumHeightPx = 200;
-    static constexpr int ToolBarHeightPx = 26;
-    static constexpr int FirstToolButtonLeftPx = 7;
-    static constexpr int StatusBarHeightPx = 20;
-
-  public slots:
-    // The end of a showing: the grid's editing stops before the window goes.
-    void done(int result) override;
-
-  private:
     // A file dialog and the file name it holds.
     struct FileDialog {
         platform::FileDialogRequest request;
@@ -116,7 +123,7 @@ class TDict : public fade::FadingDialog {
     FileDialog SaveDialog;
     QString statusText_;
     QPointer<QAction> trayAboutMenu_;
-    QPointer<QSystemTrayIcon> trayIcon_;
+    AboutCommand about_;
 };
 
 // The editor while it is shown; null otherwise. Its opener sets and clears it.

@@ -38,8 +38,6 @@ class DialogFade : public QObject {
     bool FormClose();
 
     platform::Timer* FadeTimer() const { return timer_; }
-    FadeState& state() const { return state_; }
-    std::int32_t formCloseStart() const { return formCloseStart_; }
 
   private:
     void writeOpacity(std::uint8_t alpha);

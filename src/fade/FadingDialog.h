@@ -16,11 +16,6 @@ class FadingDialog : public QDialog {
         ClosesLikeTheCloseBox, // Escape is a close request
     };
 
-    // The fade's handlers, the same in every dialog.
-    void FormClose(QCloseEvent* event) { Fade->FormClose(event); }
-    void FadeTimerTimer() { Fade->FadeTimerTimer(); }
-    platform::Timer* FadeTimer() const { return Fade->FadeTimer(); }
-
   public slots:
     void reject() override;
 
@@ -33,6 +28,15 @@ class FadingDialog : public QDialog {
     DialogFade* const Fade;
 
   private:
+    // Tests reach the fade's timer and handler through this seam (defined
+    // with the tests).
+    friend struct FadingDialogTestAccess;
+
+    // The fade's handlers, the same in every dialog.
+    void FormClose(QCloseEvent* event) { Fade->FormClose(event); }
+    void FadeTimerTimer() { Fade->FadeTimerTimer(); }
+    platform::Timer* FadeTimer() const { return Fade->FadeTimer(); }
+
     const EscapeKey escape_;
 };
 

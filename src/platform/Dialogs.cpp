@@ -268,7 +268,7 @@ void openUrl(const std::string& url) {
         urlSink()(url);
         return;
     }
-    QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+    QDesktopServices::openUrl(QUrl(fromBytes(url)));
 }
 
 void setUrlSink(std::function<void(const std::string&)> sink) {

@@ -3,6 +3,7 @@
 #include "core/Messages.h"
 #include "core/Version.h"
 #include "fade/DialogFade.h"
+#include "platform/Colour.h"
 #include "platform/Text.h"
 
 #include "ui_OptionsUnit.h"
@@ -64,17 +65,6 @@ std::array<QRadioButton*, 9> positionButtons(const Ui::TOptions& ui) {
 
 // ---- colour button --------------------------------------------------------
 
-QColor swatchColour(Colour colour) {
-    return QColor(static_cast<int>(colour & 0xffu), static_cast<int>((colour >> 8) & 0xffu),
-                  static_cast<int>((colour >> 16) & 0xffu));
-}
-
-Colour colourFromChooser(const QColor& chosen) {
-    const QColor rgb = chosen.toRgb();
-    return static_cast<Colour>(rgb.red()) | (static_cast<Colour>(rgb.green()) << 8) |
-           (static_cast<Colour>(rgb.blue()) << 16);
-}
-
 TColorButton::TColorButton(QWidget* parent) : QPushButton(parent) {
     connect(this, &QPushButton::clicked, this, &TColorButton::chooseColour);
 }
@@ -84,13 +74,12 @@ void TColorButton::setButtonColor(Colour colour) {
         return;
     colour_ = colour;
     update();
-    emit colorChanged(colour_);
 }
 
 void TColorButton::chooseColour() {
-    const QColor chosen = QColorDialog::getColor(swatchColour(colour_), this);
+    const QColor chosen = QColorDialog::getColor(platform::toQColor(colour_), this);
     if (chosen.isValid()) // invalid: the chooser was cancelled
-        setButtonColor(colourFromChooser(chosen));
+        setButtonColor(platform::fromQColor(chosen));
 }
 
 void TColorButton::paintEvent(QPaintEvent* event) {
@@ -109,7 +98,7 @@ void TColorButton::paintEvent(QPaintEvent* event) {
     painter.fillRect(swatch, frame);
     painter.fillRect(
         swatch.adjusted(BorderWidth - 1, BorderWidth - 1, 1 - BorderWidth, 1 - BorderWidth),
-        swatchColour(colour_));
+        platform::toQColor(colour_));
 }
 
 // ---- number box -------------------------------------------------------------

@@ -43,21 +43,18 @@ namespace velix::settings {
 class TColorButton : public QPushButton {
     Q_OBJECT
   public:
-    static constexpr int BorderWidth = 2;
-    static constexpr int ButtonColorSize = 16;
-
     explicit TColorButton(QWidget* parent = nullptr);
 
     Colour ButtonColor() const { return colour_; }
     void setButtonColor(Colour colour);
 
-  signals:
-    void colorChanged(velix::settings::Colour colour);
-
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    static constexpr int BorderWidth = 2;
+    static constexpr int ButtonColorSize = 16;
+
     void chooseColour();
 
     Colour colour_ = 0;
@@ -76,11 +73,6 @@ class TNumberBox : public QSpinBox {
     void fixup(QString& input) const override;
 };
 
-// The red, green and blue of a stored colour (its low three bytes).
-QColor swatchColour(Colour colour);
-// A chosen colour as a stored one: red, green and blue, nothing else.
-Colour colourFromChooser(const QColor& chosen);
-
 // The entries of the font list: every family once (a family that the font
 // database lists once per foundry as "Name [Foundry]" counts once), sorted
 // without regard to letter case.
@@ -96,16 +88,6 @@ class TOptions : public fade::FadingDialog {
     explicit TOptions(QWidget* parent = nullptr);
     ~TOptions() override;
 
-    // Handlers, named after control and event.
-    void FormCreate();
-    void FontBoxChange();
-    void DictButtonClick();
-    void SaveButtonClick();
-    void CancelButtonClick();
-
-    // The open-file dialog of DictButtonClick.
-    const platform::FileDialogRequest& OpenDialog() const { return OpenDialog_; }
-
     // The fade-out start values of this dialog.
     static constexpr std::int32_t ButtonFadeOutStart = 250;
     static constexpr std::int32_t FormCloseFadeOutStart = 255;
@@ -114,6 +96,13 @@ class TOptions : public fade::FadingDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Handlers, named after control and event.
+    void FormCreate();
+    void FontBoxChange();
+    void DictButtonClick();
+    void SaveButtonClick();
+    void CancelButtonClick();
+
     // What the controls hold, as the save writes it.
     DialogSettings controlValues();
 

@@ -3,6 +3,7 @@
 #include "core/FileIO.h"
 #include "core/Messages.h"
 #include "core/SettingsFile.h"
+#include "platform/Text.h"
 
 #include <QStandardPaths>
 
@@ -116,10 +117,12 @@ std::optional<std::string> enterStorage() {
     const std::string exeDir = executableDir();
     if (exeDir.empty())
         return std::nullopt; // SettingsFile() then has no path, and says so at a save
-    const StorageLayout layout = chooseStorage(
-        storageFactsFor(exeDir), exeDir,
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString(),
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString());
+    const StorageLayout layout =
+        chooseStorage(storageFactsFor(exeDir), exeDir,
+                      platform::fileSystemName(
+                          QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)),
+                      platform::fileSystemName(
+                          QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)));
     if (layout.mode == StorageMode::Portable)
         return std::nullopt;
     // Settings go to the XDG file even when its folder cannot be made: a save

@@ -6,6 +6,8 @@
 #include "platform/HttpGet.h"
 #include "platform/Timer.h"
 #include "platform/WebSite.h"
+#include "support/FormTestAccess.h"
+#include "support/QtText.h"
 #include "support/TestFiles.h"
 
 #include <QApplication>
@@ -45,6 +47,8 @@
 namespace fs = std::filesystem;
 using velix::about::AboutBox;
 using velix::about::TAboutBox;
+using velix::about::TAboutBoxTestAccess;
+using velix::testing::q;
 using velix::testing::readRaw;
 using velix::testing::writeRaw;
 
@@ -234,7 +238,7 @@ class AboutBoxTest : public ::testing::Test {
 
     // One tick of FadeTimer; the opacity the window holds afterwards.
     static int tick(TAboutBox* box) {
-        box->FadeTimerTimer();
+        TAboutBoxTestAccess{*box}.FadeTimerTimer();
         return static_cast<int>(std::lround(box->windowOpacity() * 255));
     }
     // Ticks until the box closes (or limit ticks); the opacities written.
@@ -276,36 +280,44 @@ TEST_F(AboutBoxTest, CaptionsFontsAndDesign) {
     EXPECT_EQ(box->minimumSize(), box->maximumSize()); // fixed size
     EXPECT_FALSE(box->windowFlags() & Qt::WindowMinMaxButtonsHint);
     EXPECT_TRUE(box->windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_EQ(box->Box->geometry(), QRect(0, 0, 301, 157));
+    EXPECT_EQ(TAboutBoxTestAccess{*box}.Box()->geometry(), QRect(0, 0, 301, 157));
 
-    EXPECT_EQ(box->VersionLabel->text(), QStringLiteral("Velix 1.7.5"));
-    EXPECT_EQ(box->InfoLabel->text(), QStringLiteral("(Запоминание иностранных слов)"));
-    EXPECT_FALSE(box->CopyLabel->text().isEmpty());
-    EXPECT_EQ(box->UrlLabel->text(), QString::fromStdString(server_.host()));
-    EXPECT_EQ(box->OkButton->text(), QStringLiteral("Ok"));
+    EXPECT_EQ(TAboutBoxTestAccess{*box}.VersionLabel()->text(), QStringLiteral("Velix 1.7.5"));
+    EXPECT_EQ(TAboutBoxTestAccess{*box}.InfoLabel()->text(),
+              QStringLiteral("(Запоминание иностранных слов)"));
+    EXPECT_FALSE(TAboutBoxTestAccess{*box}.CopyLabel()->text().isEmpty());
+    EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->text(), QString::fromStdString(server_.host()));
+    EXPECT_EQ(TAboutBoxTestAccess{*box}.OkButton()->text(), QStringLiteral("Ok"));
 
-    EXPECT_EQ(box->VersionLabel->y(), -8);
-    EXPECT_EQ(box->InfoLabel->y(), 40);
-    EXPECT_EQ(box->CopyLabel->y(), 62);
-    EXPECT_EQ(box->UrlLabel->y(), 84);
-    EXPECT_EQ(box->OkButton->geometry(), QRect(102, 109, 75, 25));
+    EXPECT_EQ(TAboutBoxTestAccess{*box}.VersionLabel()->y(), -8);
+    EXPECT_EQ(TAboutBoxTestAccess{*box}.InfoLabel()->y(), 40);
+    EXPECT_EQ(TAboutBoxTestAccess{*box}.CopyLabel()->y(), 62);
+    EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->y(), 84);
+    EXPECT_EQ(TAboutBoxTestAccess{*box}.OkButton()->geometry(), QRect(102, 109, 75, 25));
 
-    EXPECT_EQ(box->VersionLabel->font().pixelSize(), 45);
-    for (QLabel* label : {box->InfoLabel, box->CopyLabel, box->UrlLabel})
+    EXPECT_EQ(TAboutBoxTestAccess{*box}.VersionLabel()->font().pixelSize(), 45);
+    for (QLabel* label :
+         {TAboutBoxTestAccess{*box}.InfoLabel(), TAboutBoxTestAccess{*box}.CopyLabel(),
+          TAboutBoxTestAccess{*box}.UrlLabel()})
         EXPECT_EQ(label->font().pixelSize(), 13);
-    for (QLabel* label : {box->VersionLabel, box->InfoLabel, box->CopyLabel, box->UrlLabel}) {
+    for (QLabel* label :
+         {TAboutBoxTestAccess{*box}.VersionLabel(), TAboutBoxTestAccess{*box}.InfoLabel(),
+          TAboutBoxTestAccess{*box}.CopyLabel(), TAboutBoxTestAccess{*box}.UrlLabel()}) {
         EXPECT_TRUE(label->font().families().startsWith(QStringLiteral("Georgia")));
         EXPECT_EQ(label->textFormat(), Qt::PlainText);
         // Sized to its caption.
         EXPECT_EQ(label->size(), label->sizeHint());
     }
     // Georgia, or a serif face in its place.
-    const QString face = QFontInfo(box->VersionLabel->font()).family();
+    const QString face = QFontInfo(TAboutBoxTestAccess{*box}.VersionLabel()->font()).family();
     EXPECT_TRUE(face == "Georgia" || face == "Gelasio" || face.contains("Serif"))
         << face.toStdString();
-    EXPECT_EQ(box->UrlLabel->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-    EXPECT_EQ(box->VersionLabel->palette().color(QPalette::WindowText), QColor(Qt::black));
-    EXPECT_EQ(box->InfoLabel->palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->palette().color(QPalette::WindowText),
+              QColor(0, 0, 255));
+    EXPECT_EQ(TAboutBoxTestAccess{*box}.VersionLabel()->palette().color(QPalette::WindowText),
+              QColor(Qt::black));
+    EXPECT_EQ(TAboutBoxTestAccess{*box}.InfoLabel()->palette().color(QPalette::WindowText),
+              QColor(Qt::black));
 
     EXPECT_TRUE(messages_.empty());
     EXPECT_TRUE(balloons_.empty());
@@ -315,16 +327,17 @@ TEST_F(AboutBoxTest, ShowingCentresControlsAndTheBoxAndStartsTheFadeIn) {
     serve("175\r\n1.7.5\r\n");
     TAboutBox* box = open();
     // Armed in FormCreate at opacity 5; no tick before the box is shown.
-    EXPECT_TRUE(box->FadeTimer()->enabled());
-    EXPECT_EQ(box->FadeTimer()->interval(), 1);
+    EXPECT_TRUE(TAboutBoxTestAccess{*box}.FadeTimer()->enabled());
+    EXPECT_EQ(TAboutBoxTestAccess{*box}.FadeTimer()->interval(), 1);
     EXPECT_EQ(std::lround(box->windowOpacity() * 255), 5);
     EXPECT_FALSE(velix::about::AboutFadeState().CloseAllowed);
 
     box->show();
-    EXPECT_EQ(box->OkButton->x(), 113);
-    for (QWidget* control :
-         {static_cast<QWidget*>(box->UrlLabel), static_cast<QWidget*>(box->VersionLabel),
-          static_cast<QWidget*>(box->InfoLabel), static_cast<QWidget*>(box->CopyLabel)})
+    EXPECT_EQ(TAboutBoxTestAccess{*box}.OkButton()->x(), 113);
+    for (QWidget* control : {static_cast<QWidget*>(TAboutBoxTestAccess{*box}.UrlLabel()),
+                             static_cast<QWidget*>(TAboutBoxTestAccess{*box}.VersionLabel()),
+                             static_cast<QWidget*>(TAboutBoxTestAccess{*box}.InfoLabel()),
+                             static_cast<QWidget*>(TAboutBoxTestAccess{*box}.CopyLabel())})
         EXPECT_EQ(control->x(), 301 / 2 - control->width() / 2);
     const QRect screen = box->screen()->geometry();
     EXPECT_EQ(box->x(), screen.x() + (screen.width() - 301) / 2);
@@ -335,7 +348,7 @@ TEST_F(AboutBoxTest, LinkHoverStylesAndClick) {
     serve("175\r\n1.7.5\r\n");
     TAboutBox* box = open();
     box->show();
-    QLabel* link = box->UrlLabel;
+    QLabel* link = TAboutBoxTestAccess{*box}.UrlLabel();
     QFont styled = link->font();
     styled.setBold(true);
     styled.setItalic(true);
@@ -371,15 +384,15 @@ TEST_F(AboutBoxTest, FadeInThenOkFadesOutFrom255AndCloses) {
     TAboutBox* box = open();
     box->show();
     std::vector<int> fadeIn;
-    while (box->FadeTimer()->enabled() && fadeIn.size() < 100)
+    while (TAboutBoxTestAccess{*box}.FadeTimer()->enabled() && fadeIn.size() < 100)
         fadeIn.push_back(tick(box));
     // 26 writing ticks, the 27th stops the timer and leaves 255.
     std::vector<int> expected = range(5, 255, 10);
     expected.push_back(255);
     EXPECT_EQ(fadeIn, expected);
 
-    QTest::mouseClick(box->OkButton, Qt::LeftButton);
-    EXPECT_TRUE(box->FadeTimer()->enabled());
+    QTest::mouseClick(TAboutBoxTestAccess{*box}.OkButton(), Qt::LeftButton);
+    EXPECT_TRUE(TAboutBoxTestAccess{*box}.FadeTimer()->enabled());
     int ticks = 0;
     std::vector<int> written;
     while (box->isVisible() && ticks < 100) {
@@ -391,7 +404,7 @@ TEST_F(AboutBoxTest, FadeInThenOkFadesOutFrom255AndCloses) {
     EXPECT_EQ(ticks, 27);
     EXPECT_FALSE(box->isVisible());
     EXPECT_EQ(std::lround(box->windowOpacity() * 255), 5); // never 0
-    EXPECT_FALSE(box->FadeTimer()->enabled());
+    EXPECT_FALSE(TAboutBoxTestAccess{*box}.FadeTimer()->enabled());
 }
 
 TEST_F(AboutBoxTest, EnterOnTheFocusedOkPressesIt) {
@@ -403,12 +416,12 @@ TEST_F(AboutBoxTest, EnterOnTheFocusedOkPressesIt) {
         box->show();
         box->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(box));
-        box->OkButton->setFocus();
-        ASSERT_EQ(QApplication::focusWidget(), box->OkButton);
-        QTest::keyClick(box->OkButton, key, modifiers);
+        TAboutBoxTestAccess{*box}.OkButton()->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), TAboutBoxTestAccess{*box}.OkButton());
+        QTest::keyClick(TAboutBoxTestAccess{*box}.OkButton(), key, modifiers);
         EXPECT_FALSE(velix::about::AboutFadeState().FadeIn) << "the fade-out has started";
         EXPECT_EQ(velix::about::AboutFadeState().FadeAlpha, TAboutBox::OkFadeOutStart);
-        EXPECT_TRUE(box->FadeTimer()->enabled());
+        EXPECT_TRUE(TAboutBoxTestAccess{*box}.FadeTimer()->enabled());
     }
 }
 
@@ -449,7 +462,7 @@ TEST_F(AboutBoxTest, NewerBuildShowsTheNoticeAndTheBalloon) {
     serve("176\r\n1.7.6\r\n");
     TAboutBox* box = open();
 
-    EXPECT_EQ(box->UrlLabel->text(), UpdatePrefix + "1.7.6");
+    EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->text(), UpdatePrefix + "1.7.6");
     ASSERT_EQ(balloons_.size(), 1u);
     const QString balloonText = QStringLiteral("Новая версия программы Velix 1.7.6 доступна для "
                                                "скачивания на сайте ") +
@@ -464,9 +477,11 @@ TEST_F(AboutBoxTest, NewerBuildShowsTheNoticeAndTheBalloon) {
 
     // Centred at its own width; the click still opens the home page.
     box->show();
-    EXPECT_EQ(box->UrlLabel->x(), 150 - box->UrlLabel->width() / 2);
-    EXPECT_EQ(box->UrlLabel->size(), box->UrlLabel->sizeHint());
-    QTest::mouseClick(box->UrlLabel, Qt::LeftButton);
+    EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->x(),
+              150 - TAboutBoxTestAccess{*box}.UrlLabel()->width() / 2);
+    EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->size(),
+              TAboutBoxTestAccess{*box}.UrlLabel()->sizeHint());
+    QTest::mouseClick(TAboutBoxTestAccess{*box}.UrlLabel(), Qt::LeftButton);
     ASSERT_EQ(urls_.size(), 1u);
     EXPECT_EQ(urls_[0], "http://" + server_.host());
 }
@@ -475,9 +490,10 @@ TEST_F(AboutBoxTest, NoticeWiderThanTheBoxGetsANegativeLeft) {
     serve("500\n1.7.6 with a very long description of everything that is new in it\n");
     TAboutBox* box = open();
     box->show();
-    EXPECT_GT(box->UrlLabel->width(), 301);
-    EXPECT_LT(box->UrlLabel->x(), 0);
-    EXPECT_EQ(box->UrlLabel->x(), 150 - box->UrlLabel->width() / 2);
+    EXPECT_GT(TAboutBoxTestAccess{*box}.UrlLabel()->width(), 301);
+    EXPECT_LT(TAboutBoxTestAccess{*box}.UrlLabel()->x(), 0);
+    EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->x(),
+              150 - TAboutBoxTestAccess{*box}.UrlLabel()->width() / 2);
 }
 
 TEST_F(AboutBoxTest, ResponsesAndTheirOutcomes) {
@@ -519,14 +535,15 @@ TEST_F(AboutBoxTest, ResponsesAndTheirOutcomes) {
         TAboutBox* box = open();
         switch (c.expect) {
         case Expect::NoNotice:
-            EXPECT_EQ(box->UrlLabel->text(), QString::fromStdString(server_.host()));
+            EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->text(),
+                      QString::fromStdString(server_.host()));
             EXPECT_TRUE(balloons_.empty());
             EXPECT_TRUE(messages_.empty());
             EXPECT_FALSE(fs::exists(temp()));
             break;
         case Expect::Notice:
-            EXPECT_EQ(box->UrlLabel->text(), UpdatePrefix + c.versionText);
-            EXPECT_EQ(box->UrlLabel->textFormat(), Qt::PlainText);
+            EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->text(), UpdatePrefix + c.versionText);
+            EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->textFormat(), Qt::PlainText);
             ASSERT_EQ(balloons_.size(), 1u);
             EXPECT_TRUE(balloons_[0].text.contains(c.versionText));
             EXPECT_TRUE(messages_.empty());
@@ -535,15 +552,15 @@ TEST_F(AboutBoxTest, ResponsesAndTheirOutcomes) {
         case Expect::ErrorBoxFileKept:
             ASSERT_EQ(messages_.size(), 1u);
             EXPECT_EQ(messages_[0].kind, velix::platform::BoxKind::Error);
-            EXPECT_EQ(messages_[0].text,
-                      QString::fromUtf8(velix::text::UpdateInvalidNumberReason.data(),
-                                        velix::text::UpdateInvalidNumberReason.size()));
-            EXPECT_EQ(box->UrlLabel->text(), QString::fromStdString(server_.host()));
+            EXPECT_EQ(messages_[0].text, q(velix::text::UpdateInvalidNumberReason));
+            EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->text(),
+                      QString::fromStdString(server_.host()));
             EXPECT_TRUE(balloons_.empty());
             EXPECT_EQ(readRaw(temp()), c.body);
             // The box still opens: caption set, fade-in armed.
-            EXPECT_EQ(box->VersionLabel->text(), QStringLiteral("Velix 1.7.5"));
-            EXPECT_TRUE(box->FadeTimer()->enabled());
+            EXPECT_EQ(TAboutBoxTestAccess{*box}.VersionLabel()->text(),
+                      QStringLiteral("Velix 1.7.5"));
+            EXPECT_TRUE(TAboutBoxTestAccess{*box}.FadeTimer()->enabled());
             EXPECT_TRUE(velix::about::AboutFadeState().FadeIn);
             break;
         }
@@ -596,7 +613,7 @@ TEST_F(AboutBoxTest, NoServerOrNoAnswerIsSilent) {
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(server_.requests().size(), 1u);
     EXPECT_LT(waited, std::chrono::seconds(20)); // the read time-out ended it
-    EXPECT_EQ(box->UrlLabel->text(), QString::fromStdString(server_.host()));
+    EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->text(), QString::fromStdString(server_.host()));
     EXPECT_TRUE(messages_.empty());
     EXPECT_TRUE(balloons_.empty());
     EXPECT_FALSE(fs::exists(temp()));
@@ -619,7 +636,7 @@ TEST_F(AboutBoxTest, WithoutTheHttpLibraryTheCheckFailsAsATransferSilently) {
 
     TAboutBox* box = open();
     EXPECT_TRUE(server_.requests().empty());
-    EXPECT_EQ(box->UrlLabel->text(), QString::fromStdString(server_.host()));
+    EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->text(), QString::fromStdString(server_.host()));
     EXPECT_TRUE(messages_.empty());
     EXPECT_TRUE(balloons_.empty());
     EXPECT_FALSE(fs::exists(temp()));
@@ -628,7 +645,7 @@ TEST_F(AboutBoxTest, WithoutTheHttpLibraryTheCheckFailsAsATransferSilently) {
     velix::platform::setHttpLibraryForTesting(std::nullopt);
     box = open();
     EXPECT_EQ(server_.requests().size(), 1u);
-    EXPECT_EQ(box->UrlLabel->text(), UpdatePrefix + "1.7.6");
+    EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->text(), UpdatePrefix + "1.7.6");
 }
 
 TEST_F(AboutBoxTest, AnExistingTempFileIsTruncatedBeforeTheRequestAndRemoved) {
@@ -644,7 +661,7 @@ TEST_F(AboutBoxTest, AnExistingTempFileIsTruncatedBeforeTheRequestAndRemoved) {
     EXPECT_EQ(sizeDuringRequest.load(), 0);
     EXPECT_FALSE(fs::exists(temp()));
     EXPECT_TRUE(balloons_.empty()); // the old 999 was not read
-    EXPECT_EQ(box->UrlLabel->text(), QString::fromStdString(server_.host()));
+    EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->text(), QString::fromStdString(server_.host()));
 }
 
 TEST_F(AboutBoxTest, TempFileThatCannotBeCreatedGivesTheErrorBoxAndNoRequest) {
@@ -667,13 +684,13 @@ TEST_F(AboutBoxTest, TempFileThatCannotBeCreatedGivesTheErrorBoxAndNoRequest) {
 
         ASSERT_EQ(messages_.size(), 1u);
         EXPECT_EQ(messages_[0].kind, velix::platform::BoxKind::Error);
-        EXPECT_EQ(messages_[0].text, QString::fromUtf8(velix::text::UpdateTempCreateReason.data(),
-                                                       velix::text::UpdateTempCreateReason.size()));
+        EXPECT_EQ(messages_[0].text, q(velix::text::UpdateTempCreateReason));
         EXPECT_EQ(server_.requests().size(), requestsBefore);
-        EXPECT_EQ(box->UrlLabel->text(), QString::fromStdString(server_.host()));
+        EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->text(),
+                  QString::fromStdString(server_.host()));
         EXPECT_TRUE(balloons_.empty());
-        EXPECT_EQ(box->VersionLabel->text(), QStringLiteral("Velix 1.7.5"));
-        EXPECT_TRUE(box->FadeTimer()->enabled());
+        EXPECT_EQ(TAboutBoxTestAccess{*box}.VersionLabel()->text(), QStringLiteral("Velix 1.7.5"));
+        EXPECT_TRUE(TAboutBoxTestAccess{*box}.FadeTimer()->enabled());
         EXPECT_EQ(readRaw(target), "keep me");
     }
 }
@@ -689,7 +706,7 @@ TEST_F(AboutBoxTest, TempFileThatCannotBeReopenedEndsTheCheckSilently) {
     TAboutBox* box = open();
     EXPECT_TRUE(messages_.empty());
     EXPECT_TRUE(balloons_.empty());
-    EXPECT_EQ(box->UrlLabel->text(), QString::fromStdString(server_.host()));
+    EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->text(), QString::fromStdString(server_.host()));
     EXPECT_TRUE(fs::is_directory(temp())); // left in place
 }
 
@@ -697,9 +714,9 @@ TEST_F(AboutBoxTest, WithoutATrayIconTheNoticeStillShowsInTheBox) {
     serve("176\r\n1.7.6\r\n");
     delete AboutBox;
     AboutBox = new TAboutBox(nullptr, false);
-    EXPECT_EQ(AboutBox->UrlLabel->text(), UpdatePrefix + "1.7.6");
+    EXPECT_EQ(TAboutBoxTestAccess{*AboutBox}.UrlLabel()->text(), UpdatePrefix + "1.7.6");
     EXPECT_TRUE(balloons_.empty());
-    EXPECT_FALSE(AboutBox->ownTaskBarButton());
+    EXPECT_FALSE(TAboutBoxTestAccess{*AboutBox}.ownTaskBarButton());
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 // the status texts, byte-exact round trips and the fade.
 #include "dict/DictUnit.h"
 
-#include "about/AboutUnit.h"
 #include "core/DictFormat.h"
 #include "core/FileIO.h"
 #include "core/Messages.h"
@@ -12,7 +11,9 @@
 #include "fade/DialogFade.h"
 #include "platform/Dialogs.h"
 #include "platform/Timer.h"
-#include "platform/WebSite.h"
+#include "support/DictBytes.h"
+#include "support/FormTestAccess.h"
+#include "support/QtText.h"
 #include "support/TestFiles.h"
 
 #include <QAction>
@@ -28,7 +29,6 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QStyle>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
@@ -45,6 +45,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,24 +53,12 @@
 namespace velix::dict {
 namespace {
 
-QString q(std::string_view bytes) {
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-std::string fsName(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
+using velix::testing::fsName;
+using velix::testing::q;
+using velix::testing::unscramble;
 
 std::string fileBytes(const QString& path) {
     return platform::readWholeFile(fsName(path)).bytes;
-}
-
-// The file's text bytes, every byte taken back by the scramble offset.
-std::string decoded(const std::string& stored) {
-    std::string text = stored;
-    for (char& c : text)
-        c = static_cast<char>(static_cast<unsigned char>(c) - DictScrambleOffset);
-    return text;
 }
 
 std::vector<DictRow> numberedRows(int count) {
@@ -77,17 +66,6 @@ std::vector<DictRow> numberedRows(int count) {
     for (int i = 1; i <= count; ++i)
         rows.push_back({"word" + std::to_string(i), "перевод" + std::to_string(i)});
     return rows;
-}
-
-// A port on the loopback address that nobody listens on: the about box's
-// update check fails there at once and says nothing.
-std::string unusedLoopbackHost() {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return "127.0.0.1:9";
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return "127.0.0.1:" + std::to_string(port);
 }
 
 // The offscreen platform cannot set a window's opacity and says so at every
@@ -103,7 +81,6 @@ class DictEditorTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         qInstallMessageHandler(dropOpacityWarnings);
-        setWebSiteHostForTesting(unusedLoopbackHost());
         platform::clearFileDialogSeam();
         platform::setMessageSink(
             [this](const platform::ShownMessage& message) { messages.push_back(message); });
@@ -133,7 +110,8 @@ class DictEditorTest : public ::testing::Test {
         QApplication::processEvents();
     }
 
-    DictGridView* grid() const { return editor->StringGrid(); }
+    TDictTestAccess form() const { return {*editor}; }
+    DictGridView* grid() const { return form().StringGrid(); }
     DictGridModel* model() const { return grid()->gridModel(); }
     const std::vector<DictRow>& rows() const { return model()->rows(); }
     void setRows(std::vector<DictRow> rows, int cursorRow = 0, int cursorColumn = 0) {
@@ -211,8 +189,8 @@ TEST_F(DictEditorTest, FreshWindowIsTheDesignedForm) {
 
     // One empty data row, no file, no status.
     EXPECT_EQ(rows(), std::vector<DictRow>{DictRow{}});
-    EXPECT_TRUE(editor->currentFileName().isEmpty());
-    EXPECT_TRUE(editor->statusText().isEmpty());
+    EXPECT_TRUE(form().currentFileName().isEmpty());
+    EXPECT_TRUE(form().statusText().isEmpty());
     EXPECT_EQ(grid()->currentRow(), 0);
 
     editor->show();
@@ -348,20 +326,20 @@ TEST_F(DictEditorTest, NewEmptiesTheGridAndForgetsTheFile) {
         create();
         if (c.openFileFirst) {
             answer(writeDictFile("new.lofw", c.before));
-            editor->OpenItemClick();
-            ASSERT_FALSE(editor->currentFileName().isEmpty());
+            form().OpenItemClick();
+            ASSERT_FALSE(form().currentFileName().isEmpty());
         } else {
             setRows(c.before);
         }
-        editor->NewtemClick();
+        form().NewtemClick();
         EXPECT_EQ(rows(), std::vector<DictRow>{DictRow{}});
         EXPECT_EQ(grid()->currentRow(), 0);
-        EXPECT_TRUE(editor->currentFileName().isEmpty());
-        EXPECT_EQ(editor->statusText(), q(text::EditorNewStatus));
+        EXPECT_TRUE(form().currentFileName().isEmpty());
+        EXPECT_EQ(form().statusText(), q(text::EditorNewStatus));
         EXPECT_TRUE(messages.empty());
         // Nothing current any more: Save asks for a name.
         answer({});
-        editor->SaveItemClick();
+        form().SaveItemClick();
         EXPECT_TRUE(platform::fileDialogRequests().back().save);
         platform::clearFileDialogSeam();
     }
@@ -373,7 +351,7 @@ TEST_F(DictEditorTest, OpenLoadsTheFileAndMakesItCurrent) {
     create();
     const QString file = writeDictFile("words.lofw", numberedRows(3));
     answer(file);
-    editor->OpenButtonClick();
+    form().OpenButtonClick();
 
     ASSERT_EQ(dialogsAsked(), 1u);
     const platform::FileDialogRequest& asked = platform::fileDialogRequests().front();
@@ -382,25 +360,24 @@ TEST_F(DictEditorTest, OpenLoadsTheFileAndMakesItCurrent) {
     EXPECT_EQ(asked.defaultSuffix, QStringLiteral("lofw"));
 
     EXPECT_EQ(rows(), numberedRows(3));
-    EXPECT_EQ(editor->currentFileName(), file);
-    EXPECT_EQ(editor->statusText(), status(file, text::EditorOpenedStatus));
-    EXPECT_EQ(editor->statusText(),
-              QStringLiteral("Файл \"") + file + QStringLiteral("\" открыт."));
+    EXPECT_EQ(form().currentFileName(), file);
+    EXPECT_EQ(form().statusText(), status(file, text::EditorOpenedStatus));
+    EXPECT_EQ(form().statusText(), QStringLiteral("Файл \"") + file + QStringLiteral("\" открыт."));
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(model()->headerData(2, Qt::Vertical).toString(), QStringLiteral("3"));
 
-    EXPECT_EQ(editor->findChild<QLabel*>("SimpleText")->text(), editor->statusText());
+    EXPECT_EQ(editor->findChild<QLabel*>("SimpleText")->text(), form().statusText());
 
     // A dictionary of only its three header lines has no data rows.
     const QString headerOnly = path("header-only.lofw");
     ASSERT_FALSE(platform::writeFileAtomically(fsName(headerOnly),
                                                EncodeDictLine("Velix higher 1.6\n\r\n\r$\n\r")));
     answer(headerOnly);
-    editor->OpenItemClick();
+    form().OpenItemClick();
     EXPECT_TRUE(rows().empty());
     EXPECT_EQ(grid()->currentRow(), -1);
     // Insert then gives one empty row.
-    editor->InsertItemClick();
+    form().InsertItemClick();
     EXPECT_EQ(rows(), std::vector<DictRow>{DictRow{}});
 }
 
@@ -412,13 +389,13 @@ TEST_F(DictEditorTest, FileNameInTheStatusBarIsPlainText) {
     const QString file = writeDictFile("<b>x</b>.lofw", numberedRows(1));
     ASSERT_TRUE(file.endsWith(QStringLiteral("/<b>x</b>.lofw")));
     answer(file);
-    editor->OpenItemClick();
-    ASSERT_EQ(editor->statusText(), status(file, text::EditorOpenedStatus));
+    form().OpenItemClick();
+    ASSERT_EQ(form().statusText(), status(file, text::EditorOpenedStatus));
 
     auto* label = editor->findChild<QLabel*>("SimpleText");
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
-    EXPECT_EQ(label->text(), editor->statusText());
+    EXPECT_EQ(label->text(), form().statusText());
     // The tooltip holds the whole text for a path cut short in the bar; Qt
     // takes a tooltip that looks like markup as rich text, so it must show
     // the name's characters as they are.
@@ -429,7 +406,7 @@ TEST_F(DictEditorTest, FileNameInTheStatusBarIsPlainText) {
             shown.setHtml(tip);
         else
             shown.setPlainText(tip);
-        EXPECT_EQ(shown.toPlainText(), editor->statusText()) << tip.toStdString();
+        EXPECT_EQ(shown.toPlainText(), form().statusText()) << tip.toStdString();
     }
 }
 
@@ -443,15 +420,15 @@ TEST_F(DictEditorTest, StatusBarShortensTheFileNameNeverTheMessage) {
     ASSERT_FALSE(platform::writeFileAtomically(fsName(file), buildDictFile(numberedRows(1))));
     ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner));
     answer(file);
-    editor->OpenItemClick();
-    editor->SaveItemClick(); // the file is read-only: not saved
-    ASSERT_EQ(editor->statusText(), status(file, text::EditorNotSavedStatus));
+    form().OpenItemClick();
+    form().SaveItemClick(); // the file is read-only: not saved
+    ASSERT_EQ(form().statusText(), status(file, text::EditorNotSavedStatus));
     for (int width : {450, 300}) {
         SCOPED_TRACE(width);
         editor->resize(width, editor->height());
         QApplication::processEvents();
-        const QString shown = editor->shownStatusText();
-        EXPECT_NE(shown, editor->statusText()) << "the text is shortened";
+        const QString shown = form().shownStatusText();
+        EXPECT_NE(shown, form().statusText()) << "the text is shortened";
         EXPECT_TRUE(shown.startsWith(QStringLiteral("Файл \""))) << shown.toStdString();
         EXPECT_TRUE(shown.endsWith(QStringLiteral("\" ") + q(text::EditorNotSavedStatus)))
             << shown.toStdString();
@@ -464,11 +441,11 @@ TEST_F(DictEditorTest, CancelledOpenChangesNothing) {
     create();
     setRows(numberedRows(2));
     answer({});
-    editor->OpenItemClick();
+    form().OpenItemClick();
     EXPECT_EQ(dialogsAsked(), 1u);
     EXPECT_EQ(rows(), numberedRows(2));
-    EXPECT_TRUE(editor->statusText().isEmpty());
-    EXPECT_TRUE(editor->currentFileName().isEmpty());
+    EXPECT_TRUE(form().statusText().isEmpty());
+    EXPECT_TRUE(form().currentFileName().isEmpty());
     EXPECT_TRUE(messages.empty());
 }
 
@@ -497,24 +474,24 @@ TEST_F(DictEditorTest, RejectedOpenKeepsTheGridAndTheCurrentFileAndSaysSo) {
         messages.clear();
         const QString current = writeDictFile("current.lofw", numberedRows(2));
         answer(current);
-        editor->OpenItemClick();
+        form().OpenItemClick();
         model()->setCell(0, 0, "edited");
         const std::vector<DictRow> grid = rows();
 
         const QString rejected = c.file(*this);
         const std::string rejectedBytes = fileBytes(rejected);
         answer(rejected);
-        editor->OpenItemClick();
+        form().OpenItemClick();
 
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text, platform::messageTextForDisplay(c.message(rejected)));
         EXPECT_EQ(rows(), grid) << "the grid stays as it was";
-        EXPECT_EQ(editor->statusText(), status(rejected, c.outcome));
-        EXPECT_FALSE(editor->statusText().endsWith(q(text::EditorOpenedStatus)));
+        EXPECT_EQ(form().statusText(), status(rejected, c.outcome));
+        EXPECT_FALSE(form().statusText().endsWith(q(text::EditorOpenedStatus)));
         // The file that did not load is not current: Save writes the grid to
         // the file it came from and leaves the rejected one alone.
-        EXPECT_EQ(editor->currentFileName(), current);
-        editor->SaveItemClick();
+        EXPECT_EQ(form().currentFileName(), current);
+        form().SaveItemClick();
         EXPECT_EQ(parseDictForEditor(fileBytes(current)).rows, grid);
         EXPECT_EQ(fileBytes(rejected), rejectedBytes);
         platform::clearFileDialogSeam();
@@ -526,7 +503,7 @@ TEST_F(DictEditorTest, AFileBeyondTheSizeLimitIsRefusedBeforeItIsRead) {
     messages.clear();
     const QString current = writeDictFile("current.lofw", numberedRows(2));
     answer(current);
-    editor->OpenItemClick();
+    form().OpenItemClick();
     const std::vector<DictRow> grid = rows();
 
     // A valid dictionary made sparse beyond the limit: its size costs nothing
@@ -534,12 +511,12 @@ TEST_F(DictEditorTest, AFileBeyondTheSizeLimitIsRefusedBeforeItIsRead) {
     const QString big = writeDictFile("big.lofw", numberedRows(1));
     std::filesystem::resize_file(fsName(big), EditorMaxFileBytes + 1);
     answer(big);
-    editor->OpenItemClick();
+    form().OpenItemClick();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, platform::messageTextForDisplay(text::EditorTooLargeError));
     EXPECT_EQ(rows(), grid);
-    EXPECT_EQ(editor->statusText(), status(big, text::EditorTooLargeStatus));
-    EXPECT_EQ(editor->currentFileName(), current);
+    EXPECT_EQ(form().statusText(), status(big, text::EditorTooLargeStatus));
+    EXPECT_EQ(form().currentFileName(), current);
     platform::clearFileDialogSeam();
 }
 
@@ -550,20 +527,21 @@ TEST_F(DictEditorTest, SaveWithoutACurrentFileAsksEveryTime) {
     setRows({{"cat", "кошка"}});
     const QString first = path("first.lofw");
     answer(first);
-    editor->SpeedButton3Click();
+    form().SpeedButton3Click();
     ASSERT_EQ(dialogsAsked(), 1u);
     EXPECT_TRUE(platform::fileDialogRequests()[0].save);
     EXPECT_EQ(platform::fileDialogRequests()[0].filter, q(text::EditorFileFilter));
     EXPECT_EQ(platform::fileDialogRequests()[0].defaultSuffix, QStringLiteral("lofw"));
-    EXPECT_EQ(decoded(fileBytes(first)), std::string("Velix higher 1.6\n\r\n\r$\n\rcat#кошка\n\r"));
-    EXPECT_EQ(editor->statusText(), status(first, text::EditorSavedStatus));
-    EXPECT_EQ(editor->statusText(),
+    EXPECT_EQ(unscramble(fileBytes(first)),
+              std::string("Velix higher 1.6\n\r\n\r$\n\rcat#кошка\n\r"));
+    EXPECT_EQ(form().statusText(), status(first, text::EditorSavedStatus));
+    EXPECT_EQ(form().statusText(),
               QStringLiteral("Файл \"") + first + QStringLiteral("\" сохранен."));
-    EXPECT_TRUE(editor->currentFileName().isEmpty()) << "Save As keeps the current file";
+    EXPECT_TRUE(form().currentFileName().isEmpty()) << "Save As keeps the current file";
 
     const QString second = path("second.lofw");
     answer(second);
-    editor->SaveItemClick();
+    form().SaveItemClick();
     EXPECT_EQ(dialogsAsked(), 2u) << "no current file: asked again";
     EXPECT_EQ(fileBytes(second), fileBytes(first));
     EXPECT_TRUE(messages.empty());
@@ -574,29 +552,29 @@ TEST_F(DictEditorTest, SaveAsLeavesTheCurrentFileForSave) {
     const QString a = writeDictFile("a.lofw", numberedRows(2));
     const std::string aBefore = fileBytes(a);
     answer(a);
-    editor->OpenItemClick();
+    form().OpenItemClick();
     model()->setCell(1, 1, "changed");
 
     const QString b = path("b.lofw");
     answer(b);
-    editor->SaveAsItemClick();
+    form().SaveAsItemClick();
     EXPECT_EQ(parseDictForEditor(fileBytes(b)).rows, rows());
     EXPECT_EQ(fileBytes(a), aBefore);
-    EXPECT_EQ(editor->statusText(), status(b, text::EditorSavedStatus));
-    EXPECT_EQ(editor->currentFileName(), a);
+    EXPECT_EQ(form().statusText(), status(b, text::EditorSavedStatus));
+    EXPECT_EQ(form().currentFileName(), a);
 
     model()->setCell(0, 0, "again");
-    editor->SaveItemClick();
+    form().SaveItemClick();
     EXPECT_EQ(dialogsAsked(), 2u) << "Save asks nothing when there is a current file";
     EXPECT_EQ(parseDictForEditor(fileBytes(a)).rows, rows());
     EXPECT_NE(parseDictForEditor(fileBytes(b)).rows, rows());
-    EXPECT_EQ(editor->statusText(), status(a, text::EditorSavedStatus));
+    EXPECT_EQ(form().statusText(), status(a, text::EditorSavedStatus));
 
     // A cancelled Save As writes nothing and leaves the status as it was.
-    const QString statusBefore = editor->statusText();
+    const QString statusBefore = form().statusText();
     answer({});
-    editor->SaveAsItemClick();
-    EXPECT_EQ(editor->statusText(), statusBefore);
+    form().SaveAsItemClick();
+    EXPECT_EQ(form().statusText(), statusBefore);
     EXPECT_EQ(platform::fileDialogRequests().back().directory, b)
         << "the save dialog keeps the name it was given last";
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
@@ -627,10 +605,10 @@ TEST_F(DictEditorTest, FailedSaveSaysSoAndLeavesTheOldFileWhole) {
         const QString target = c.target(*this);
         const platform::ReadResult before = platform::readWholeFile(fsName(target));
         answer(target);
-        editor->SaveAsItemClick();
+        form().SaveAsItemClick();
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text, q(text::EditorSaveError));
-        EXPECT_EQ(editor->statusText(), status(target, text::EditorNotSavedStatus));
+        EXPECT_EQ(form().statusText(), status(target, text::EditorNotSavedStatus));
         const platform::ReadResult after = platform::readWholeFile(fsName(target));
         EXPECT_EQ(after.error, before.error);
         EXPECT_EQ(after.bytes, before.bytes);
@@ -644,8 +622,8 @@ TEST_F(DictEditorTest, SaveToACurrentFileThatBecameReadOnlySaysSoAndKeepsIt) {
     create();
     const QString file = writeDictFile("current.lofw", numberedRows(3));
     answer(file);
-    editor->OpenItemClick();
-    ASSERT_EQ(editor->currentFileName(), file);
+    form().OpenItemClick();
+    ASSERT_EQ(form().currentFileName(), file);
     const std::string before = fileBytes(file);
     // The atomic writer refuses a target without a write bit, root included.
     ASSERT_EQ(::chmod(fsName(file).c_str(), 0444), 0);
@@ -655,10 +633,10 @@ TEST_F(DictEditorTest, SaveToACurrentFileThatBecameReadOnlySaysSoAndKeepsIt) {
     std::vector<QString> statusAtMessage;
     platform::setMessageSink([&](const platform::ShownMessage& message) {
         messages.push_back(message);
-        statusAtMessage.push_back(editor->statusText());
+        statusAtMessage.push_back(form().statusText());
     });
     messages.clear();
-    editor->SaveItemClick();
+    form().SaveItemClick();
     platform::setMessageSink(
         [this](const platform::ShownMessage& message) { messages.push_back(message); });
 
@@ -667,9 +645,9 @@ TEST_F(DictEditorTest, SaveToACurrentFileThatBecameReadOnlySaysSoAndKeepsIt) {
     EXPECT_EQ(messages[0].text, q(text::EditorSaveError));
     EXPECT_EQ(statusAtMessage[0], status(file, text::EditorOpenedStatus))
         << "the message comes before the status text";
-    EXPECT_EQ(editor->statusText(), status(file, text::EditorNotSavedStatus));
+    EXPECT_EQ(form().statusText(), status(file, text::EditorNotSavedStatus));
     EXPECT_EQ(fileBytes(file), before) << "the file keeps its old bytes";
-    EXPECT_EQ(editor->currentFileName(), file);
+    EXPECT_EQ(form().currentFileName(), file);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary left beside it";
     EXPECT_EQ(rows()[0][0], "changed") << "the grid keeps the edit";
 }
@@ -698,7 +676,7 @@ TEST_F(DictEditorTest, InsertPutsAnEmptyRowAtTheCursor) {
         SCOPED_TRACE(c.name);
         create();
         setRows(c.before, c.cursorRow, 1);
-        editor->InsertItemClick();
+        form().InsertItemClick();
         EXPECT_EQ(rows(), c.after);
         EXPECT_EQ(grid()->currentRow(), std::max(c.cursorRow, 0)) << "the cursor is on the new row";
         EXPECT_NE(grid()->cellEditor(), nullptr);
@@ -727,7 +705,7 @@ TEST_F(DictEditorTest, DeleteRemovesTheCursorRow) {
         SCOPED_TRACE(c.name);
         create();
         setRows(c.before, c.cursorRow);
-        editor->DeleteItemClick();
+        form().DeleteItemClick();
         EXPECT_EQ(rows(), c.after);
         EXPECT_EQ(grid()->currentRow(), c.cursorAfter);
     }
@@ -770,7 +748,7 @@ TEST_F(DictEditorTest, DeleteFromTheTranslationColumnAddsNoRowBack) {
         }
         const QString file = path("deleted.lofw");
         answer(file);
-        editor->SaveAsItemClick();
+        form().SaveAsItemClick();
         EXPECT_EQ(parseDictForEditor(fileBytes(file)).rows,
                   c.after.empty() ? std::vector<DictRow>{DictRow{}} : c.after);
     }
@@ -803,15 +781,15 @@ TEST_F(DictEditorTest, HighlightedCellIsTheEditedOneAfterInsertAndOpen) {
 TEST_F(DictEditorTest, DeletingTheOnlyRowSavesOneEmptyEntryLine) {
     create();
     setRows({{"only", "один"}});
-    editor->DeleteButtonClick();
+    form().DeleteButtonClick();
     ASSERT_TRUE(rows().empty());
     const QString file = path("nothing.lofw");
     answer(file);
-    editor->SaveAsItemClick();
-    EXPECT_EQ(decoded(fileBytes(file)), std::string("Velix higher 1.6\n\r\n\r$\n\r\n\r"));
+    form().SaveAsItemClick();
+    EXPECT_EQ(unscramble(fileBytes(file)), std::string("Velix higher 1.6\n\r\n\r$\n\r\n\r"));
     // Read back, that empty line is one empty row.
     answer(file);
-    editor->OpenItemClick();
+    form().OpenItemClick();
     EXPECT_EQ(rows(), std::vector<DictRow>{DictRow{}});
 }
 
@@ -884,7 +862,7 @@ TEST_F(DictEditorTest, PastedLineBreaksDoNotSplitTheEntry) {
     EXPECT_EQ(rows()[0][0], "two lines and more");
     const QString file = path("pasted.lofw");
     answer(file);
-    editor->SaveAsItemClick();
+    form().SaveAsItemClick();
     EXPECT_EQ(parseDictForEditor(fileBytes(file)).rows, rows()) << "still two entries";
 }
 
@@ -904,7 +882,7 @@ TEST_F(DictEditorTest, EscapeGivesTheCellItsTextBackAndKeepsTheWindow) {
     EXPECT_TRUE(DictFadeState.FadeIn) << "Escape is no close request";
 
     // With no cell to edit, Escape reaches the window and still does nothing.
-    editor->DeleteItemClick();
+    form().DeleteItemClick();
     grid()->setFocus();
     key(Qt::Key_Escape);
     EXPECT_TRUE(DictFadeState.FadeIn);
@@ -1004,7 +982,7 @@ TEST_F(DictEditorTest, ShortcutsAndToolButtonsRunTheirCommands) {
         if (c.dialogs > 0) {
             EXPECT_EQ(platform::fileDialogRequests()[0].save, c.saveDialog);
         }
-        EXPECT_EQ(editor->statusText(), q(c.status));
+        EXPECT_EQ(form().statusText(), q(c.status));
         EXPECT_TRUE(messages.empty());
         if (c.rowCount == 3 && c.dialogs == 0) {
             EXPECT_EQ(rows(), numberedRows(3));
@@ -1039,34 +1017,25 @@ TEST_F(DictEditorTest, AboutItemFollowsTheTrayItemAtCreation) {
     }
 }
 
-TEST_F(DictEditorTest, AboutBoxGreysTheTrayItemWhileItIsOpen) {
-    create();
-    bool seen = false;
+TEST_F(DictEditorTest, AboutRunsTheGivenCommandAndGreysTheTrayItemMeanwhile) {
+    std::vector<QWidget*> owners;
     bool trayEnabledMeanwhile = true;
-    bool parentIsEditor = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (about::AboutBox == nullptr || !about::AboutBox->isVisible())
-            return;
-        seen = true;
+    editor = std::make_unique<TDict>(trayAbout.get(), [&](QWidget* owner) {
+        owners.push_back(owner);
         trayEnabledMeanwhile = trayAbout->isEnabled();
-        parentIsEditor = about::AboutBox->parentWidget() == editor.get();
-        about::AboutBox->done(QDialog::Rejected);
-    });
-    poll.start();
-    QTimer::singleShot(10000, [] {
-        if (about::AboutBox != nullptr)
-            about::AboutBox->done(QDialog::Rejected);
+        throw std::runtime_error("the box failed");
     });
     item("AboutItem")->trigger();
-    poll.stop();
-    EXPECT_TRUE(seen) << "the about box was shown";
+    ASSERT_EQ(owners.size(), 1u);
+    EXPECT_EQ(owners[0], editor.get()) << "the box belongs to the editor";
     EXPECT_FALSE(trayEnabledMeanwhile);
-    EXPECT_TRUE(parentIsEditor) << "the box belongs to the editor";
-    EXPECT_TRUE(trayAbout->isEnabled()) << "enabled again afterwards";
-    EXPECT_EQ(about::AboutBox, nullptr);
+    EXPECT_TRUE(trayAbout->isEnabled()) << "enabled again afterwards, even after an error";
+    EXPECT_EQ(messages.size(), 1u) << "the error is shown in the standard error box";
     EXPECT_TRUE(item("AboutItem")->isEnabled());
+
+    editor = std::make_unique<TDict>(trayAbout.get(), nullptr);
+    item("AboutItem")->trigger(); // no command: nothing happens
+    EXPECT_TRUE(trayAbout->isEnabled());
 }
 
 // ---- bytes and round trips ------------------------------------------------------------
@@ -1076,7 +1045,7 @@ TEST_F(DictEditorTest, CellsNotEditedKeepTheirBytes) {
     showActive();
     const QString source = fixture("editor_bytes.lofw");
     answer(source);
-    editor->OpenItemClick();
+    form().OpenItemClick();
     ASSERT_EQ(rows().size(), 5u);
     EXPECT_EQ(rows()[1][0], "caf\xe9");
     EXPECT_EQ(rows()[2][0].size(), 1000u);
@@ -1084,11 +1053,11 @@ TEST_F(DictEditorTest, CellsNotEditedKeepTheirBytes) {
     grid()->setCurrentCell(0, 0);
     for (int i = 0; i < 10; ++i)
         key(Qt::Key_Tab);
-    editor->DeleteItemClick(); // the row that Tab appended at the end
+    form().DeleteItemClick(); // the row that Tab appended at the end
     ASSERT_EQ(rows().size(), 5u);
     const QString copy = path("copy.lofw");
     answer(copy);
-    editor->SaveAsItemClick();
+    form().SaveAsItemClick();
     EXPECT_EQ(fileBytes(copy), fileBytes(source)) << "byte for byte, invalid UTF-8 included";
 
     // Editing one cell converts only that cell.
@@ -1133,11 +1102,11 @@ TEST_F(DictEditorTest, GridWrittenAndReadBackGivesTheSameRows) {
     big.push_back({"", "translation only"});
     setRows(big);
     const QString file = path("big.lofw");
-    ASSERT_EQ(editor->SaveDict(file, {}, {}, {}), DictStatus::Ok);
+    ASSERT_EQ(form().SaveDict(file, {}, {}, {}), DictStatus::Ok);
     EXPECT_TRUE(readDictForEditor(fsName(file)).rows == big);
 
-    editor->NewtemClick();
-    ASSERT_EQ(editor->OpenDict(file), DictStatus::Ok);
+    form().NewtemClick();
+    ASSERT_EQ(form().OpenDict(file), DictStatus::Ok);
     EXPECT_TRUE(rows() == big) << "every row and every byte, no cap and no cut";
     EXPECT_EQ(model()->headerData(100001, Qt::Vertical).toString(), QStringLiteral("100002"));
     EXPECT_GT(grid()->verticalHeader()->width(), 30) << "six-digit row numbers fit";
@@ -1149,21 +1118,21 @@ TEST_F(DictEditorTest, GridWrittenAndReadBackGivesTheSameRows) {
 TEST_F(DictEditorTest, FadesInAtCreationAndOutOnClose) {
     create();
     EXPECT_NEAR(editor->windowOpacity(), 5.0 / 255.0, 0.01);
-    EXPECT_TRUE(editor->FadeTimer()->enabled());
+    EXPECT_TRUE(form().FadeTimer()->enabled());
     EXPECT_FALSE(DictFadeState.CloseAllowed);
     editor->show();
-    editor->FadeTimer()->setEnabled(false); // the test ticks by hand
+    form().FadeTimer()->setEnabled(false); // the test ticks by hand
 
     // Exit asks the window to close; the close is refused and fades out from 250.
-    editor->ExitButtonClick();
+    form().ExitButtonClick();
     EXPECT_TRUE(editor->isVisible());
     EXPECT_FALSE(DictFadeState.FadeIn);
     EXPECT_EQ(DictFadeState.FadeAlpha, 250);
-    editor->FadeTimer()->setEnabled(false);
+    form().FadeTimer()->setEnabled(false);
     int writingTicks = 0;
     double lastOpacity = 1.0;
     while (editor->isVisible() && writingTicks < 40) {
-        editor->FadeTimerTimer();
+        form().FadeTimerTimer();
         if (editor->isVisible()) {
             ++writingTicks;
             lastOpacity = editor->windowOpacity();
@@ -1181,7 +1150,7 @@ TEST_F(DictEditorTest, NoCellEditorOpensOnceTheWindowHasClosed) {
     ASSERT_EQ(QApplication::focusWidget(), grid()->cellEditor());
     item("ExitItem")->trigger();
     for (int i = 0; i < 100 && editor->isVisible(); ++i)
-        editor->FadeTimerTimer();
+        form().FadeTimerTimer();
     ASSERT_FALSE(editor->isVisible());
     EXPECT_EQ(rows(), (std::vector<DictRow>{{"abc", ""}})) << "the edited text stays";
     EXPECT_EQ(grid()->cellEditor(), nullptr);

@@ -1,15 +1,20 @@
 // The word window on the offscreen platform: settings applied, one full
 // cycle, the dialog command steps, the place stored at the end.
 #include "app/MainUnit.h"
+
+#include "about/AboutUnit.h"
 #include "core/Cycle.h"
 #include "core/DictFormat.h"
 #include "core/FileIO.h"
 #include "core/Messages.h"
 #include "core/SettingsFile.h"
 #include "core/Version.h"
+#include "dict/DictUnit.h"
 #include "platform/Dialogs.h"
 #include "platform/Timer.h"
 #include "platform/WebSite.h"
+#include "support/FormTestAccess.h"
+#include "support/MainUnitTestAccess.h"
 
 #include <QAction>
 #include <QDialog>
@@ -18,6 +23,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -27,11 +33,23 @@
 
 using namespace velix;
 using app::TEn;
+using app::TEnTestAccess;
 
 namespace {
 
 std::string readFile(const std::string& path) {
     return platform::readWholeFile(path).bytes;
+}
+
+// A port on the loopback address that nobody listens on: the about box's
+// update check fails there at once and says nothing.
+std::string unusedLoopbackHost() {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return "127.0.0.1:9";
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return "127.0.0.1:" + std::to_string(port);
 }
 
 class WordWindowTest : public ::testing::Test {
@@ -61,6 +79,7 @@ class WordWindowTest : public ::testing::Test {
         ASSERT_FALSE(platform::writeFileAtomically(path(name), dict::buildDictFile(rows)));
     }
     void create() { window = std::make_unique<TEn>(); }
+    TEnTestAccess form() const { return {*window}; }
 
     QTemporaryDir dir;
     std::string iniPath;
@@ -80,20 +99,20 @@ TEST_F(WordWindowTest, AppliesEverySettingUnchanged) {
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(app::WordList().top, 4);
     EXPECT_EQ(app::WordList().slot(2), " hello - привет ");
-    const QFont font = window->TextLabel->font();
+    const QFont font = form().TextLabel()->font();
     EXPECT_EQ(font.pointSize(), 20);
     EXPECT_EQ(font.family(), QStringLiteral("DejaVu Serif"));
     EXPECT_TRUE(font.italic());
     EXPECT_TRUE(font.bold());
-    EXPECT_EQ(window->TextLabel->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-    EXPECT_EQ(window->TextLabel->palette().color(QPalette::Window), QColor(0, 128, 192));
+    EXPECT_EQ(form().TextLabel()->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_EQ(form().TextLabel()->palette().color(QPalette::Window), QColor(0, 128, 192));
     EXPECT_EQ(app::ShowPosition(), 12);
     EXPECT_EQ(app::CurrentWordIndex(), 3);
     EXPECT_NEAR(window->windowOpacity(), 128 / 255.0, 0.002);
-    EXPECT_EQ(window->MainTimer->interval(), 7 * 60000);
-    EXPECT_EQ(window->HideTimer->interval(), 3000);
-    EXPECT_TRUE(window->MainTimer->enabled());
-    EXPECT_FALSE(window->HideTimer->enabled());
+    EXPECT_EQ(form().MainTimer()->interval(), 7 * 60000);
+    EXPECT_EQ(form().HideTimer()->interval(), 3000);
+    EXPECT_TRUE(form().MainTimer()->enabled());
+    EXPECT_FALSE(form().HideTimer()->enabled());
     EXPECT_FALSE(window->isVisible());
 }
 
@@ -106,13 +125,13 @@ TEST_F(WordWindowTest, MissingSettingsFileShowsTheMessageAndUsesTheDefaults) {
     EXPECT_EQ(messages[0].text.count(QLatin1Char('\n')), 2);
     EXPECT_EQ(messages[1].text.toStdString(), text::DictOpenError);
     EXPECT_EQ(app::WordList().top, 0);
-    EXPECT_EQ(window->TextLabel->font().pointSize(), 16);
-    EXPECT_EQ(window->TextLabel->font().family(), QStringLiteral("Tahoma"));
-    EXPECT_FALSE(window->TextLabel->font().italic());
-    EXPECT_FALSE(window->TextLabel->font().bold());
-    EXPECT_EQ(window->TextLabel->palette().color(QPalette::WindowText), QColor(255, 255, 255));
-    EXPECT_EQ(window->MainTimer->interval(), 5 * 60000);
-    EXPECT_EQ(window->HideTimer->interval(), 1000);
+    EXPECT_EQ(form().TextLabel()->font().pointSize(), 16);
+    EXPECT_EQ(form().TextLabel()->font().family(), QStringLiteral("Tahoma"));
+    EXPECT_FALSE(form().TextLabel()->font().italic());
+    EXPECT_FALSE(form().TextLabel()->font().bold());
+    EXPECT_EQ(form().TextLabel()->palette().color(QPalette::WindowText), QColor(255, 255, 255));
+    EXPECT_EQ(form().MainTimer()->interval(), 5 * 60000);
+    EXPECT_EQ(form().HideTimer()->interval(), 1000);
     EXPECT_EQ(app::ShowPosition(), 3);
     EXPECT_EQ(app::CurrentWordIndex(), 2);
     EXPECT_DOUBLE_EQ(window->windowOpacity(), 1.0);
@@ -121,15 +140,15 @@ TEST_F(WordWindowTest, MissingSettingsFileShowsTheMessageAndUsesTheDefaults) {
 TEST_F(WordWindowTest, StyleOutsideTheListKeepsTheStyleBefore) {
     writeIni("[General]\r\nDic=" + path("words.lofw") + "\r\n[TextOut]\r\nStyle=4\r\n");
     create();
-    EXPECT_FALSE(window->TextLabel->font().bold());
-    EXPECT_FALSE(window->TextLabel->font().italic());
+    EXPECT_FALSE(form().TextLabel()->font().bold());
+    EXPECT_FALSE(form().TextLabel()->font().italic());
 
     writeIni("[General]\r\nDic=" + path("words.lofw") + "\r\n[TextOut]\r\nStyle=2\r\n");
-    window->LoadINIOptions();
-    EXPECT_TRUE(window->TextLabel->font().bold());
+    form().LoadINIOptions();
+    EXPECT_TRUE(form().TextLabel()->font().bold());
     writeIni("[General]\r\nDic=" + path("words.lofw") + "\r\n[TextOut]\r\nStyle=-1\r\n");
-    window->LoadINIOptions();
-    EXPECT_TRUE(window->TextLabel->font().bold());
+    form().LoadINIOptions();
+    EXPECT_TRUE(form().TextLabel()->font().bold());
 }
 
 TEST_F(WordWindowTest, HandEditedTimesNeverFireContinuouslyOrWrap) {
@@ -151,9 +170,9 @@ TEST_F(WordWindowTest, HandEditedTimesNeverFireContinuouslyOrWrap) {
                  "\r\n[TextOut]\r\nInterval=" + c.interval + "\r\nDelay=" + c.delay + "\r\n");
         window.reset();
         create();
-        EXPECT_EQ(window->MainTimer->armed(), c.mainArmed) << c.interval;
-        EXPECT_EQ(window->MainTimer->effectiveIntervalMs(), c.mainMs) << c.interval;
-        EXPECT_EQ(window->HideTimer->effectiveIntervalMs(), c.hideMs) << c.delay;
+        EXPECT_EQ(form().MainTimer()->armed(), c.mainArmed) << c.interval;
+        EXPECT_EQ(form().MainTimer()->effectiveIntervalMs(), c.mainMs) << c.interval;
+        EXPECT_EQ(form().HideTimer()->effectiveIntervalMs(), c.hideMs) << c.delay;
     }
 }
 
@@ -163,45 +182,45 @@ TEST_F(WordWindowTest, OneFullCycleShowsPlacesAndHidesTheLine) {
     create();
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
 
-    window->MainTimerTimer();
+    form().MainTimerTimer();
     EXPECT_TRUE(window->isVisible());
     // Markup in a dictionary line is shown as the characters it is made of.
-    EXPECT_EQ(window->TextLabel->text(), QStringLiteral(" <b>dog</b> - собака "));
-    EXPECT_EQ(window->TextLabel->textFormat(), Qt::PlainText);
-    const QSize label = window->TextLabel->size();
-    EXPECT_EQ(label, window->TextLabel->sizeHint());
+    EXPECT_EQ(form().TextLabel()->text(), QStringLiteral(" <b>dog</b> - собака "));
+    EXPECT_EQ(form().TextLabel()->textFormat(), Qt::PlainText);
+    const QSize label = form().TextLabel()->size();
+    EXPECT_EQ(label, form().TextLabel()->sizeHint());
     EXPECT_EQ(window->size(), label);
     EXPECT_EQ(window->pos(),
               QPoint(screen.width() - label.width(), screen.height() - label.height()));
-    EXPECT_FALSE(window->MainTimer->enabled());
-    EXPECT_TRUE(window->HideTimer->enabled());
+    EXPECT_FALSE(form().MainTimer()->enabled());
+    EXPECT_TRUE(form().HideTimer()->enabled());
     EXPECT_EQ(app::CurrentWordIndex(), 5);
 
-    window->HideTimerTimer();
+    form().HideTimerTimer();
     EXPECT_FALSE(window->isVisible());
-    EXPECT_TRUE(window->MainTimer->enabled());
-    EXPECT_FALSE(window->HideTimer->enabled());
+    EXPECT_TRUE(form().MainTimer()->enabled());
+    EXPECT_FALSE(form().HideTimer()->enabled());
 
     // Past the end the cycle starts over with the first entry.
-    window->MainTimerTimer();
-    EXPECT_EQ(window->TextLabel->text(), QStringLiteral(" hello - привет "));
+    form().MainTimerTimer();
+    EXPECT_EQ(form().TextLabel()->text(), QStringLiteral(" hello - привет "));
     EXPECT_EQ(app::CurrentWordIndex(), 3);
 }
 
 TEST_F(WordWindowTest, PositionCodesOutsideTheGridKeepThePlaceButFitTheSize) {
     writeIni("[General]\r\nDic=" + path("words.lofw") + "\r\n[TextOut]\r\nPosition=1\r\n");
     create();
-    window->MainTimerTimer();
+    form().MainTimerTimer();
     EXPECT_EQ(window->pos(), QPoint(0, 0));
-    window->HideTimerTimer();
+    form().HideTimerTimer();
     window->move(40, 50);
     app::ShowPosition() = 10;
-    window->MainTimerTimer();
+    form().MainTimerTimer();
     EXPECT_EQ(window->pos(), QPoint(40, 50));
-    EXPECT_EQ(window->size(), window->TextLabel->size());
-    window->HideTimerTimer();
+    EXPECT_EQ(window->size(), form().TextLabel()->size());
+    form().HideTimerTimer();
     app::ShowPosition() = 257; // acts as code 1
-    window->MainTimerTimer();
+    form().MainTimerTimer();
     EXPECT_EQ(window->pos(), QPoint(0, 0));
 }
 
@@ -210,72 +229,72 @@ TEST_F(WordWindowTest, WithoutADictionaryTheEmptyLineIsShown) {
     create();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text.toStdString(), text::DictOpenError);
-    window->MainTimerTimer();
+    form().MainTimerTimer();
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->TextLabel->text(), QString());
+    EXPECT_EQ(form().TextLabel()->text(), QString());
     EXPECT_EQ(app::CurrentWordIndex(), 2);
 }
 
 TEST_F(WordWindowTest, DialogCommandPausesTheCycleAndGreysOutOnlyItsItem) {
     writeIni("[General]\r\nDic=" + path("words.lofw") + "\r\n[Status]\r\nWordCount=2\r\n");
     create();
-    window->MainTimerTimer(); // a line is on screen
+    form().MainTimerTimer(); // a line is on screen
     ASSERT_TRUE(window->isVisible());
 
     bool ran = false;
-    window->runDialogCommand(
-        window->AboutMenu,
+    form().runDialogCommand(
+        form().AboutMenu(),
         [&] {
             ran = true;
             EXPECT_FALSE(window->isVisible());
-            EXPECT_FALSE(window->MainTimer->enabled());
-            EXPECT_FALSE(window->HideTimer->enabled());
-            EXPECT_FALSE(window->AboutMenu->isEnabled());
-            EXPECT_TRUE(window->DicMenu->isEnabled());
-            EXPECT_TRUE(window->OptionsMenu->isEnabled());
+            EXPECT_FALSE(form().MainTimer()->enabled());
+            EXPECT_FALSE(form().HideTimer()->enabled());
+            EXPECT_FALSE(form().AboutMenu()->isEnabled());
+            EXPECT_TRUE(form().DicMenu()->isEnabled());
+            EXPECT_TRUE(form().OptionsMenu()->isEnabled());
             // A small dialog, shown modally and closed by a timer of its own.
             QDialog dialog;
             QTimer::singleShot(0, &dialog, [&] {
                 // Another command opens its dialog on top meanwhile.
-                window->runDialogCommand(
-                    window->DicMenu,
+                form().runDialogCommand(
+                    form().DicMenu(),
                     [&] {
-                        EXPECT_FALSE(window->DicMenu->isEnabled());
-                        EXPECT_FALSE(window->AboutMenu->isEnabled());
+                        EXPECT_FALSE(form().DicMenu()->isEnabled());
+                        EXPECT_FALSE(form().AboutMenu()->isEnabled());
                     },
                     false);
-                EXPECT_TRUE(window->DicMenu->isEnabled());
+                EXPECT_TRUE(form().DicMenu()->isEnabled());
                 dialog.accept();
             });
             platform::execModal(&dialog);
         },
         false);
     EXPECT_TRUE(ran);
-    EXPECT_TRUE(window->AboutMenu->isEnabled());
-    EXPECT_TRUE(window->MainTimer->enabled());
-    EXPECT_FALSE(window->HideTimer->enabled());
+    EXPECT_TRUE(form().AboutMenu()->isEnabled());
+    EXPECT_TRUE(form().MainTimer()->enabled());
+    EXPECT_FALSE(form().HideTimer()->enabled());
     EXPECT_EQ(app::CurrentWordIndex(), 3); // not reloaded
 }
 
 TEST_F(WordWindowTest, SettingsCommandReloadsAndGoesBackToTheStoredPlace) {
     writeIni("[General]\r\nDic=" + path("words.lofw") + "\r\n[Status]\r\nWordCount=2\r\n");
     create();
-    window->MainTimerTimer();
-    window->HideTimerTimer();
+    form().MainTimerTimer();
+    form().HideTimerTimer();
     EXPECT_EQ(app::CurrentWordIndex(), 3);
     writeDict("small.lofw", {{"one", "один"}});
     writeIni("[General]\r\nDic=" + path("small.lofw") + "\r\n[Status]\r\nWordCount=2\r\n");
-    window->runDialogCommand(
-        window->OptionsMenu, [] {}, true);
+    form().runDialogCommand(
+        form().OptionsMenu(), [] {}, true);
     EXPECT_EQ(app::CurrentWordIndex(), 2);
     EXPECT_EQ(app::WordList().top, 2);
-    EXPECT_TRUE(window->OptionsMenu->isEnabled());
+    EXPECT_TRUE(form().OptionsMenu()->isEnabled());
 }
 
 TEST_F(WordWindowTest, DestroyingTheWindowStoresThePlaceReached) {
     writeIni("[General]\r\nDic=" + path("words.lofw") + "\r\n[Status]\r\nWordCount=3\r\n");
     create();
-    window->MainTimerTimer(); // shows slot 3, next is 4
+    form().MainTimerTimer(); // shows slot 3, next is 4
     window.reset();
     EXPECT_EQ(readFile(iniPath),
               "[General]\r\nDic=" + path("words.lofw") + "\r\n\r\n[Status]\r\nWordCount=4\r\n");
@@ -303,13 +322,13 @@ TEST_F(WordWindowTest, APlaceThatCannotBeStoredIsReportedInRussian) {
 TEST_F(WordWindowTest, TrayShowsTheHintAndTheMenuInItsOrder) {
     writeIni("[General]\r\nDic=" + path("words.lofw") + "\r\n");
     create();
-    EXPECT_EQ(window->TrayIcon->toolTip().toStdString(), text::TrayHint);
-    EXPECT_EQ(window->TrayIcon->contextMenu(), window->MainMenu);
-    const QList<QAction*> actions = window->MainMenu->actions();
+    EXPECT_EQ(form().TrayIcon()->toolTip().toStdString(), text::TrayHint);
+    EXPECT_EQ(form().TrayIcon()->contextMenu(), form().MainMenu());
+    const QList<QAction*> actions = form().MainMenu()->actions();
     const std::vector<QAction*> expected = {
-        window->TestMenu,    window->StatisticMenu, window->ZeroMenu1, window->DicMenu,
-        window->OptionsMenu, window->ZeroMenu2,     window->HelpMenu,  window->AboutMenu,
-        window->ZeroMenu,    window->MenuExit};
+        form().TestMenu(),    form().StatisticMenu(), form().ZeroMenu1(), form().DicMenu(),
+        form().OptionsMenu(), form().ZeroMenu2(),     form().HelpMenu(),  form().AboutMenu(),
+        form().ZeroMenu(),    form().MenuExit()};
     ASSERT_EQ(actions.size(), static_cast<qsizetype>(expected.size()));
     QStringList visible;
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -319,13 +338,13 @@ TEST_F(WordWindowTest, TrayShowsTheHintAndTheMenuInItsOrder) {
     }
     EXPECT_EQ(visible.join(QLatin1Char('|')).toStdString(),
               "Мой словарь|Настройки|-|Онлайн помощь|О программе ...|-|Выход");
-    for (QAction* item : {window->DicMenu, window->OptionsMenu, window->HelpMenu, window->AboutMenu,
-                          window->MenuExit}) {
+    for (QAction* item : {form().DicMenu(), form().OptionsMenu(), form().HelpMenu(),
+                          form().AboutMenu(), form().MenuExit()}) {
         EXPECT_FALSE(item->icon().isNull());
         EXPECT_TRUE(item->shortcut().isEmpty());
         EXPECT_EQ(item->icon().pixmap(16, 16).size(), QSize(16, 16));
     }
-    EXPECT_EQ(window->TrayIcon->icon().availableSizes().value(0), QSize(64, 64));
+    EXPECT_EQ(form().TrayIcon()->icon().availableSizes().value(0), QSize(64, 64));
 }
 
 TEST_F(WordWindowTest, HelpOpensTheOnlineHelpPage) {
@@ -334,9 +353,54 @@ TEST_F(WordWindowTest, HelpOpensTheOnlineHelpPage) {
     std::vector<std::string> urls;
     platform::setUrlSink([&](const std::string& url) { urls.push_back(url); });
     setWebSiteHostForTesting("127.0.0.1:8099");
-    window->HelpMenuClick();
+    form().HelpMenuClick();
     setWebSiteHostForTesting(DefaultWebSiteHost);
     ASSERT_EQ(urls.size(), 1u);
     EXPECT_EQ(urls[0], "http://127.0.0.1:8099/velix17help.html");
-    EXPECT_TRUE(window->MainTimer->enabled()); // the cycle is not paused for it
+    EXPECT_TRUE(form().MainTimer()->enabled()); // the cycle is not paused for it
+}
+
+TEST_F(WordWindowTest, TheEditorsAboutOpensTheAboutBoxInsideTheEditor) {
+    writeIni("[General]\r\nDic=" + path("words.lofw") + "\r\n");
+    setWebSiteHostForTesting(unusedLoopbackHost());
+    create();
+    bool shown = false;
+    bool ownerIsEditor = false;
+    bool trayAboutEnabled = true;
+    bool askedForAbout = false;
+    bool ownTaskBarButton = true;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (about::AboutBox != nullptr && about::AboutBox->isVisible()) {
+            shown = true;
+            ownerIsEditor = about::AboutBox->parentWidget() == dict::Dict;
+            ownTaskBarButton = about::TAboutBoxTestAccess{*about::AboutBox}.ownTaskBarButton();
+            trayAboutEnabled = form().AboutMenu()->isEnabled();
+            about::AboutBox->done(QDialog::Rejected);
+        } else if (dict::Dict != nullptr && dict::Dict->isVisible() && !askedForAbout) {
+            askedForAbout = true;
+            // Out of this handler, so that the polling goes on meanwhile.
+            QTimer::singleShot(0, dict::Dict->findChild<QAction*>("AboutItem"), &QAction::trigger);
+        } else if (dict::Dict != nullptr && shown && about::AboutBox == nullptr) {
+            dict::Dict->done(QDialog::Rejected);
+        }
+    });
+    poll.start();
+    QTimer::singleShot(20000, [] {
+        if (about::AboutBox != nullptr)
+            about::AboutBox->done(QDialog::Rejected);
+        if (dict::Dict != nullptr)
+            dict::Dict->done(QDialog::Rejected);
+    });
+    form().DicMenu()->trigger();
+    poll.stop();
+    setWebSiteHostForTesting(DefaultWebSiteHost);
+    ASSERT_TRUE(shown) << "the about box was shown";
+    EXPECT_TRUE(ownerIsEditor) << "the box belongs to the editor";
+    EXPECT_FALSE(ownTaskBarButton) << "out of the task bar";
+    EXPECT_FALSE(trayAboutEnabled) << "the tray's About is greyed out meanwhile";
+    EXPECT_TRUE(form().AboutMenu()->isEnabled());
+    EXPECT_EQ(about::AboutBox, nullptr);
+    EXPECT_EQ(dict::Dict, nullptr);
 }

@@ -4,6 +4,7 @@
 
 #include "fade/FadingDialog.h"
 #include "platform/Timer.h"
+#include "support/FormTestAccess.h"
 
 #include <QDialog>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 
 #include <cmath>
 
+using velix::fade::FadingDialogTestAccess;
 using velix::platform::execModal;
 
 TEST(ModalDialogs, ANewerDialogBlocksTheOlderOnesUntilItCloses) {
@@ -63,8 +65,8 @@ int opacityOf(const QWidget& window) {
 
 // Runs the dialog's fade timer by hand until it stops (at most 100 ticks).
 void runFade(FadingProbe& dialog) {
-    for (int i = 0; i < 100 && dialog.FadeTimer()->enabled(); ++i)
-        dialog.FadeTimerTimer();
+    for (int i = 0; i < 100 && FadingDialogTestAccess{dialog}.FadeTimer()->enabled(); ++i)
+        FadingDialogTestAccess{dialog}.FadeTimerTimer();
 }
 
 } // namespace
@@ -75,7 +77,7 @@ TEST(ModalDialogs, AFadeOutThatANewerDialogRefusesLeavesTheWindowFullyVisible) {
     bool checked = false;
     QTimer::singleShot(0, &older, [&] {
         older.close(); // the close box: the fade-out starts
-        ASSERT_TRUE(older.FadeTimer()->enabled());
+        ASSERT_TRUE(FadingDialogTestAccess{older}.FadeTimer()->enabled());
         FadingProbe newer(newerState);
         QTimer::singleShot(0, &newer, [&] {
             // The fade-out runs down while the newer dialog is open; its

@@ -8,6 +8,8 @@
 #include "fade/DialogFade.h"
 #include "platform/Dialogs.h"
 #include "platform/Timer.h"
+#include "support/FormTestAccess.h"
+#include "support/QtText.h"
 #include "support/TestFiles.h"
 
 #include <QAbstractItemView>
@@ -363,7 +365,7 @@ TEST_F(OptionsDialog, FormHoldsEveryControlWithItsKindParentPlaceAndText) {
             text = combo->isEditable() ? combo->currentText() : QString();
         else if (auto* edit = qobject_cast<QLineEdit*>(widget))
             text = edit->text();
-        EXPECT_EQ(text, QString::fromUtf8(row.text));
+        EXPECT_EQ(text, velix::testing::q(row.text));
     }
 
     auto* styles = control<QComboBox>(dialog.get(), "StyleBox");
@@ -395,7 +397,7 @@ TEST_F(OptionsDialog, NumberBoxesHoldTheirRangesAndHintsSitOnFiveControls) {
         auto* box = control<QSpinBox>(dialog.get(), row.name);
         EXPECT_EQ(box->minimum(), row.minimum);
         EXPECT_EQ(box->maximum(), row.maximum);
-        EXPECT_EQ(box->toolTip(), QString::fromUtf8(row.hint));
+        EXPECT_EQ(box->toolTip(), velix::testing::q(row.hint));
     }
     EXPECT_EQ(control<QComboBox>(dialog.get(), "FontBox")->toolTip(),
               QStringLiteral("Этот шрифт будет испольоваться при выводе слов."));
@@ -973,15 +975,15 @@ TEST_F(OptionsDialog, CreationStartsTheFadeInAtFive) {
     EXPECT_FALSE(OptionsFadeState.CloseAllowed);
     EXPECT_TRUE(OptionsFadeState.FadeIn);
     EXPECT_EQ(OptionsFadeState.FadeAlpha, 5);
-    EXPECT_TRUE(dialog->FadeTimer()->enabled());
-    EXPECT_EQ(dialog->FadeTimer()->interval(), 1);
+    EXPECT_TRUE(fade::FadingDialogTestAccess{*dialog}.FadeTimer()->enabled());
+    EXPECT_EQ(fade::FadingDialogTestAccess{*dialog}.FadeTimer()->interval(), 1);
     EXPECT_NEAR(dialog->windowOpacity(), opacityOf(5), 0.002);
 
     // Left open, it ends opaque with its timer off.
     for (int tick = 0; tick < 27; ++tick)
-        dialog->FadeTimerTimer();
+        fade::FadingDialogTestAccess{*dialog}.FadeTimerTimer();
     EXPECT_NEAR(dialog->windowOpacity(), 1.0, 0.002);
-    EXPECT_FALSE(dialog->FadeTimer()->enabled());
+    EXPECT_FALSE(fade::FadingDialogTestAccess{*dialog}.FadeTimer()->enabled());
 }
 
 TEST_F(OptionsDialog, FadeOutStartsFromTheValueOfItsTrigger) {
@@ -999,18 +1001,18 @@ TEST_F(OptionsDialog, FadeOutStartsFromTheValueOfItsTrigger) {
         SCOPED_TRACE(trigger.name);
         auto dialog = open();
         dialog->show();
-        dialog->FadeTimerTimer(); // fading in: writes 5
+        fade::FadingDialogTestAccess{*dialog}.FadeTimerTimer(); // fading in: writes 5
         trigger.fire(*dialog);
         EXPECT_TRUE(dialog->isVisible()) << "a close request only starts the fade-out";
-        EXPECT_TRUE(dialog->FadeTimer()->enabled());
-        dialog->FadeTimerTimer();
+        EXPECT_TRUE(fade::FadingDialogTestAccess{*dialog}.FadeTimer()->enabled());
+        fade::FadingDialogTestAccess{*dialog}.FadeTimerTimer();
         EXPECT_NEAR(dialog->windowOpacity(), opacityOf(trigger.start), 0.002);
 
         // It runs down in steps of 10 and closes without ever writing 0.
         int writingTicks = 1;
         double last = dialog->windowOpacity();
         while (dialog->isVisible() && writingTicks < 40) {
-            dialog->FadeTimerTimer();
+            fade::FadingDialogTestAccess{*dialog}.FadeTimerTimer();
             if (dialog->isVisible()) {
                 ++writingTicks;
                 last = dialog->windowOpacity();

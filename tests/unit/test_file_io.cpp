@@ -2,6 +2,7 @@
 #include "core/FileIO.h"
 
 #include "core/Messages.h"
+#include "support/TempDirTest.h"
 
 #include <gtest/gtest.h>
 
@@ -84,17 +85,10 @@ bool hasLatinLetter(const std::string& text) {
                        [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
 }
 
-class FileIOTest : public ::testing::Test {
+class FileIOTest : public velix::testing::TempDirTest {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "velix-fileio-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
+    FileIOTest() : TempDirTest("velix-fileio") {}
+
     std::string at(const char* name) const { return (dir / name).string(); }
     std::string read(const std::string& path) const { return readWholeFile(path).bytes; }
     std::vector<std::string> names() const {
@@ -104,7 +98,6 @@ class FileIOTest : public ::testing::Test {
         std::sort(found.begin(), found.end());
         return found;
     }
-    fs::path dir;
 };
 
 } // namespace
