@@ -100,7 +100,7 @@ void DictGridModel::setCell(int row, int column, std::string bytes) {
         return;
     target = std::move(bytes);
     const QModelIndex changed = index(row, column);
-    emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});
+    Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});
 }
 
 void DictGridModel::insertEmptyRow(int row) {

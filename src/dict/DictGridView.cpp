@@ -59,7 +59,7 @@ class CellDelegate : public QStyledItemDelegate {
         // ...) always works on what the user sees.
         auto* self = const_cast<CellDelegate*>(this);
         connect(editor, &QLineEdit::textEdited, self,
-                [self, editor] { emit self->commitData(editor); });
+                [self, editor] { Q_EMIT self->commitData(editor); });
         return editor;
     }
 
@@ -77,8 +77,8 @@ class CellDelegate : public QStyledItemDelegate {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 auto* editor = static_cast<QWidget*>(object);
-                emit commitData(editor);
-                emit closeEditor(editor, QAbstractItemDelegate::EditNextItem);
+                Q_EMIT commitData(editor);
+                Q_EMIT closeEditor(editor, QAbstractItemDelegate::EditNextItem);
                 return true;
             }
         }

@@ -56,7 +56,7 @@ class TDict : public fade::FadingDialog {
     TDict(QAction* trayAboutMenu, AboutCommand about, QWidget* parent = nullptr);
     ~TDict() override;
 
-  public slots:
+  public Q_SLOTS:
     // The end of a showing: the grid's editing stops before the window goes.
     void done(int result) override;
 

@@ -16,7 +16,7 @@ class FadingDialog : public QDialog {
         ClosesLikeTheCloseBox, // Escape is a close request
     };
 
-  public slots:
+  public Q_SLOTS:
     void reject() override;
 
   protected:

@@ -9,7 +9,7 @@ Timer::Timer(std::int64_t intervalMs, bool enabled, QObject* parent)
     connect(&timer_, &QTimer::timeout, this, [this] {
         if (OnTimer)
             OnTimer();
-        emit ticked();
+        Q_EMIT ticked();
     });
     rearm();
 }

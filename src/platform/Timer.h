@@ -37,7 +37,7 @@ class Timer : public QObject {
 
     std::function<void()> OnTimer;
 
-  signals:
+  Q_SIGNALS:
     void ticked();
 
   private:
