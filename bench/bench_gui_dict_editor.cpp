@@ -32,7 +32,6 @@
 namespace {
 
 using velix::dict::DictRow;
-using velix::dict::DictStatus;
 using velix::dict::TDict;
 
 double peakRssMb() {
@@ -75,9 +74,10 @@ std::vector<DictRow> typicalRows(int count) {
 QString writeDictionary(const QTemporaryDir& dir, int entries) {
     const QString file = dir.filePath(QStringLiteral("bench-%1.lofw").arg(entries));
     const std::string bytes = velix::dict::buildDictFile(typicalRows(entries));
-    if (auto failure =
-            velix::platform::writeFileAtomically(QFile::encodeName(file).toStdString(), bytes))
-        std::fprintf(stderr, "cannot write the dictionary: %s\n", failure->c_str());
+    if (const auto written =
+            velix::platform::writeFileAtomically(QFile::encodeName(file).toStdString(), bytes);
+        !written)
+        std::fprintf(stderr, "cannot write the dictionary: %s\n", written.error().c_str());
     return file;
 }
 
@@ -92,7 +92,7 @@ std::unique_ptr<TDict> shownEditor() {
 }
 
 void openIntoGrid(benchmark::State& state, const QString& file, TDict& editor) {
-    if (editor.OpenDict(file) != DictStatus::Ok)
+    if (!editor.OpenDict(file))
         state.SkipWithError("open failed");
     QApplication::processEvents(); // the view lays out and paints the new rows
 }
@@ -122,7 +122,7 @@ void BM_SaveFromGrid(benchmark::State& state) {
     openIntoGrid(state, source, *editor);
     const QString target = dir.filePath(QStringLiteral("saved.lofw"));
     for (auto _ : state) {
-        if (editor->SaveDict(target, {}, {}, {}) != DictStatus::Ok)
+        if (!editor->SaveDict(target))
             state.SkipWithError("save failed");
     }
     state.counters["entries"] = entries;

@@ -13,6 +13,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Timer.h"
 #include "platform/WebSite.h"
+#include "support/Outcome.h"
 #include "support/TestFiles.h"
 
 #include <QAction>
@@ -52,6 +53,10 @@
 namespace velix::dict {
 namespace {
 
+using velix::testing::failureKind;
+using velix::testing::reasonOf;
+using velix::testing::valueOr;
+
 QString q(std::string_view bytes) {
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
@@ -61,7 +66,7 @@ std::string fsName(const QString& path) {
 }
 
 std::string fileBytes(const QString& path) {
-    return platform::readWholeFile(fsName(path)).bytes;
+    return velix::testing::valueOr(platform::readWholeFile(fsName(path)));
 }
 
 // The file's text bytes, every byte taken back by the scramble offset.
@@ -152,7 +157,8 @@ class DictEditorTest : public ::testing::Test {
     }
     QString writeDictFile(const char* name, const std::vector<DictRow>& content) const {
         const QString file = path(name);
-        EXPECT_FALSE(platform::writeFileAtomically(fsName(file), buildDictFile(content)));
+        EXPECT_EQ(reasonOf(platform::writeFileAtomically(fsName(file), buildDictFile(content))),
+                  "");
         return file;
     }
 
@@ -393,8 +399,9 @@ TEST_F(DictEditorTest, OpenLoadsTheFileAndMakesItCurrent) {
 
     // A dictionary of only its three header lines has no data rows.
     const QString headerOnly = path("header-only.lofw");
-    ASSERT_FALSE(platform::writeFileAtomically(fsName(headerOnly),
-                                               EncodeDictLine("Velix higher 1.6\n\r\n\r$\n\r")));
+    ASSERT_EQ(reasonOf(platform::writeFileAtomically(
+                  fsName(headerOnly), EncodeDictLine("Velix higher 1.6\n\r\n\r$\n\r"))),
+              "");
     answer(headerOnly);
     editor->OpenItemClick();
     EXPECT_TRUE(rows().empty());
@@ -440,7 +447,8 @@ TEST_F(DictEditorTest, StatusBarShortensTheFileNameNeverTheMessage) {
     const QString folder = QString(60, QLatin1Char('d'));
     ASSERT_TRUE(QDir(dir.path()).mkdir(folder));
     const QString file = dir.filePath(folder + QStringLiteral("/words.lofw"));
-    ASSERT_FALSE(platform::writeFileAtomically(fsName(file), buildDictFile(numberedRows(1))));
+    ASSERT_EQ(reasonOf(platform::writeFileAtomically(fsName(file), buildDictFile(numberedRows(1)))),
+              "");
     ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner));
     answer(file);
     editor->OpenItemClick();
@@ -515,7 +523,7 @@ TEST_F(DictEditorTest, RejectedOpenKeepsTheGridAndTheCurrentFileAndSaysSo) {
         // the file it came from and leaves the rejected one alone.
         EXPECT_EQ(editor->currentFileName(), current);
         editor->SaveItemClick();
-        EXPECT_EQ(parseDictForEditor(fileBytes(current)).rows, grid);
+        EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(current))), grid);
         EXPECT_EQ(fileBytes(rejected), rejectedBytes);
         platform::clearFileDialogSeam();
     }
@@ -580,7 +588,7 @@ TEST_F(DictEditorTest, SaveAsLeavesTheCurrentFileForSave) {
     const QString b = path("b.lofw");
     answer(b);
     editor->SaveAsItemClick();
-    EXPECT_EQ(parseDictForEditor(fileBytes(b)).rows, rows());
+    EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(b))), rows());
     EXPECT_EQ(fileBytes(a), aBefore);
     EXPECT_EQ(editor->statusText(), status(b, text::EditorSavedStatus));
     EXPECT_EQ(editor->currentFileName(), a);
@@ -588,8 +596,8 @@ TEST_F(DictEditorTest, SaveAsLeavesTheCurrentFileForSave) {
     model()->setCell(0, 0, "again");
     editor->SaveItemClick();
     EXPECT_EQ(dialogsAsked(), 2u) << "Save asks nothing when there is a current file";
-    EXPECT_EQ(parseDictForEditor(fileBytes(a)).rows, rows());
-    EXPECT_NE(parseDictForEditor(fileBytes(b)).rows, rows());
+    EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(a))), rows());
+    EXPECT_NE(valueOr(parseDictForEditor(fileBytes(b))), rows());
     EXPECT_EQ(editor->statusText(), status(a, text::EditorSavedStatus));
 
     // A cancelled Save As writes nothing and leaves the status as it was.
@@ -625,15 +633,15 @@ TEST_F(DictEditorTest, FailedSaveSaysSoAndLeavesTheOldFileWhole) {
         messages.clear();
         setRows(numberedRows(1));
         const QString target = c.target(*this);
-        const platform::ReadResult before = platform::readWholeFile(fsName(target));
+        const auto before = platform::readWholeFile(fsName(target));
         answer(target);
         editor->SaveAsItemClick();
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text, q(text::EditorSaveError));
         EXPECT_EQ(editor->statusText(), status(target, text::EditorNotSavedStatus));
-        const platform::ReadResult after = platform::readWholeFile(fsName(target));
-        EXPECT_EQ(after.error, before.error);
-        EXPECT_EQ(after.bytes, before.bytes);
+        const auto after = platform::readWholeFile(fsName(target));
+        EXPECT_EQ(failureKind(after), failureKind(before));
+        EXPECT_EQ(valueOr(after), valueOr(before));
         // No temporary file is left beside it.
         EXPECT_LE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
         platform::clearFileDialogSeam();
@@ -771,7 +779,7 @@ TEST_F(DictEditorTest, DeleteFromTheTranslationColumnAddsNoRowBack) {
         const QString file = path("deleted.lofw");
         answer(file);
         editor->SaveAsItemClick();
-        EXPECT_EQ(parseDictForEditor(fileBytes(file)).rows,
+        EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(file))),
                   c.after.empty() ? std::vector<DictRow>{DictRow{}} : c.after);
     }
 }
@@ -829,7 +837,8 @@ TEST_F(DictEditorTest, TypedTextIsInTheGridAtOnce) {
     const QString file = path("typed.lofw");
     answer(file);
     key(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(parseDictForEditor(fileBytes(file)).rows, (std::vector<DictRow>{{"cat", "кошка"}}));
+    EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(file))),
+              (std::vector<DictRow>{{"cat", "кошка"}}));
 }
 
 TEST_F(DictEditorTest, TabEnterAndDownMoveFromCellToCell) {
@@ -885,7 +894,7 @@ TEST_F(DictEditorTest, PastedLineBreaksDoNotSplitTheEntry) {
     const QString file = path("pasted.lofw");
     answer(file);
     editor->SaveAsItemClick();
-    EXPECT_EQ(parseDictForEditor(fileBytes(file)).rows, rows()) << "still two entries";
+    EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(file))), rows()) << "still two entries";
 }
 
 TEST_F(DictEditorTest, EscapeGivesTheCellItsTextBackAndKeepsTheWindow) {
@@ -1095,7 +1104,7 @@ TEST_F(DictEditorTest, CellsNotEditedKeepTheirBytes) {
     grid()->setCurrentCell(1, 1);
     key(Qt::Key_End);
     typeText(QStringLiteral("!"));
-    std::vector<DictRow> expected = parseDictForEditor(fileBytes(source)).rows;
+    std::vector<DictRow> expected = valueOr(parseDictForEditor(fileBytes(source)));
     expected[1][1] =
         QString::fromUtf8(expected[1][1].data()).append(QLatin1Char('!')).toUtf8().toStdString();
     EXPECT_EQ(rows(), expected);
@@ -1133,11 +1142,11 @@ TEST_F(DictEditorTest, GridWrittenAndReadBackGivesTheSameRows) {
     big.push_back({"", "translation only"});
     setRows(big);
     const QString file = path("big.lofw");
-    ASSERT_EQ(editor->SaveDict(file, {}, {}, {}), DictStatus::Ok);
-    EXPECT_TRUE(readDictForEditor(fsName(file)).rows == big);
+    ASSERT_EQ(reasonOf(editor->SaveDict(file)), "");
+    EXPECT_TRUE(valueOr(readDictForEditor(fsName(file))) == big);
 
     editor->NewtemClick();
-    ASSERT_EQ(editor->OpenDict(file), DictStatus::Ok);
+    ASSERT_EQ(reasonOf(editor->OpenDict(file)), "");
     EXPECT_TRUE(rows() == big) << "every row and every byte, no cap and no cut";
     EXPECT_EQ(model()->headerData(100001, Qt::Vertical).toString(), QStringLiteral("100002"));
     EXPECT_GT(grid()->verticalHeader()->width(), 30) << "six-digit row numbers fit";

@@ -10,6 +10,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Timer.h"
 #include "platform/WebSite.h"
+#include "support/Outcome.h"
 
 #include <QAction>
 #include <QDialog>
@@ -31,7 +32,7 @@ using app::TEn;
 namespace {
 
 std::string readFile(const std::string& path) {
-    return platform::readWholeFile(path).bytes;
+    return velix::testing::valueOr(platform::readWholeFile(path));
 }
 
 class WordWindowTest : public ::testing::Test {
@@ -55,10 +56,12 @@ class WordWindowTest : public ::testing::Test {
     std::string path(const char* name) const { return dir.filePath(name).toStdString(); }
 
     void writeIni(const std::string& text) {
-        ASSERT_FALSE(platform::writeFileAtomically(iniPath, text).has_value());
+        ASSERT_EQ(velix::testing::reasonOf(platform::writeFileAtomically(iniPath, text)), "");
     }
     void writeDict(const char* name, const std::vector<dict::DictRow>& rows) {
-        ASSERT_FALSE(platform::writeFileAtomically(path(name), dict::buildDictFile(rows)));
+        ASSERT_EQ(velix::testing::reasonOf(
+                      platform::writeFileAtomically(path(name), dict::buildDictFile(rows))),
+                  "");
     }
     void create() { window = std::make_unique<TEn>(); }
 
