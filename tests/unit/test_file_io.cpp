@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 using namespace velix::platform;
 using velix::testing::failureKind;
 using velix::testing::reasonOf;
+using velix::testing::valueOr;
 
 namespace {
 
@@ -171,6 +172,24 @@ TEST_F(FileIOTest, ReadingTellsWhatIsThere) {
     EXPECT_EQ(failureKind(readWholeFile(at("fifo"))), ReadFailure::NotAFile);
     EXPECT_FALSE(regularFileExists(at("fifo")));
     EXPECT_FALSE(regularFileExists(at("d")));
+}
+
+TEST_F(FileIOTest, ABoundedReadTakesTheStartAndALinkCanBeRefused) {
+    ASSERT_EQ(reasonOf(writeFileAtomically(at("f"), "0123456789")), "");
+    EXPECT_EQ(valueOr(readFileStart(at("f"), 4)), "0123");
+    EXPECT_EQ(valueOr(readFileStart(at("f"), 100)), "0123456789");
+    fs::create_symlink(dir / "f", dir / "link");
+    EXPECT_EQ(valueOr(readFileStart(at("link"), 4)), "0123");
+    EXPECT_EQ(failureKind(readFileStart(at("link"), 4, Links::Refuse)), ReadFailure::NotAFile);
+    // Created or cut to nothing, never written through a link.
+    auto created = openRegularFile(at("new"), FileAccess::CreateOrTruncate, Links::Refuse);
+    ASSERT_TRUE(created.ok()) << created.error().reason;
+    ASSERT_TRUE(writeAll(created->get(), "abc").ok());
+    EXPECT_EQ(created->close(), 0);
+    EXPECT_EQ(read(at("new")), "abc");
+    EXPECT_EQ(failureKind(openRegularFile(at("link"), FileAccess::CreateOrTruncate, Links::Refuse)),
+              ReadFailure::NotAFile);
+    EXPECT_EQ(read(at("f")), "0123456789");
 }
 
 TEST_F(FileIOTest, AWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
