@@ -44,8 +44,8 @@ std::string writeSample(std::int64_t count) {
 void ParseDict(benchmark::State& state) {
     const std::string bytes = buildDictFile(sampleRows(state.range(0)));
     for (auto _ : state) {
-        EditorDict dict = parseDictForEditor(bytes);
-        benchmark::DoNotOptimize(dict.rows.data());
+        auto dict = parseDictForEditor(bytes);
+        benchmark::DoNotOptimize(dict.ok() ? dict->data() : nullptr);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
@@ -74,10 +74,12 @@ void ReadDictFile(benchmark::State& state) {
     const std::string path = writeSample(state.range(0));
     const auto size = static_cast<std::int64_t>(fs::file_size(path));
     for (auto _ : state) {
-        EditorDict dict = readDictForEditor(path);
-        if (dict.status != DictStatus::Ok)
+        auto dict = readDictForEditor(path);
+        if (!dict) {
             state.SkipWithError("read failed");
-        benchmark::DoNotOptimize(dict.rows.data());
+            break;
+        }
+        benchmark::DoNotOptimize(dict->data());
     }
     state.SetBytesProcessed(state.iterations() * size);
 }
@@ -99,7 +101,7 @@ void WriteDictFile(benchmark::State& state) {
     const std::string path =
         (benchDir() / ("write-" + std::to_string(state.range(0)) + ".lofw")).string();
     for (auto _ : state) {
-        if (writeDict(path, rows) != DictStatus::Ok)
+        if (!writeDict(path, rows))
             state.SkipWithError("write failed");
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(path)));
@@ -111,7 +113,7 @@ void LoadWordList(benchmark::State& state) {
     const auto size = static_cast<std::int64_t>(fs::file_size(path));
     auto list = std::make_unique<WordListState>();
     for (auto _ : state) {
-        if (loadWordList(path, *list) != WordListLoad::Ok || list->top != WordListSlots)
+        if (!loadWordList(path, *list) || list->top != WordListSlots)
             state.SkipWithError("load failed");
         benchmark::DoNotOptimize(list->top);
     }
@@ -125,7 +127,7 @@ void LoadWordListFirstTime(benchmark::State& state) {
         state.PauseTiming();
         auto list = std::make_unique<WordListState>();
         state.ResumeTiming();
-        if (loadWordList(path, *list) != WordListLoad::Ok)
+        if (!loadWordList(path, *list))
             state.SkipWithError("load failed");
         benchmark::DoNotOptimize(list->top);
         state.PauseTiming();

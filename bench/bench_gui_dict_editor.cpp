@@ -34,7 +34,6 @@
 namespace {
 
 using velix::dict::DictRow;
-using velix::dict::DictStatus;
 using velix::dict::TDict;
 using velix::dict::TDictTestAccess;
 
@@ -78,8 +77,9 @@ std::vector<DictRow> typicalRows(int count) {
 QString writeDictionary(const QTemporaryDir& dir, int entries) {
     const QString file = dir.filePath(QStringLiteral("bench-%1.lofw").arg(entries));
     const std::string bytes = velix::dict::buildDictFile(typicalRows(entries));
-    if (auto failure = velix::platform::writeFileAtomically(velix::testing::fsName(file), bytes))
-        std::fprintf(stderr, "cannot write the dictionary: %s\n", failure->c_str());
+    if (const auto written = velix::platform::writeFileAtomically(velix::testing::fsName(file), bytes);
+        !written)
+        std::fprintf(stderr, "cannot write the dictionary: %s\n", written.error().c_str());
     return file;
 }
 
@@ -94,7 +94,7 @@ std::unique_ptr<TDict> shownEditor() {
 }
 
 void openIntoGrid(benchmark::State& state, const QString& file, TDict& editor) {
-    if (TDictTestAccess{editor}.OpenDict(file) != DictStatus::Ok)
+    if (!TDictTestAccess{editor}.OpenDict(file))
         state.SkipWithError("open failed");
     QApplication::processEvents(); // the view lays out and paints the new rows
 }
@@ -124,7 +124,7 @@ void BM_SaveFromGrid(benchmark::State& state) {
     openIntoGrid(state, source, *editor);
     const QString target = dir.filePath(QStringLiteral("saved.lofw"));
     for (auto _ : state) {
-        if (TDictTestAccess{*editor}.SaveDict(target, {}, {}, {}) != DictStatus::Ok)
+        if (!TDictTestAccess{*editor}.SaveDict(target))
             state.SkipWithError("save failed");
     }
     state.counters["entries"] = entries;

@@ -119,7 +119,8 @@ void IniInMemory(benchmark::State& state) {
         IniFile ini = IniFile::parse(content);
         const WordWindowSettings word = wordWindowSettingsFrom(ini);
         const DialogSettings dialog = dialogSettingsFrom(ini);
-        storeDialogSettings(ini, dialog);
+        if (!storeDialogSettings(ini, dialog))
+            state.SkipWithError("store refused");
         ini.writeInteger("Status", "WordCount", word.wordCount + 1);
         std::string text = ini.text();
         benchmark::DoNotOptimize(text.data());

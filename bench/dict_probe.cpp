@@ -38,13 +38,14 @@ void writeBytes(const char* path, const std::string& bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-const char* loadName(WordListLoad load) {
-    switch (load) {
-    case WordListLoad::Ok:
+const char* loadName(const WordListLoad& load) {
+    if (load)
         return "accepted";
-    case WordListLoad::OpenFailed:
+    switch (load.error().kind) {
+    case DictFailure::OpenFailed:
+    case DictFailure::TooLarge:
         return "open failed";
-    case WordListLoad::BadHeader:
+    case DictFailure::BadHeader:
         return "header rejected";
     }
     return "?";

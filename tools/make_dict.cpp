@@ -34,9 +34,8 @@ int main(int argc, char** argv) {
         }
         rows.push_back({line.substr(0, tab), line.substr(tab + 1)});
     }
-    std::string reason;
-    if (velix::dict::writeDict(argv[2], rows, &reason) != velix::dict::DictStatus::Ok) {
-        std::cerr << "make_dict: cannot write " << argv[2] << ": " << reason << "\n";
+    if (const auto written = velix::dict::writeDict(argv[2], rows); !written) {
+        std::cerr << "make_dict: cannot write " << argv[2] << ": " << written.error() << "\n";
         return 1;
     }
     return 0;

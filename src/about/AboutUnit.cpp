@@ -145,21 +145,14 @@ void TAboutBox::FormCreate() {
 }
 
 void TAboutBox::CheckForUpdate() {
-    const UpdateFetch fetch = fetchVersionFile();
-    switch (fetch.outcome) {
-    case UpdateFetch::Outcome::Read:
-        break;
-    case UpdateFetch::Outcome::ReopenFailed:
-        return;
-    case UpdateFetch::Outcome::CreateFailed:
-        throw std::runtime_error(std::string(text::UpdateTempCreateReason));
-    case UpdateFetch::Outcome::ReadFailed:
-        throw std::runtime_error(std::string(text::UpdateTempReadReason));
-    case UpdateFetch::Outcome::InvalidNumber:
-        throw std::runtime_error(std::string(text::UpdateInvalidNumberReason));
+    const auto fetched = fetchVersionFile();
+    if (!fetched) {
+        // A temporary file that cannot be opened again ends the check quietly.
+        if (fetched.error().kind == UpdateFetchFailure::ReopenFailed)
+            return;
+        throw std::runtime_error(fetched.error().reason);
     }
-    const std::optional<UpdateNotice> notice =
-        updateNotice(fetch.file, ProgramBuild, WebSiteHost());
+    const std::optional<UpdateNotice> notice = updateNotice(*fetched, ProgramBuild, WebSiteHost());
     if (!notice)
         return;
     // Plain text everywhere: the version text comes from the network.

@@ -1,6 +1,7 @@
 #pragma once
 // The file and network steps of the update check: the temporary file, the one
 // GET of the version file, the read-back and the clean-up.
+#include "core/Result.h"
 #include "core/UpdateCheck.h"
 
 #include <string>
@@ -11,16 +12,17 @@ namespace velix::about {
 inline constexpr const char* UpdateTempFileName = "Velix.tmp";
 inline constexpr const char* VersionFilePath = "/version.txt";
 
-struct UpdateFetch {
-    enum class Outcome {
-        Read,          // file holds the version file's content
-        CreateFailed,  // the temporary file could not be created; nothing was sent
-        ReopenFailed,  // it could not be opened again for reading; left in place
-        ReadFailed,    // reading it back failed; left in place
-        InvalidNumber, // its first token is not a 32-bit decimal integer; left in place
-    };
-    Outcome outcome = Outcome::Read;
-    VersionFile file;
+// Why the check stopped: the kind, which decides whether the about box says
+// so, and the reason (Russian) it then shows.
+enum class UpdateFetchFailure {
+    CreateFailed,  // the temporary file could not be created; nothing was sent
+    ReopenFailed,  // it could not be opened again for reading; left in place
+    ReadFailed,    // reading it back failed; left in place
+    InvalidNumber, // its first token is not a 32-bit decimal integer; left in place
+};
+struct UpdateFetchError {
+    UpdateFetchFailure kind;
+    std::string reason;
 };
 
 // 1. Creates (or truncates) tempPath; a link, directory or other non-regular
@@ -29,6 +31,7 @@ struct UpdateFetch {
 //    writes its body (at most 64 KiB, whatever the status) into the file, a
 //    failed one writes nothing; errors while writing are ignored.
 // 5-7. Reads the file back, parses it and deletes it.
-UpdateFetch fetchVersionFile(const std::string& tempPath = UpdateTempFileName);
+Result<VersionFile, UpdateFetchError>
+fetchVersionFile(const std::string& tempPath = UpdateTempFileName);
 
 } // namespace velix::about

@@ -32,11 +32,12 @@ bool hasDisplay() {
 }
 
 // Qt aborts with a core dump when it cannot reach the display it is told to
-// use: say why in one line instead. Empty when the program can go ahead.
-std::string displayProblem() {
+// use: say why in one line instead.
+Status reachDisplay() {
     if (!hasDisplay())
-        return "Velix: нет графического дисплея (не заданы ни DISPLAY, ни WAYLAND_DISPLAY).";
-    return platform::xDisplayProblem().value_or(std::string());
+        return Failure{std::string(
+            "Velix: нет графического дисплея (не заданы ни DISPLAY, ни WAYLAND_DISPLAY).")};
+    return platform::reachXDisplay();
 }
 
 // SIGTERM, SIGINT, SIGHUP and the end of the session end the program as
@@ -54,8 +55,8 @@ int run(int argc, char** argv) {
     // The platform is chosen first, so that the display probe tries the one
     // Qt will use.
     const bool choseX11 = platform::chooseX11OnWayland();
-    if (const std::string problem = displayProblem(); !problem.empty()) {
-        std::fprintf(stderr, "%s\n", problem.c_str());
+    if (const Status reached = reachDisplay(); !reached) {
+        std::fprintf(stderr, "%s\n", reached.error().c_str());
         return 1;
     }
     QApplication application(argc, argv);
@@ -72,10 +73,11 @@ int run(int argc, char** argv) {
 
     // Settings and working files: beside the executable, or in the user's
     // XDG folders when the program is installed.
-    if (const auto problem = settings::enterStorage())
-        platform::showMessage(
-            nullptr, std::string(text::ApplicationTitle) + " " + ProgramVersion + " - " + *problem,
-            platform::BoxKind::Error);
+    if (const auto entered = settings::enterStorage(); !entered)
+        platform::showMessage(nullptr,
+                              std::string(text::ApplicationTitle) + " " + ProgramVersion + " - " +
+                                  entered.error(),
+                              platform::BoxKind::Error);
 
     // Created hidden; its creation loads the settings and arms the cycle.
     auto wordWindow = std::make_unique<TEn>();

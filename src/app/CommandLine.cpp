@@ -64,9 +64,10 @@ int switchAutostart(bool on, std::ostream& out, std::ostream& err) {
     std::error_code error;
     if (on) {
         fs::create_directories(fs::path(path).parent_path(), error);
-        if (auto failure =
-                platform::writeFileAtomically(path, autostartEntry(runningExecutable()))) {
-            err << "Velix: автозапуск не включён: " << *failure << "\n";
+        const auto written =
+            platform::writeFileAtomically(path, autostartEntry(runningExecutable()));
+        if (!written) {
+            err << "Velix: автозапуск не включён: " << written.error() << "\n";
             return 1;
         }
         out << "Автозапуск включён: создан " << path << "\n";

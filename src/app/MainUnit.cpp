@@ -138,8 +138,8 @@ void TEn::FormCreate() {
 
 void TEn::FormDestroy() {
     const std::string path = settings::SettingsFile();
-    if (auto failure = settings::storeWordCount(path, CurrentWordIndex()))
-        std::fprintf(stderr, "Velix: место в словаре не сохранено: %s\n", failure->c_str());
+    if (const auto stored = settings::storeWordCount(path, CurrentWordIndex()); !stored)
+        std::fprintf(stderr, "Velix: место в словаре не сохранено: %s\n", stored.error().c_str());
 }
 
 void TEn::LoadINIOptions() {
@@ -172,14 +172,16 @@ void TEn::LoadINIOptions() {
 }
 
 void TEn::LoadWordFromDic(const std::string& FileName) {
-    switch (dict::loadWordList(FileName, WordList())) {
-    case dict::WordListLoad::Ok:
-        break;
-    case dict::WordListLoad::OpenFailed:
-        platform::showMessage(nullptr, text::DictOpenError);
-        break;
-    case dict::WordListLoad::BadHeader:
+    const dict::WordListLoad loaded = dict::loadWordList(FileName, WordList());
+    if (loaded)
+        return;
+    switch (loaded.error().kind) {
+    case dict::DictFailure::BadHeader:
         platform::showMessage(nullptr, text::dictHeaderMessage(FileName));
+        break;
+    case dict::DictFailure::OpenFailed:
+    case dict::DictFailure::TooLarge:
+        platform::showMessage(nullptr, text::DictOpenError);
         break;
     }
 }

@@ -1,6 +1,7 @@
 #include "core/DictFormat.h"
 
 #include "core/FileIO.h"
+#include "core/Messages.h"
 
 #include <algorithm>
 #include <cstring>
@@ -236,51 +237,48 @@ std::string buildDictFile(const std::vector<DictRow>& rows, std::string_view lin
     return file;
 }
 
-EditorDict parseDictForEditor(std::string_view fileBytes) {
-    EditorDict dict;
+Result<std::vector<DictRow>, DictError> parseDictForEditor(std::string_view fileBytes) {
     DictLineReader reader(fileBytes);
-    if (!dictHeaderAccepted(reader.readHeaderLine())) {
-        dict.status = DictStatus::BadHeader;
-        return dict;
-    }
+    if (!dictHeaderAccepted(reader.readHeaderLine()))
+        return Failure{badHeaderError()};
     reader.skipLine();
     reader.skipLine();
     // Every CR ends at most one row; counting them first spares the row list
     // its regrowth on large files.
     const auto crs =
         static_cast<std::size_t>(std::count(fileBytes.begin(), fileBytes.end(), EncodedCR));
-    dict.rows.reserve(crs > 2 ? crs - 2 : 1);
+    std::vector<DictRow> rows;
+    rows.reserve(crs > 2 ? crs - 2 : 1);
     while (!reader.atEnd()) {
         DictLineReader::EditorLine line = reader.readEditorLine();
         // A last line that stops right after a "#" is no row.
         if (line.endedWithSeparatorAtEnd)
             break;
-        dict.rows.push_back(std::move(line.cells));
+        rows.push_back(std::move(line.cells));
     }
-    return dict;
+    return rows;
 }
 
-EditorDict readDictForEditor(const std::string& fileName) {
-    platform::ReadResult file = platform::readWholeFile(fileName, EditorMaxFileBytes);
-    if (!file.ok()) {
-        EditorDict dict;
-        dict.status = file.error == platform::ReadError::TooLarge ? DictStatus::TooLarge
-                                                                  : DictStatus::OpenFailed;
-        return dict;
-    }
-    return parseDictForEditor(file.bytes);
+Result<std::vector<DictRow>, DictError> readDictForEditor(const std::string& fileName) {
+    const auto file = platform::readWholeFile(fileName, EditorMaxFileBytes);
+    if (!file)
+        return Failure{openError(file.error())};
+    return parseDictForEditor(*file);
 }
 
-DictStatus writeDict(const std::string& fileName, const std::vector<DictRow>& rows,
-                     std::string* reason) {
+Status writeDict(const std::string& fileName, const std::vector<DictRow>& rows) {
     // The editor writes an empty line 2 and a line 3 of a lone "$".
-    const std::string bytes = buildDictFile(rows);
-    if (auto failure = platform::writeFileAtomically(fileName, bytes)) {
-        if (reason != nullptr)
-            *reason = std::move(*failure);
-        return DictStatus::WriteFailed;
-    }
-    return DictStatus::Ok;
+    return platform::writeFileAtomically(fileName, buildDictFile(rows));
+}
+
+DictError badHeaderError() {
+    return {DictFailure::BadHeader, std::string(text::DictBadHeaderReason)};
+}
+
+DictError openError(const platform::ReadError& error) {
+    return {error.kind == platform::ReadFailure::TooLarge ? DictFailure::TooLarge
+                                                          : DictFailure::OpenFailed,
+            error.reason};
 }
 
 } // namespace velix::dict

@@ -6,6 +6,7 @@
 //   line 4+ one entry per line: word "#" translation
 // Every byte of the file is the text byte plus DictScrambleOffset (mod 256).
 #include "core/FileIO.h"
+#include "core/Result.h"
 
 #include <array>
 #include <cstdint>
@@ -112,31 +113,34 @@ using DictRow = std::array<std::string, 2>;
 std::string buildDictFile(const std::vector<DictRow>& rows, std::string_view line2 = {},
                           std::string_view line3First = {}, std::string_view line3Second = {});
 
-enum class DictStatus {
-    Ok,
+// Why a dictionary was not read: the kind, which decides the message, and the
+// reason (Russian) for the user.
+enum class DictFailure {
     OpenFailed, // missing, a directory, or not readable
     BadHeader,  // line 1 sorts after DictHeader
-    WriteFailed,
-    TooLarge, // larger than EditorMaxFileBytes; not read
+    TooLarge,   // larger than EditorMaxFileBytes; not read
 };
+struct DictError {
+    DictFailure kind;
+    std::string reason;
+};
+// The error of a file whose line 1 is rejected.
+DictError badHeaderError();
+// The error of a file that could not be read (TooLarge stays TooLarge).
+DictError openError(const platform::ReadError& error);
 
 // The largest file the editor opens: it holds every row in memory, several
 // times the file's size, and a larger file is refused before it is read.
 inline constexpr std::uint64_t EditorMaxFileBytes = std::uint64_t{512} << 20;
 
-struct EditorDict {
-    DictStatus status = DictStatus::Ok;
-    std::vector<DictRow> rows; // every row of the file; empty unless Ok
-};
-
 // The editor's reader: header test, two preamble lines, then every entry line
-// split into cells. No cap on rows or cell length.
-EditorDict readDictForEditor(const std::string& fileName);
-EditorDict parseDictForEditor(std::string_view fileBytes);
+// split into cells, giving every row of the file. No cap on rows or cell
+// length.
+Result<std::vector<DictRow>, DictError> readDictForEditor(const std::string& fileName);
+Result<std::vector<DictRow>, DictError> parseDictForEditor(std::string_view fileBytes);
 
 // The editor's writer, replacing the file atomically. On failure the old file
-// is left whole; the reason is put into *reason when given.
-DictStatus writeDict(const std::string& fileName, const std::vector<DictRow>& rows,
-                     std::string* reason = nullptr);
+// is left whole and the reason is returned.
+Status writeDict(const std::string& fileName, const std::vector<DictRow>& rows);
 
 } // namespace velix::dict

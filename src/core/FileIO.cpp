@@ -14,103 +14,151 @@
 
 namespace velix::platform {
 
-namespace {
-
-struct Fd {
-    int fd = -1;
-    ~Fd() {
-        if (fd >= 0)
-            ::close(fd);
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd_ = other.release();
     }
-};
+    return *this;
+}
 
-} // namespace
+int FileDescriptor::close() {
+    if (fd_ < 0)
+        return 0;
+    const int result = ::close(release());
+    return result == 0 ? 0 : errno;
+}
 
 namespace {
 
-// Opens path for reading without blocking on a FIFO (one in place of the file
-// is rejected as not a file; regular files ignore the flag) and checks that it
-// is a regular file.
-int openForReading(const std::string& path, ReadError& error, std::uint64_t& size) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        error = errno == ENOENT ? ReadError::NotFound : ReadError::Unreadable;
-        return -1;
+ReadError readError(ReadFailure kind, const std::string& path, int code) {
+    return {kind, text::fileErrorReason(text::FileReadAction, path, code)};
+}
+
+ReadError notAFile(const std::string& path) {
+    return {ReadFailure::NotAFile,
+            text::fileErrorReason(text::FileReadAction, path, text::NotARegularFileReason)};
+}
+
+// openRegularFile, also giving the size the file has.
+Result<FileDescriptor, ReadError> openRegular(const std::string& path, FileAccess access,
+                                              Links links, std::uint64_t& size) {
+    // O_NONBLOCK keeps a FIFO in the file's place from blocking the open;
+    // regular files ignore it.
+    int flags = O_CLOEXEC | O_NONBLOCK;
+    flags |= access == FileAccess::Read ? O_RDONLY : O_WRONLY | O_CREAT | O_TRUNC;
+    if (links == Links::Refuse)
+        flags |= O_NOFOLLOW;
+    FileDescriptor file(::open(path.c_str(), flags, 0666));
+    if (!file.valid()) {
+        if (errno == ELOOP && links == Links::Refuse)
+            return Failure{notAFile(path)};
+        return Failure{readError(errno == ENOENT ? ReadFailure::NotFound : ReadFailure::OpenFailed,
+                                 path, errno)};
     }
     struct stat st {};
-    const bool known = ::fstat(fd, &st) == 0;
-    if (!known || !S_ISREG(st.st_mode)) {
-        error = known ? ReadError::NotAFile : ReadError::Unreadable;
-        ::close(fd);
-        return -1;
-    }
-    error = ReadError::None;
+    if (::fstat(file.get(), &st) != 0)
+        return Failure{readError(ReadFailure::OpenFailed, path, errno)};
+    if (!S_ISREG(st.st_mode))
+        return Failure{S_ISDIR(st.st_mode) ? readError(ReadFailure::NotAFile, path, EISDIR)
+                                           : notAFile(path)};
     size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
-    return fd;
+    return file;
+}
+
+// Reads from the descriptor's position to the end of the file, or to limit
+// bytes. A file that holds more than limit is TooLarge when refuseMore, cut
+// at limit otherwise.
+Result<std::string, ReadError> readOpenFile(const FileDescriptor& in, const std::string& path,
+                                            std::uint64_t limit, bool refuseMore) {
+    std::string bytes;
+    char buffer[1 << 16];
+    for (;;) {
+        std::size_t want = sizeof buffer;
+        if (!refuseMore && limit - bytes.size() < want)
+            want = static_cast<std::size_t>(limit - bytes.size());
+        if (want == 0)
+            break;
+        const ssize_t n = ::read(in.get(), buffer, want);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return Failure{readError(ReadFailure::ReadFailed, path, errno)};
+        }
+        // A file that grows while it is read is still held to the limit.
+        if (bytes.size() + static_cast<std::size_t>(n) > limit)
+            return Failure{readError(ReadFailure::TooLarge, path, EFBIG)};
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    return bytes;
 }
 
 constexpr std::size_t PieceBytes = std::size_t{1} << 20;
 
 } // namespace
 
-ReadResult readWholeFile(const std::string& path) {
+Result<FileDescriptor, ReadError> openRegularFile(const std::string& path, FileAccess access,
+                                                  Links links) {
+    std::uint64_t size = 0;
+    return openRegular(path, access, links, size);
+}
+
+Result<std::string, ReadError> readWholeFile(const std::string& path) {
     return readWholeFile(path, UINT64_MAX);
 }
 
-ReadResult readWholeFile(const std::string& path, std::uint64_t maxBytes) {
-    ReadResult result;
-    Fd in;
+Result<std::string, ReadError> readWholeFile(const std::string& path, std::uint64_t maxBytes) {
     std::uint64_t size = 0;
-    in.fd = openForReading(path, result.error, size);
-    if (in.fd < 0)
-        return result;
-    if (size > maxBytes) {
-        result.error = ReadError::TooLarge;
-        return result;
-    }
-    if (size > 0)
-        result.bytes.reserve(static_cast<size_t>(size));
-    char buffer[1 << 16];
-    for (;;) {
-        ssize_t n = ::read(in.fd, buffer, sizeof buffer);
+    auto in = openRegular(path, FileAccess::Read, Links::Follow, size);
+    if (!in)
+        return Failure{in.error()};
+    if (size > maxBytes)
+        return Failure{readError(ReadFailure::TooLarge, path, EFBIG)};
+    return readOpenFile(*in, path, maxBytes, /*refuseMore=*/true);
+}
+
+Result<std::string, ReadError> readFileStart(const std::string& path, std::uint64_t maxBytes,
+                                             Links links) {
+    std::uint64_t size = 0;
+    auto in = openRegular(path, FileAccess::Read, links, size);
+    if (!in)
+        return Failure{in.error()};
+    return readOpenFile(*in, path, maxBytes, /*refuseMore=*/false);
+}
+
+Result<void, int> writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return Failure{errno};
         if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            result.error = ReadError::Unreadable;
-            result.bytes.clear();
-            return result;
-        }
-        // A file that grows while it is read is still held to the limit.
-        if (result.bytes.size() + static_cast<size_t>(n) > maxBytes) {
-            result.error = ReadError::TooLarge;
-            result.bytes.clear();
-            return result;
-        }
-        result.bytes.append(buffer, static_cast<size_t>(n));
+            return Failure{EIO};
+        bytes.remove_prefix(static_cast<std::size_t>(n));
     }
-    return result;
+    return {};
 }
 
-FileReader::FileReader(const std::string& path) {
-    fd_ = openForReading(path, error_, size_);
-}
-
-FileReader::~FileReader() {
-    if (fd_ >= 0)
-        ::close(fd_);
+FileReader::FileReader(const std::string& path) : path_(path) {
+    auto opened = openRegular(path, FileAccess::Read, Links::Follow, size_);
+    if (opened)
+        file_ = std::move(*opened);
+    else
+        status_ = Failure{opened.error()};
 }
 
 FilePiece FileReader::next() {
     FilePiece piece;
-    if (fd_ < 0 || error_ != ReadError::None)
+    if (!file_.valid() || !status_)
         return piece;
     std::uint64_t want = PieceBytes;
     if (holesKnown_ && pos_ < size_) {
         // Where the next data lies: everything before it is a hole, which
         // reads as zero bytes.
-        const off_t data = ::lseek(fd_, static_cast<off_t>(pos_), SEEK_DATA);
+        const off_t data = ::lseek(file_.get(), static_cast<off_t>(pos_), SEEK_DATA);
         if (data < 0 && errno == ENXIO) {
             // No data from here to the end: the rest is one hole.
             piece.zeros = size_ - pos_;
@@ -124,7 +172,7 @@ FilePiece FileReader::next() {
             pos_ = static_cast<std::uint64_t>(data);
             return piece;
         } else {
-            const off_t hole = ::lseek(fd_, static_cast<off_t>(pos_), SEEK_HOLE);
+            const off_t hole = ::lseek(file_.get(), static_cast<off_t>(pos_), SEEK_HOLE);
             if (hole > data && static_cast<std::uint64_t>(hole) - pos_ < want)
                 want = static_cast<std::uint64_t>(hole) - pos_;
         }
@@ -132,12 +180,12 @@ FilePiece FileReader::next() {
     if (buffer_.empty())
         buffer_.resize(PieceBytes);
     for (;;) {
-        const ssize_t n =
-            ::pread(fd_, buffer_.data(), static_cast<size_t>(want), static_cast<off_t>(pos_));
+        const ssize_t n = ::pread(file_.get(), buffer_.data(), static_cast<size_t>(want),
+                                  static_cast<off_t>(pos_));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            error_ = ReadError::Unreadable;
+            status_ = Failure{readError(ReadFailure::ReadFailed, path_, errno)};
             return piece;
         }
         pos_ += static_cast<std::uint64_t>(n);
@@ -240,94 +288,73 @@ void removeStaleTempFiles(const std::string& path, const struct stat& current) {
     ::closedir(listing);
 }
 
-// Writes every byte from the start of the file; false with errno set.
-bool writeAll(int fd, std::string_view bytes) {
-    const char* data = bytes.data();
-    size_t left = bytes.size();
-    off_t at = 0;
-    while (left > 0) {
-        const ssize_t n = ::pwrite(fd, data, left, at);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        at += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // The save of a file whose folder takes no new file: the file itself is
 // overwritten, cut to the new length and flushed. Not atomic, so only used
 // when the replace cannot be.
-std::optional<std::string> writeInPlace(const std::string& path, std::string_view bytes) {
-    Fd out;
-    out.fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (out.fd < 0)
-        return text::fileErrorReason(text::FileWriteAction, path, errno);
-    if (!writeAll(out.fd, bytes) || ::ftruncate(out.fd, static_cast<off_t>(bytes.size())) != 0)
-        return text::fileErrorReason(text::FileWriteAction, path, errno);
-    if (::fsync(out.fd) != 0)
-        return text::fileErrorReason(text::FileFlushAction, path, errno);
-    const int fd = out.fd;
-    out.fd = -1;
-    if (::close(fd) != 0)
-        return text::fileErrorReason(text::FileCloseAction, path, errno);
-    return std::nullopt;
+Status writeInPlace(const std::string& path, std::string_view bytes) {
+    using text::fileErrorReason;
+    FileDescriptor out(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (!out.valid())
+        return Failure{fileErrorReason(text::FileWriteAction, path, errno)};
+    if (const auto written = writeAll(out.get(), bytes); !written)
+        return Failure{fileErrorReason(text::FileWriteAction, path, written.error())};
+    if (::ftruncate(out.get(), static_cast<off_t>(bytes.size())) != 0)
+        return Failure{fileErrorReason(text::FileWriteAction, path, errno)};
+    if (::fsync(out.get()) != 0)
+        return Failure{fileErrorReason(text::FileFlushAction, path, errno)};
+    if (const int closeError = out.close(); closeError != 0)
+        return Failure{fileErrorReason(text::FileCloseAction, path, closeError)};
+    return {};
 }
 
 } // namespace
 
-std::optional<std::string> writeFileAtomically(const std::string& givenPath,
-                                               std::string_view bytes) {
+Status writeFileAtomically(const std::string& givenPath, std::string_view bytes) {
     using text::fileErrorReason;
     if (givenPath.empty())
-        return std::string(text::FileNameEmpty);
+        return Failure{std::string(text::FileNameEmpty)};
     // A save through a link updates the file the link points to and keeps the
     // link; renaming over the link itself would replace it with a copy. A link
     // to a file that does not exist yet creates that file.
     int linkError = 0;
     const std::string path = saveTarget(givenPath, &linkError);
     if (path.empty())
-        return fileErrorReason(text::FileWriteAction, givenPath, linkError);
+        return Failure{fileErrorReason(text::FileWriteAction, givenPath, linkError)};
     struct stat old {};
     const bool hadFile = ::stat(path.c_str(), &old) == 0;
     if (hadFile && S_ISDIR(old.st_mode))
-        return fileErrorReason(text::FileWriteAction, path, EISDIR);
+        return Failure{fileErrorReason(text::FileWriteAction, path, EISDIR)};
     // A rename would replace a read-only file too (and root passes every
     // access check): a file the user made read-only is refused here. The
     // system's own reason is kept (a read-only file system says so).
     if (hadFile && ::access(path.c_str(), W_OK) != 0)
-        return fileErrorReason(text::FileWriteAction, path, errno);
+        return Failure{fileErrorReason(text::FileWriteAction, path, errno)};
     if (hadFile && (old.st_mode & 0222) == 0)
-        return fileErrorReason(text::FileWriteAction, path, EACCES);
+        return Failure{fileErrorReason(text::FileWriteAction, path, EACCES)};
 
     std::string temp = path;
     temp += TempInfix;
     temp.append(TempRandomLength, 'X');
-    Fd out;
-    out.fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (out.fd < 0) {
+    FileDescriptor out(::mkostemp(temp.data(), O_CLOEXEC));
+    if (!out.valid()) {
         const int createError = errno;
         // A file the user may write in a folder that takes no new file (a
         // root-owned folder holding a file made writable for the user).
         if (hadFile && S_ISREG(old.st_mode))
             return writeInPlace(path, bytes);
-        return fileErrorReason(text::FileCreateTempAction, path, createError);
+        return Failure{fileErrorReason(text::FileCreateTempAction, path, createError)};
     }
 
     struct stat made {};
-    if (::fstat(out.fd, &made) == 0)
+    if (::fstat(out.get(), &made) == 0)
         removeStaleTempFiles(path, made);
 
-    auto fail = [&](std::string_view action) {
-        std::string reason = fileErrorReason(action, path, errno);
-        ::close(out.fd);
-        out.fd = -1;
+    // Whatever fails, the temporary file goes and the old file stays.
+    auto fail = [&](std::string_view action, int code) -> Status {
+        std::string reason = fileErrorReason(action, path, code);
+        static_cast<void>(out.close());
         ::unlink(temp.c_str());
-        return std::optional<std::string>(reason);
+        return Failure{std::move(reason)};
     };
 
     // mkostemp creates the file 0600; a new file gets the usual mode, an
@@ -340,26 +367,17 @@ std::optional<std::string> writeFileAtomically(const std::string& givenPath,
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    if (::fchmod(out.fd, mode) != 0)
-        return fail(text::FileModeAction);
-
-    if (!writeAll(out.fd, bytes))
-        return fail(text::FileWriteAction);
-    if (::fsync(out.fd) != 0)
-        return fail(text::FileFlushAction);
-    const int fd = out.fd;
-    out.fd = -1;
-    if (::close(fd) != 0) {
-        std::string reason = fileErrorReason(text::FileCloseAction, path, errno);
-        ::unlink(temp.c_str());
-        return reason;
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        std::string reason = fileErrorReason(text::FileReplaceAction, path, errno);
-        ::unlink(temp.c_str());
-        return reason;
-    }
-    return std::nullopt;
+    if (::fchmod(out.get(), mode) != 0)
+        return fail(text::FileModeAction, errno);
+    if (const auto written = writeAll(out.get(), bytes); !written)
+        return fail(text::FileWriteAction, written.error());
+    if (::fsync(out.get()) != 0)
+        return fail(text::FileFlushAction, errno);
+    if (const int closeError = out.close(); closeError != 0)
+        return fail(text::FileCloseAction, closeError);
+    if (::rename(temp.c_str(), path.c_str()) != 0)
+        return fail(text::FileReplaceAction, errno);
+    return {};
 }
 
 } // namespace velix::platform

@@ -1,27 +1,78 @@
 #pragma once
 // Whole-file and piecewise reading, and the atomic replace used by every save.
+#include "core/Result.h"
+
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace velix::platform {
 
-enum class ReadError { None, NotFound, NotAFile, Unreadable, TooLarge };
-
-struct ReadResult {
-    ReadError error = ReadError::None;
-    std::string bytes;
-    bool ok() const { return error == ReadError::None; }
+// Why a file could not be read: the kind, for callers that treat kinds
+// differently, and the reason (Russian, with the file's name) for the user.
+enum class ReadFailure {
+    NotFound,   // nothing under the name
+    NotAFile,   // a directory, FIFO or other non-regular file (or a link, where refused)
+    OpenFailed, // there, but it could not be opened
+    ReadFailed, // opened, but reading it failed
+    TooLarge,   // larger than the caller's limit; not read
 };
+struct ReadError {
+    ReadFailure kind;
+    std::string reason;
+};
+
+// An open file descriptor, closed when it goes out of scope.
+class FileDescriptor {
+  public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() { close(); }
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.release()) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    // Gives the descriptor up without closing it.
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    // Closes it now; the system's error number when that fails, else 0.
+    int close();
+
+  private:
+    int fd_ = -1;
+};
+
+enum class FileAccess { Read, CreateOrTruncate };
+enum class Links { Follow, Refuse };
+
+// Opens path without blocking on a FIFO and keeps it only when it is a regular
+// file. CreateOrTruncate opens it for writing, made (mode 0666 less the umask)
+// when missing and cut to nothing otherwise. With Links::Refuse a link in the
+// name's place is not followed and counts as NotAFile.
+Result<FileDescriptor, ReadError> openRegularFile(const std::string& path, FileAccess access,
+                                                  Links links = Links::Follow);
 
 // Reads every byte up to the physical end of the file. A directory in place of
 // the file is NotAFile.
-ReadResult readWholeFile(const std::string& path);
+Result<std::string, ReadError> readWholeFile(const std::string& path);
 // The same for a file of at most maxBytes; a larger one is TooLarge, refused
 // before anything is read.
-ReadResult readWholeFile(const std::string& path, std::uint64_t maxBytes);
+Result<std::string, ReadError> readWholeFile(const std::string& path, std::uint64_t maxBytes);
+// The first maxBytes bytes of the file (all of a shorter one); the rest is
+// not read.
+Result<std::string, ReadError> readFileStart(const std::string& path, std::uint64_t maxBytes,
+                                             Links links = Links::Follow);
+
+// Writes every byte at the descriptor's position; the system's error number
+// when a write fails.
+Result<void, int> writeAll(int fd, std::string_view bytes);
 
 // One step through a file: bytes that were read, or a run of zero bytes that
 // a hole of a sparse file holds (not read: it costs neither time nor memory).
@@ -38,21 +89,19 @@ struct FilePiece {
 class FileReader {
   public:
     explicit FileReader(const std::string& path);
-    ~FileReader();
-    FileReader(const FileReader&) = delete;
-    FileReader& operator=(const FileReader&) = delete;
 
-    // None while the file is open and no read has failed.
-    ReadError error() const { return error_; }
+    // Success while the file is open and no read has failed.
+    const Result<void, ReadError>& status() const { return status_; }
     // The size the file had when it was opened.
     std::uint64_t size() const { return size_; }
     // The next piece; the bytes stay valid until the next call. After a read
-    // error the piece is empty and error() is Unreadable.
+    // error the piece is empty and status() is ReadFailed.
     FilePiece next();
 
   private:
-    int fd_ = -1;
-    ReadError error_ = ReadError::None;
+    std::string path_;
+    FileDescriptor file_;
+    Result<void, ReadError> status_;
     std::uint64_t size_ = 0;
     std::uint64_t pos_ = 0;
     bool holesKnown_ = true; // the file system answers SEEK_DATA / SEEK_HOLE
@@ -65,12 +114,12 @@ bool regularFileExists(const std::string& path);
 // Writes bytes to a new temporary file "<name>.velix-save-XXXXXX" beside path,
 // flushes it to disk and renames it over path. On any failure the temporary
 // file is removed, the old file is left whole and the reason (Russian, with
-// the system's reason) is returned; std::nullopt means success. Temporary
+// the system's reason) is returned. Temporary
 // files of earlier saves of path that were cut short are removed first.
 // An existing file keeps its permission bits; a link keeps pointing at the
 // file it names, which is the one replaced (or created, when it does not
 // exist yet). An existing file that the user may write in a folder where no
 // new file can be made is overwritten in place and flushed instead.
-std::optional<std::string> writeFileAtomically(const std::string& path, std::string_view bytes);
+Status writeFileAtomically(const std::string& path, std::string_view bytes);
 
 } // namespace velix::platform

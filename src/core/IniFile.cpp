@@ -201,14 +201,14 @@ IniFile::OpenResult IniFile::open(const std::string& path) {
         unreadable_ = true;
         return OpenResult::Unreadable;
     }
-    ReadResult read = readWholeFile(path);
-    if (read.error == ReadError::NotFound)
+    const auto read = readWholeFile(path);
+    if (!read && read.error().kind == ReadFailure::NotFound)
         return OpenResult::Missing; // removed in between
-    if (!read.ok()) {
+    if (!read) {
         unreadable_ = true;
         return OpenResult::Unreadable;
     }
-    IniFile parsed = parse(read.bytes);
+    IniFile parsed = parse(*read);
     preamble_ = std::move(parsed.preamble_);
     sections_ = std::move(parsed.sections_);
     return OpenResult::Loaded;
@@ -314,9 +314,9 @@ std::string IniFile::text() const {
     return out;
 }
 
-std::optional<std::string> IniFile::writeOut() const {
+Status IniFile::writeOut() const {
     if (unreadable_)
-        return velix::text::settingsUnreadableReason(path_);
+        return Failure{velix::text::settingsUnreadableReason(path_)};
     return writeFileAtomically(path_, text());
 }
 

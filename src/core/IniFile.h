@@ -21,6 +21,8 @@
 //   quotes, which reading takes off again.
 // - The text form: "[name]", "key=value", comments as they were; one empty
 //   line between sections, none after the last; every line ends in CR LF.
+#include "core/Result.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -66,9 +68,9 @@ class IniFile {
     bool writeInteger(std::string_view section, std::string_view key, std::int32_t value);
 
     std::string text() const;
-    // Replaces the file atomically; nullopt on success, else the reason (the
-    // file then keeps its previous content).
-    std::optional<std::string> writeOut() const;
+    // Replaces the file atomically; on failure the reason (the file then
+    // keeps its previous content).
+    Status writeOut() const;
     const std::string& path() const { return path_; }
 
   private:

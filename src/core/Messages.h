@@ -134,15 +134,23 @@ inline constexpr std::string_view FileFlushAction = "не удалось сбр�
 inline constexpr std::string_view FileCloseAction = "не удалось закрыть";
 inline constexpr std::string_view FileReplaceAction = "не удалось заменить";
 inline constexpr std::string_view FileNameEmpty = "не задано имя файла";
+inline constexpr std::string_view FileReadAction = "не удалось прочитать";
+inline constexpr std::string_view DictBadHeaderReason = "это не файл словаря";
+inline constexpr std::string_view NotARegularFileReason = "это не обычный файл";
 
 // "<action> \"<path>\": <reason>"
-inline std::string fileErrorReason(std::string_view action, std::string_view path, int code) {
+inline std::string fileErrorReason(std::string_view action, std::string_view path,
+                                   std::string_view reason) {
     std::string text(action);
     text += " \"";
     text += path;
     text += "\": ";
-    text += systemErrorReason(code);
+    text += reason;
     return text;
+}
+// The same with the system's reason for error number code.
+inline std::string fileErrorReason(std::string_view action, std::string_view path, int code) {
+    return fileErrorReason(action, path, systemErrorReason(code));
 }
 
 // About box.

@@ -137,7 +137,7 @@ WordWindowSettings readWordWindowSettings(const std::string& path) {
     return wordWindowSettingsFrom(ini);
 }
 
-std::optional<std::string> storeWordCount(const std::string& path, std::int32_t wordCount) {
+velix::Status storeWordCount(const std::string& path, std::int32_t wordCount) {
     IniFile ini;
     ini.open(path); // a missing file is no error; an unreadable one stops writeOut
     ini.writeInteger(Status, "WordCount", wordCount);
@@ -171,12 +171,12 @@ DialogSettings readDialogSettings(const std::string& path) {
     return dialogSettingsFrom(ini);
 }
 
-std::optional<std::string> storeDialogSettings(IniFile& ini, const DialogSettings& values) {
+velix::Status storeDialogSettings(IniFile& ini, const DialogSettings& values) {
     // Checked before the first write, so that a refused save changes nothing.
     if (hasLineBreak(values.font))
-        return text::settingsValueReason("Font");
+        return Failure{text::settingsValueReason("Font")};
     if (hasLineBreak(values.dic))
-        return text::settingsValueReason("Dic");
+        return Failure{text::settingsValueReason("Dic")};
 
     const std::int32_t style = values.style >= 1 && values.style <= 3 ? values.style : 0;
     ini.writeString(TextOut, "Font", values.font);
@@ -193,15 +193,14 @@ std::optional<std::string> storeDialogSettings(IniFile& ini, const DialogSetting
         ini.writeInteger(TextOut, "Position", values.position);
     ini.writeInteger(TextOut, "Beep", values.beep ? 1 : 0);
     ini.writeInteger(TextOut, "Blink", values.blink ? 1 : 0);
-    return std::nullopt;
+    return {};
 }
 
-std::optional<std::string> writeDialogSettings(const std::string& path,
-                                               const DialogSettings& values) {
+velix::Status writeDialogSettings(const std::string& path, const DialogSettings& values) {
     IniFile ini;
     ini.open(path);
-    if (std::optional<std::string> refused = storeDialogSettings(ini, values))
-        return refused;
+    if (auto stored = storeDialogSettings(ini, values); !stored)
+        return stored;
     return ini.writeOut();
 }
 

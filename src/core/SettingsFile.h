@@ -1,6 +1,8 @@
 #pragma once
 // velix.ini: where it lives, the colour texts, and the four operations that
 // read or write it. Nothing of the file is kept between two operations.
+#include "core/Result.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -63,9 +65,9 @@ WordWindowSettings readWordWindowSettings(const std::string& path);
 // The same reading from content already in memory (fileFound stays true).
 WordWindowSettings wordWindowSettingsFrom(const platform::IniFile& ini);
 
-// The end-of-program write of [Status] WordCount; nullopt on success, else
-// the reason (the file then keeps its previous content).
-std::optional<std::string> storeWordCount(const std::string& path, std::int32_t wordCount);
+// The end-of-program write of [Status] WordCount; on failure the reason (the
+// file then keeps its previous content).
+Status storeWordCount(const std::string& path, std::int32_t wordCount);
 
 // What the settings dialog shows, after its display rules: Position outside
 // 1..9 shows as 3, Style outside 0..3 as 0, Alpha below 0 or above 100 as 100;
@@ -90,16 +92,14 @@ DialogSettings dialogSettingsFrom(const platform::IniFile& ini);
 
 // The dialog's save, in its exact key order: [TextOut] Font, BgColor, Color,
 // Size, Interval, Delay, Alpha, [General] Dic, [TextOut] Style, Position (only
-// when 1..9), Beep, Blink. nullopt on success, else the reason; the file then
-// keeps its previous content. Style is written as given when 1..3, else 0.
+// when 1..9), Beep, Blink. On failure the reason; the file then keeps its
+// previous content. Style is written as given when 1..3, else 0.
 // A file that exists but cannot be read is not replaced (an error). A Font or
 // Dic holding a line break cannot be kept in the file: an error, and nothing
 // is written.
-std::optional<std::string> writeDialogSettings(const std::string& path,
-                                               const DialogSettings& values);
+Status writeDialogSettings(const std::string& path, const DialogSettings& values);
 // The same writes into content in memory; the reason when a value cannot be
 // stored (then ini is left unchanged).
-std::optional<std::string> storeDialogSettings(platform::IniFile& ini,
-                                               const DialogSettings& values);
+Status storeDialogSettings(platform::IniFile& ini, const DialogSettings& values);
 
 } // namespace velix::settings

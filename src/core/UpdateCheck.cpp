@@ -56,8 +56,8 @@ std::optional<std::int32_t> parseBuildNumber(std::string_view token) {
     return static_cast<std::int32_t>(value);
 }
 
-VersionFileRead parseVersionFile(std::string_view bytes) {
-    VersionFileRead read;
+Result<VersionFile> parseVersionFile(std::string_view bytes) {
+    VersionFile file;
     std::size_t pos = 0;
     while (pos < bytes.size() && isBlank(bytes[pos]))
         ++pos;
@@ -67,18 +67,16 @@ VersionFileRead parseVersionFile(std::string_view bytes) {
     const std::string_view token = bytes.substr(tokenStart, pos - tokenStart);
     if (!token.empty()) {
         const std::optional<std::int32_t> build = parseBuildNumber(token);
-        if (!build) {
-            read.error = VersionFileError::InvalidNumber;
-            return read;
-        }
-        read.file.build = *build;
+        if (!build)
+            return Failure{std::string(text::UpdateInvalidNumberReason)};
+        file.build = *build;
     }
     const std::size_t textStart = nextLine(bytes, pos);
     std::size_t textEnd = textStart;
     while (textEnd < bytes.size() && !isLineEnd(bytes[textEnd]))
         ++textEnd;
-    read.file.versionText.assign(bytes.substr(textStart, textEnd - textStart));
-    return read;
+    file.versionText.assign(bytes.substr(textStart, textEnd - textStart));
+    return file;
 }
 
 std::optional<UpdateNotice> updateNotice(const VersionFile& file, std::int32_t programBuild,

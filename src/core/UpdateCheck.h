@@ -1,6 +1,8 @@
 #pragma once
 // The version file of the update check and the notice it leads to. Pure: bytes
 // in, values out.
+#include "core/Result.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -18,13 +20,6 @@ struct VersionFile {
     std::string versionText; // the line after the build number's line, unchanged
 };
 
-enum class VersionFileError { None, InvalidNumber };
-
-struct VersionFileRead {
-    VersionFileError error = VersionFileError::None;
-    VersionFile file;
-};
-
 // Optional sign and decimal digits, within the signed 32-bit range.
 std::optional<std::int32_t> parseBuildNumber(std::string_view token);
 
@@ -33,8 +28,8 @@ std::optional<std::int32_t> parseBuildNumber(std::string_view token);
 // line is skipped. Line 2, the version text, runs from the start of the next
 // line to its end (CR LF, LF or CR) or the end of the file. An empty or blank
 // file gives build 0 and an empty text; a token that is not a decimal 32-bit
-// integer is InvalidNumber.
-VersionFileRead parseVersionFile(std::string_view bytes);
+// integer is a failure (UpdateInvalidNumberReason).
+Result<VersionFile> parseVersionFile(std::string_view bytes);
 
 struct UpdateNotice {
     std::string labelCaption; // the about box's link label

@@ -104,16 +104,20 @@ std::string buildDisplayLine(std::string_view entryLine) {
 
 namespace {
 
-WordListLoad loadFrom(DictStreamReader& reader, WordListState& list, const bool& readFailed) {
+using ReadStatus = Result<void, platform::ReadError>;
+
+// Loads from reader; read is the state of the reading underneath, which a
+// failed read turns to a failure while the reader goes on.
+WordListLoad loadFrom(DictStreamReader& reader, WordListState& list, const ReadStatus& read) {
     list.top = 0;
     // The header test is decided by the first bytes: one more than the
     // header's length tells a longer line from the header itself.
     std::string line;
     reader.readLinePrefix(line, DictHeader.size() + 1, false);
-    if (readFailed)
-        return WordListLoad::OpenFailed;
+    if (!read)
+        return Failure{openError(read.error())};
     if (!dictHeaderAccepted(line))
-        return WordListLoad::BadHeader;
+        return Failure{badHeaderError()};
     reader.skipLine();
     reader.skipLine();
     reader.skipLine();
@@ -126,17 +130,16 @@ WordListLoad loadFrom(DictStreamReader& reader, WordListState& list, const bool&
         ++top;
         assignDisplayLine(list.slots[static_cast<std::size_t>(top)], line, cut);
     }
-    if (readFailed)
-        return WordListLoad::OpenFailed;
+    if (!read)
+        return Failure{openError(read.error())};
     list.top = top;
-    return WordListLoad::Ok;
+    return {};
 }
 
 } // namespace
 
 WordListLoad loadWordListFromBytes(std::string_view fileBytes, WordListState& list) {
     bool given = false;
-    const bool readFailed = false;
     DictStreamReader reader([&] {
         platform::FilePiece piece;
         if (!given)
@@ -144,27 +147,21 @@ WordListLoad loadWordListFromBytes(std::string_view fileBytes, WordListState& li
         given = true;
         return piece;
     });
-    return loadFrom(reader, list, readFailed);
+    return loadFrom(reader, list, ReadStatus{});
 }
 
 WordListLoad loadWordListFromPieces(const DictStreamReader::Source& next, WordListState& list) {
-    const bool readFailed = false;
     DictStreamReader reader(next);
-    return loadFrom(reader, list, readFailed);
+    return loadFrom(reader, list, ReadStatus{});
 }
 
 WordListLoad loadWordList(const std::string& fileName, WordListState& list) {
     list.top = 0;
     platform::FileReader file(fileName);
-    if (file.error() != platform::ReadError::None)
-        return WordListLoad::OpenFailed;
-    bool readFailed = false;
-    DictStreamReader reader([&] {
-        const platform::FilePiece piece = file.next();
-        readFailed = file.error() != platform::ReadError::None;
-        return piece;
-    });
-    return loadFrom(reader, list, readFailed);
+    if (!file.status())
+        return Failure{openError(file.status().error())};
+    DictStreamReader reader([&file] { return file.next(); });
+    return loadFrom(reader, list, file.status());
 }
 
 } // namespace velix::dict

@@ -2,6 +2,7 @@
 // The display list of the word window: 5000 slots numbered from 1. Slot 1 is
 // always empty; slots 2..top hold one display line per dictionary entry.
 #include "core/DictFormat.h"
+#include "core/Result.h"
 
 #include <array>
 #include <cstddef>
@@ -37,8 +38,9 @@ std::string buildDisplayLine(std::string_view entryLine);
 // as the display shows it.
 std::size_t utf8PrefixBytes(std::string_view text, std::size_t chars);
 
-// What LoadWordFromDic did; the word window shows the message that fits.
-enum class WordListLoad { Ok, OpenFailed, BadHeader };
+// What LoadWordFromDic did: nothing, or why the list stayed empty (OpenFailed
+// or BadHeader); the word window shows the message that fits.
+using WordListLoad = Result<void, DictError>;
 
 // The body of LoadWordFromDic: sets top to 0 first, then reads the file named
 // exactly as given. Entries beyond the 4999th are not read; nothing is stored

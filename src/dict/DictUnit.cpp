@@ -1,6 +1,5 @@
 #include "dict/DictUnit.h"
 
-#include "core/FileIO.h"
 #include "core/Messages.h"
 #include "dict/DictGridView.h"
 #include "fade/DialogFade.h"
@@ -287,22 +286,22 @@ void TDict::OpenItemClick() {
     const QString fileName = platform::askFileName(this, OpenDialog.request);
     if (fileName.isEmpty())
         return;
-    const DictStatus status = OpenDict(fileName);
+    const auto opened = OpenDict(fileName);
+    if (opened) {
+        OpenDialog.fileName = fileName;
+        setStatusText(fileStatus(fileName, text::EditorOpenedStatus), fileName);
+        return;
+    }
     // A file that did not load does not become the current file: a later
     // Save would otherwise write this grid over it.
-    if (status == DictStatus::Ok)
-        OpenDialog.fileName = fileName;
-    switch (status) {
-    case DictStatus::Ok:
-        setStatusText(fileStatus(fileName, text::EditorOpenedStatus), fileName);
-        break;
-    case DictStatus::BadHeader:
+    switch (opened.error().kind) {
+    case DictFailure::BadHeader:
         setStatusText(fileStatus(fileName, text::EditorNotADictStatus), fileName);
         break;
-    case DictStatus::TooLarge:
+    case DictFailure::TooLarge:
         setStatusText(fileStatus(fileName, text::EditorTooLargeStatus));
         break;
-    default:
+    case DictFailure::OpenFailed:
         setStatusText(fileStatus(fileName, text::EditorNotOpenedStatus), fileName);
         break;
     }
@@ -314,10 +313,10 @@ void TDict::SaveItemClick() {
         return;
     }
     const QString fileName = OpenDialog.fileName;
-    const DictStatus status = SaveDict(fileName, {}, {}, {});
-    setStatusText(fileStatus(fileName, status == DictStatus::Ok ? text::EditorSavedStatus
-                                                                : text::EditorNotSavedStatus),
-                  fileName);
+    const Status saved = SaveDict(fileName);
+    setStatusText(
+        fileStatus(fileName, saved ? text::EditorSavedStatus : text::EditorNotSavedStatus),
+        fileName);
 }
 
 void TDict::SaveAsItemClick() {
@@ -330,10 +329,10 @@ void TDict::SaveAsItemClick() {
         return;
     SaveDialog.fileName = fileName;
     // The current file stays as it was.
-    const DictStatus status = SaveDict(fileName, {}, {}, {});
-    setStatusText(fileStatus(fileName, status == DictStatus::Ok ? text::EditorSavedStatus
-                                                                : text::EditorNotSavedStatus),
-                  fileName);
+    const Status saved = SaveDict(fileName);
+    setStatusText(
+        fileStatus(fileName, saved ? text::EditorSavedStatus : text::EditorNotSavedStatus),
+        fileName);
 }
 
 void TDict::ExitItemClick() {
@@ -396,37 +395,34 @@ void TDict::ExitButtonClick() {
 // ---- file side
 // ----------------------------------------------------------------
 
-DictStatus TDict::OpenDict(const QString& FileName) {
-    EditorDict read = readDictForEditor(fileSystemName(FileName));
-    switch (read.status) {
-    case DictStatus::Ok:
-        break;
-    case DictStatus::BadHeader:
-        platform::showMessage(this, text::dictHeaderMessage(toBytes(FileName)));
-        return read.status;
-    case DictStatus::TooLarge:
-        platform::showMessage(this, text::EditorTooLargeError);
-        return read.status;
-    default:
-        platform::showMessage(this, text::EditorOpenError);
-        return read.status;
+Result<void, DictError> TDict::OpenDict(const QString& FileName) {
+    auto read = readDictForEditor(fileSystemName(FileName));
+    if (!read) {
+        switch (read.error().kind) {
+        case DictFailure::BadHeader:
+            platform::showMessage(this, text::dictHeaderMessage(toBytes(FileName)));
+            break;
+        case DictFailure::TooLarge:
+            platform::showMessage(this, text::EditorTooLargeError);
+            break;
+        case DictFailure::OpenFailed:
+            platform::showMessage(this, text::EditorOpenError);
+            break;
+        }
+        return Failure{read.error()};
     }
     // The grid changes only now, after the whole file was read.
-    StringGrid()->gridModel()->setRows(std::move(read.rows));
+    StringGrid()->gridModel()->setRows(std::move(read).value());
     StringGrid()->setCurrentCell(0, DictGridModel::WordColumn);
-    return DictStatus::Ok;
+    return {};
 }
 
-DictStatus TDict::SaveDict(const QString& FileName, std::string_view Line2Text,
-                           std::string_view Line3First, std::string_view Line3Second) {
+Status TDict::SaveDict(const QString& FileName) {
     StringGrid()->commitEditor();
-    const std::string bytes =
-        buildDictFile(StringGrid()->gridModel()->rows(), Line2Text, Line3First, Line3Second);
-    if (platform::writeFileAtomically(fileSystemName(FileName), bytes)) {
+    const Status saved = writeDict(fileSystemName(FileName), StringGrid()->gridModel()->rows());
+    if (!saved)
         platform::showMessage(this, text::EditorSaveError);
-        return DictStatus::WriteFailed;
-    }
-    return DictStatus::Ok;
+    return saved;
 }
 
 } // namespace velix::dict

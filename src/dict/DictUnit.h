@@ -94,11 +94,11 @@ class TDict : public fade::FadingDialog {
 
     // Loads the file into the grid; the grid changes only when the whole
     // file was read. A failure is shown in a message box and returned.
-    DictStatus OpenDict(const QString& FileName);
-    // Writes the grid to the file, replacing it atomically. A failure is
-    // shown in a message box and returned; the old file is then left whole.
-    DictStatus SaveDict(const QString& FileName, std::string_view Line2Text,
-                        std::string_view Line3First, std::string_view Line3Second);
+    Result<void, DictError> OpenDict(const QString& FileName);
+    // Writes the grid to the file with writeDict, replacing it atomically. A
+    // failure is shown in a message box and returned; the old file is then
+    // left whole.
+    Status SaveDict(const QString& FileName);
 
     DictGridView* StringGrid() const;
     QString statusText() const { return statusText_; }

@@ -117,25 +117,25 @@ void keepOutOfTaskBar(QWidget* window) {
 #endif
 }
 
-std::optional<std::string> xDisplayProblem() {
+Status reachXDisplay() {
 #if VELIX_HAVE_XCB
     const char* platformVariable = std::getenv("QT_QPA_PLATFORM");
     const std::string_view platform = platformVariable ? platformVariable : "";
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     const bool x11 = platform.empty() ? !(wayland && *wayland) : platform.substr(0, 3) == "xcb";
     if (!x11)
-        return std::nullopt;
+        return {};
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0')
-        return std::string("Velix: нет X-дисплея: переменная DISPLAY не задана.");
+        return Failure{std::string("Velix: нет X-дисплея: переменная DISPLAY не задана.")};
     xcb_connection_t* connection = xcb_connect(display, nullptr);
     const bool failed = xcb_connection_has_error(connection) != 0;
     xcb_disconnect(connection);
     if (failed)
-        return "Velix: нет связи с X-дисплеем \"" + std::string(display) +
-               "\": X-сервер недоступен.";
+        return Failure{"Velix: нет связи с X-дисплеем \"" + std::string(display) +
+                       "\": X-сервер недоступен."};
 #endif
-    return std::nullopt;
+    return {};
 }
 
 bool wantsX11OnWayland(const char* qpaPlatform, const char* waylandDisplay, const char* sessionType,

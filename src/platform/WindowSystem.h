@@ -2,8 +2,9 @@
 // What the program asks of the window system beyond Qt: opacity steps that
 // reach the server at once, and windows kept out of the task bar. Only X11
 // has these hints; elsewhere the calls fall back to Qt or do nothing.
+#include "core/Result.h"
+
 #include <cstdint>
-#include <optional>
 #include <string>
 
 class QWidget;
@@ -25,9 +26,9 @@ void keepOutOfTaskBar(QWidget* window);
 
 // Called before the application object exists. When Qt is going to use X11
 // (QT_QPA_PLATFORM unset without Wayland, or naming xcb), tries a connection
-// to the X server, as Qt would, and returns one line that says why there is
-// none; Qt itself would abort with a core dump. nullopt: go ahead.
-std::optional<std::string> xDisplayProblem();
+// to the X server, as Qt would. A failure is one line that says why there is
+// none, where Qt itself would abort with a core dump.
+Status reachXDisplay();
 
 // A Wayland client cannot place its windows, and the word window must sit at
 // a fixed place on top of the others. On a Wayland session that also serves

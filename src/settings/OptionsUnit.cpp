@@ -352,10 +352,10 @@ DialogSettings TOptions::controlValues() {
 }
 
 void TOptions::SaveButtonClick() {
-    if (const auto failure = writeDialogSettings(SettingsFile(), controlValues())) {
+    if (const auto saved = writeDialogSettings(SettingsFile(), controlValues()); !saved) {
         // The file keeps its previous content; the dialog stays open so the
         // user can try again or cancel.
-        platform::showStandardError(this, *failure);
+        platform::showStandardError(this, saved.error());
         return;
     }
     Fade->StartFadeOut(ButtonFadeOutStart);

@@ -23,13 +23,14 @@ std::string velixFolderIn(const std::string& baseDir) {
     return (fs::path(baseDir) / "velix").native();
 }
 
-std::optional<std::string> makeFolder(const std::string& dir) {
+Status makeFolder(const std::string& dir) {
     std::error_code error;
     fs::create_directories(dir, error);
     if (!fs::is_directory(dir))
-        return "не удалось создать папку " + dir + ": " +
-               (error ? text::systemErrorReason(error.value()) : std::string("на её месте файл"));
-    return std::nullopt;
+        return Failure{
+            "не удалось создать папку " + dir + ": " +
+            (error ? text::systemErrorReason(error.value()) : std::string("на её месте файл"))};
+    return {};
 }
 
 } // namespace
@@ -72,51 +73,53 @@ namespace {
 
 // An installed program comes with its settings: a missing file is created
 // with the defaults, as a save of the untouched settings dialog writes them.
-std::optional<std::string> prepareSettings(const std::string& settingsPath) {
-    if (auto failure = makeFolder(fs::path(settingsPath).parent_path().native()))
-        return failure;
+Status prepareSettings(const std::string& settingsPath) {
+    if (auto made = makeFolder(fs::path(settingsPath).parent_path().native()); !made)
+        return made;
     if (platform::regularFileExists(settingsPath))
-        return std::nullopt;
-    if (auto failure = writeDialogSettings(settingsPath, readDialogSettings(settingsPath)))
-        return "не удалось создать файл настроек: " + *failure;
-    return std::nullopt;
+        return {};
+    if (const auto written = writeDialogSettings(settingsPath, readDialogSettings(settingsPath));
+        !written)
+        return Failure{"не удалось создать файл настроек: " + written.error()};
+    return {};
 }
 
-std::optional<std::string> prepareData(const StorageLayout& layout) {
-    if (auto failure = makeFolder(layout.dataDir))
-        return failure;
+Status prepareData(const StorageLayout& layout) {
+    if (auto made = makeFolder(layout.dataDir); !made)
+        return made;
     std::error_code error;
     fs::current_path(layout.dataDir, error);
     if (error)
-        return "не удалось перейти в папку " + layout.dataDir + ": " +
-               text::systemErrorReason(error.value());
+        return Failure{"не удалось перейти в папку " + layout.dataDir + ": " +
+                       text::systemErrorReason(error.value())};
 
     // Whatever stands under the name (a file, a link, a folder) is the user's.
     if (fs::exists(fs::symlink_status(DefaultDictionary, error)))
-        return std::nullopt;
-    const platform::ReadResult starter = platform::readWholeFile(layout.starterDict);
-    if (!starter.ok())
-        return "не найден начальный словарь " + layout.starterDict;
-    if (auto failure = platform::writeFileAtomically(DefaultDictionary, starter.bytes))
-        return "не удалось скопировать начальный словарь в " + layout.dataDir + ": " + *failure;
-    return std::nullopt;
+        return {};
+    const auto starter = platform::readWholeFile(layout.starterDict);
+    if (!starter)
+        return Failure{"не найден начальный словарь " + layout.starterDict};
+    if (const auto copied = platform::writeFileAtomically(DefaultDictionary, *starter); !copied)
+        return Failure{"не удалось скопировать начальный словарь в " + layout.dataDir + ": " +
+                       copied.error()};
+    return {};
 }
 
 } // namespace
 
-std::optional<std::string> prepareInstalledStorage(const StorageLayout& layout) {
+Status prepareInstalledStorage(const StorageLayout& layout) {
     // One failing does not stop the other; both are reported, a line each.
-    const std::optional<std::string> settingsProblem = prepareSettings(layout.settingsPath);
-    const std::optional<std::string> dataProblem = prepareData(layout);
-    if (settingsProblem && dataProblem)
-        return *settingsProblem + "\r" + *dataProblem;
-    return settingsProblem ? settingsProblem : dataProblem;
+    const Status settingsPrepared = prepareSettings(layout.settingsPath);
+    const Status dataPrepared = prepareData(layout);
+    if (!settingsPrepared && !dataPrepared)
+        return Failure{settingsPrepared.error() + "\r" + dataPrepared.error()};
+    return settingsPrepared ? dataPrepared : settingsPrepared;
 }
 
-std::optional<std::string> enterStorage() {
+Status enterStorage() {
     const std::string exeDir = executableDir();
     if (exeDir.empty())
-        return std::nullopt; // SettingsFile() then has no path, and says so at a save
+        return {}; // SettingsFile() then has no path, and says so at a save
     const StorageLayout layout =
         chooseStorage(storageFactsFor(exeDir), exeDir,
                       platform::fileSystemName(
@@ -124,7 +127,7 @@ std::optional<std::string> enterStorage() {
                       platform::fileSystemName(
                           QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)));
     if (layout.mode == StorageMode::Portable)
-        return std::nullopt;
+        return {};
     // Settings go to the XDG file even when its folder cannot be made: a save
     // then fails and says so, rather than writing somewhere else.
     useSettingsFile(layout.settingsPath);

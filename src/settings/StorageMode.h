@@ -11,7 +11,8 @@
 // missing settings file is created there with the defaults, and when
 // main.lofw is missing, the starter dictionary installed in
 // <executable folder>/../share/velix/ is copied in.
-#include <optional>
+#include "core/Result.h"
+
 #include <string>
 
 namespace velix::settings {
@@ -40,14 +41,15 @@ StorageLayout chooseStorage(const StorageFacts& facts, const std::string& execut
 // Installed mode: creates the settings folder and, when no settings file is
 // there, the file with the defaults the settings dialog saves; then the data
 // folder, which it makes current, and copies the starter dictionary when
-// main.lofw is missing there. What went wrong, in Russian, or nullopt.
-std::optional<std::string> prepareInstalledStorage(const StorageLayout& layout);
+// main.lofw is missing there. On failure what went wrong, in Russian.
+Status prepareInstalledStorage(const StorageLayout& layout);
 
 // Decides for the running executable and, in installed mode, points
 // SettingsFile() at the XDG file and prepares it as prepareInstalledStorage
 // does.
-// Returns what went wrong, in Russian, for the user; the program goes on.
-std::optional<std::string> enterStorage();
+// A failure says what went wrong, in Russian, for the user; the program goes
+// on.
+Status enterStorage();
 
 // The executable's folder without a trailing "/" (empty when unknown).
 std::string executableDir();

@@ -44,15 +44,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // that an earlier load filled.
     static auto list = std::make_unique<WordListState>();
     const WordListLoad load = loadWordListFromBytes(bytes, *list);
-    const EditorDict dict = parseDictForEditor(bytes);
+    const auto parsed = parseDictForEditor(bytes);
 
     // Both readers apply the same header test.
-    check((load == WordListLoad::Ok) == (dict.status == DictStatus::Ok));
-    if (load != WordListLoad::Ok) {
+    check(load.ok() == parsed.ok());
+    if (!load.ok()) {
         check(list->top == 0);
-        check(dict.rows.empty());
+        check(load.error().kind == DictFailure::BadHeader);
+        check(parsed.error().kind == DictFailure::BadHeader);
         return 0;
     }
+    const std::vector<DictRow>& rows = *parsed;
     check(list->top >= 1 && list->top <= WordListSlots);
     check(list->slot(1).empty());
 
@@ -60,12 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // line that ended right after a "#".
     const std::size_t entries = static_cast<std::size_t>(list->top) - 1;
     if (entries < static_cast<std::size_t>(WordListSlots) - 1)
-        check(dict.rows.size() == entries || dict.rows.size() + 1 == entries);
+        check(rows.size() == entries || rows.size() + 1 == entries);
     else
-        check(dict.rows.size() + 1 >= entries);
+        check(rows.size() + 1 >= entries);
 
-    for (std::size_t i = 0; i < dict.rows.size() && i < entries; ++i) {
-        const DictRow& row = dict.rows[i];
+    for (std::size_t i = 0; i < rows.size() && i < entries; ++i) {
+        const DictRow& row = rows[i];
         // Decoded cells never hold a line break; the word never holds "#".
         check(!contains(row[0], '\r') && !contains(row[0], '\n') && !contains(row[0], '#'));
         check(!contains(row[1], '\r') && !contains(row[1], '\n'));
@@ -82,14 +84,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Writing what the editor read and reading it back gives the same rows;
     // an empty grid comes back as one empty row.
-    const std::string written = buildDictFile(dict.rows);
-    const EditorDict again = parseDictForEditor(written);
-    check(again.status == DictStatus::Ok);
-    if (dict.rows.empty())
-        check(again.rows.size() == 1 && again.rows[0] == DictRow{});
+    const std::string written = buildDictFile(rows);
+    const auto again = parseDictForEditor(written);
+    check(again.ok());
+    if (rows.empty())
+        check(again->size() == 1 && (*again)[0] == DictRow{});
     else
-        check(again.rows == dict.rows);
-    check(buildDictFile(again.rows) ==
-          (dict.rows.empty() ? buildDictFile(std::vector<DictRow>(1)) : written));
+        check(*again == rows);
+    check(buildDictFile(*again) ==
+          (rows.empty() ? buildDictFile(std::vector<DictRow>(1)) : written));
     return 0;
 }

@@ -49,6 +49,11 @@ const std::string& folder() {
     return dir.path;
 }
 
+// Both succeeded, or both failed the same way.
+template <class T> bool sameOutcome(const Result<T, DictError>& a, const Result<T, DictError>& b) {
+    return a.ok() == b.ok() && (a.ok() || a.error().kind == b.error().kind);
+}
+
 std::string readPieces(platform::FileReader& file) {
     std::string all;
     for (platform::FilePiece piece = file.next(); !piece.atEnd(); piece = file.next()) {
@@ -56,7 +61,7 @@ std::string readPieces(platform::FileReader& file) {
         all.append(piece.bytes);
         all.append(static_cast<std::size_t>(piece.zeros), '\0');
     }
-    check(file.error() == platform::ReadError::None);
+    check(file.status().ok());
     return all;
 }
 
@@ -111,12 +116,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = folder() + "/d.lofw";
 
     // The atomic write and the whole-file read give the bytes back.
-    check(!platform::writeFileAtomically(path, bytes).has_value());
-    const platform::ReadResult whole = platform::readWholeFile(path);
-    check(whole.ok() && whole.bytes == bytes);
-    if (!bytes.empty())
-        check(platform::readWholeFile(path, bytes.size() - 1).error ==
-              platform::ReadError::TooLarge);
+    check(platform::writeFileAtomically(path, bytes).ok());
+    const auto whole = platform::readWholeFile(path);
+    check(whole.ok() && *whole == bytes);
+    if (!bytes.empty()) {
+        const auto cut = platform::readWholeFile(path, bytes.size() - 1);
+        check(!cut.ok() && cut.error().kind == platform::ReadFailure::TooLarge);
+    }
 
     // A hole after the bytes (the file extended without writing): read as
     // zero bytes, piece by piece, by every reader.
@@ -135,31 +141,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static auto fromBytes = std::make_unique<WordListState>();
     static auto fromPieces = std::make_unique<WordListState>();
     const WordListLoad load = loadWordList(path, *fromFile);
-    check(load == loadWordListFromBytes(stored, *fromBytes));
+    check(sameOutcome(load, loadWordListFromBytes(stored, *fromBytes)));
     check(sameList(*fromFile, *fromBytes));
 
     // Any cut into pieces, runs of zero bytes given as such, reads the same.
     const std::size_t pieceSize = static_cast<std::size_t>(shape & 0x3F) + 1;
     std::size_t at = 0;
-    check(loadWordListFromPieces(
-              [&] {
-                  platform::FilePiece piece;
-                  if (at >= stored.size())
-                      return piece;
-                  const std::string_view next = std::string_view(stored).substr(at, pieceSize);
-                  at += next.size();
-                  if (next.find_first_not_of('\0') == std::string_view::npos)
-                      piece.zeros = next.size();
-                  else
-                      piece.bytes = next;
-                  return piece;
-              },
-              *fromPieces) == load);
+    check(sameOutcome(loadWordListFromPieces(
+                          [&] {
+                              platform::FilePiece piece;
+                              if (at >= stored.size())
+                                  return piece;
+                              const std::string_view next =
+                                  std::string_view(stored).substr(at, pieceSize);
+                              at += next.size();
+                              if (next.find_first_not_of('\0') == std::string_view::npos)
+                                  piece.zeros = next.size();
+                              else
+                                  piece.bytes = next;
+                              return piece;
+                          },
+                          *fromPieces),
+                      load));
     check(sameList(*fromPieces, *fromBytes));
 
-    const EditorDict edited = readDictForEditor(path);
-    const EditorDict parsed = parseDictForEditor(stored);
-    check(edited.status == parsed.status && edited.rows == parsed.rows);
+    const auto edited = readDictForEditor(path);
+    const auto parsed = parseDictForEditor(stored);
+    check(sameOutcome(edited, parsed) && (!edited.ok() || *edited == *parsed));
 
     // The display conversion: every line the word window may show is short
     // whatever the entry, and never cut inside a character.
@@ -183,7 +191,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(ini.open(path) == platform::IniFile::OpenResult::Loaded);
     check(ini.text() == platform::IniFile::parse(stored).text());
     check(ini.writeInteger("Status", "WordCount", static_cast<std::int32_t>(size)));
-    check(!ini.writeOut().has_value());
-    check(platform::readWholeFile(path).bytes == ini.text());
+    check(ini.writeOut().ok());
+    const auto written = platform::readWholeFile(path);
+    check(written.ok() && *written == ini.text());
     return 0;
 }

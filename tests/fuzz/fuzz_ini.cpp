@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           inRange(dialog.style, 0, 3) && inRange(dialog.position, 1, 9));
 
     // A save of what the dialog shows, then a program end.
-    check(!storeDialogSettings(ini, dialog).has_value()); // parsed values hold no line break
+    check(storeDialogSettings(ini, dialog).ok()); // parsed values hold no line break
     check(ini.writeInteger("Status", "WordCount", word.wordCount));
 
     // One more key and value taken from the input itself: split at the first

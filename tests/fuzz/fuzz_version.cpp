@@ -9,15 +9,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const velix::about::VersionFileRead read = velix::about::parseVersionFile(bytes);
-    if (read.error == velix::about::VersionFileError::None) {
-        const std::string& text = read.file.versionText;
+    const auto read = velix::about::parseVersionFile(bytes);
+    if (read.ok()) {
+        const std::string& text = read->versionText;
         // The text is one line taken from the input.
         if (text.find_first_of("\r\n") != std::string::npos || text.size() > size ||
             (!text.empty() && bytes.find(text) == std::string_view::npos))
             std::abort();
-        const auto notice = velix::about::updateNotice(read.file, 175, "host");
-        if (notice.has_value() != (read.file.build > 175))
+        const auto notice = velix::about::updateNotice(*read, 175, "host");
+        if (notice.has_value() != (read->build > 175))
             std::abort();
     }
     return 0;

@@ -13,6 +13,7 @@
 #include "platform/Timer.h"
 #include "support/DictBytes.h"
 #include "support/FormTestAccess.h"
+#include "support/Outcome.h"
 #include "support/QtText.h"
 #include "support/TestFiles.h"
 
@@ -53,12 +54,15 @@
 namespace velix::dict {
 namespace {
 
+using velix::testing::failureKind;
 using velix::testing::fsName;
 using velix::testing::q;
+using velix::testing::reasonOf;
 using velix::testing::unscramble;
+using velix::testing::valueOr;
 
 std::string fileBytes(const QString& path) {
-    return platform::readWholeFile(fsName(path)).bytes;
+    return velix::testing::valueOr(platform::readWholeFile(fsName(path)));
 }
 
 std::vector<DictRow> numberedRows(int count) {
@@ -130,7 +134,8 @@ class DictEditorTest : public ::testing::Test {
     }
     QString writeDictFile(const char* name, const std::vector<DictRow>& content) const {
         const QString file = path(name);
-        EXPECT_FALSE(platform::writeFileAtomically(fsName(file), buildDictFile(content)));
+        EXPECT_EQ(reasonOf(platform::writeFileAtomically(fsName(file), buildDictFile(content))),
+                  "");
         return file;
     }
 
@@ -370,8 +375,9 @@ TEST_F(DictEditorTest, OpenLoadsTheFileAndMakesItCurrent) {
 
     // A dictionary of only its three header lines has no data rows.
     const QString headerOnly = path("header-only.lofw");
-    ASSERT_FALSE(platform::writeFileAtomically(fsName(headerOnly),
-                                               EncodeDictLine("Velix higher 1.6\n\r\n\r$\n\r")));
+    ASSERT_EQ(reasonOf(platform::writeFileAtomically(
+                  fsName(headerOnly), EncodeDictLine("Velix higher 1.6\n\r\n\r$\n\r"))),
+              "");
     answer(headerOnly);
     form().OpenItemClick();
     EXPECT_TRUE(rows().empty());
@@ -417,7 +423,8 @@ TEST_F(DictEditorTest, StatusBarShortensTheFileNameNeverTheMessage) {
     const QString folder = QString(60, QLatin1Char('d'));
     ASSERT_TRUE(QDir(dir.path()).mkdir(folder));
     const QString file = dir.filePath(folder + QStringLiteral("/words.lofw"));
-    ASSERT_FALSE(platform::writeFileAtomically(fsName(file), buildDictFile(numberedRows(1))));
+    ASSERT_EQ(reasonOf(platform::writeFileAtomically(fsName(file), buildDictFile(numberedRows(1)))),
+              "");
     ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner));
     answer(file);
     form().OpenItemClick();
@@ -492,7 +499,7 @@ TEST_F(DictEditorTest, RejectedOpenKeepsTheGridAndTheCurrentFileAndSaysSo) {
         // the file it came from and leaves the rejected one alone.
         EXPECT_EQ(form().currentFileName(), current);
         form().SaveItemClick();
-        EXPECT_EQ(parseDictForEditor(fileBytes(current)).rows, grid);
+        EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(current))), grid);
         EXPECT_EQ(fileBytes(rejected), rejectedBytes);
         platform::clearFileDialogSeam();
     }
@@ -558,7 +565,7 @@ TEST_F(DictEditorTest, SaveAsLeavesTheCurrentFileForSave) {
     const QString b = path("b.lofw");
     answer(b);
     form().SaveAsItemClick();
-    EXPECT_EQ(parseDictForEditor(fileBytes(b)).rows, rows());
+    EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(b))), rows());
     EXPECT_EQ(fileBytes(a), aBefore);
     EXPECT_EQ(form().statusText(), status(b, text::EditorSavedStatus));
     EXPECT_EQ(form().currentFileName(), a);
@@ -566,8 +573,8 @@ TEST_F(DictEditorTest, SaveAsLeavesTheCurrentFileForSave) {
     model()->setCell(0, 0, "again");
     form().SaveItemClick();
     EXPECT_EQ(dialogsAsked(), 2u) << "Save asks nothing when there is a current file";
-    EXPECT_EQ(parseDictForEditor(fileBytes(a)).rows, rows());
-    EXPECT_NE(parseDictForEditor(fileBytes(b)).rows, rows());
+    EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(a))), rows());
+    EXPECT_NE(valueOr(parseDictForEditor(fileBytes(b))), rows());
     EXPECT_EQ(form().statusText(), status(a, text::EditorSavedStatus));
 
     // A cancelled Save As writes nothing and leaves the status as it was.
@@ -603,15 +610,15 @@ TEST_F(DictEditorTest, FailedSaveSaysSoAndLeavesTheOldFileWhole) {
         messages.clear();
         setRows(numberedRows(1));
         const QString target = c.target(*this);
-        const platform::ReadResult before = platform::readWholeFile(fsName(target));
+        const auto before = platform::readWholeFile(fsName(target));
         answer(target);
         form().SaveAsItemClick();
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text, q(text::EditorSaveError));
         EXPECT_EQ(form().statusText(), status(target, text::EditorNotSavedStatus));
-        const platform::ReadResult after = platform::readWholeFile(fsName(target));
-        EXPECT_EQ(after.error, before.error);
-        EXPECT_EQ(after.bytes, before.bytes);
+        const auto after = platform::readWholeFile(fsName(target));
+        EXPECT_EQ(failureKind(after), failureKind(before));
+        EXPECT_EQ(valueOr(after), valueOr(before));
         // No temporary file is left beside it.
         EXPECT_LE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
         platform::clearFileDialogSeam();
@@ -749,7 +756,7 @@ TEST_F(DictEditorTest, DeleteFromTheTranslationColumnAddsNoRowBack) {
         const QString file = path("deleted.lofw");
         answer(file);
         form().SaveAsItemClick();
-        EXPECT_EQ(parseDictForEditor(fileBytes(file)).rows,
+        EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(file))),
                   c.after.empty() ? std::vector<DictRow>{DictRow{}} : c.after);
     }
 }
@@ -807,7 +814,8 @@ TEST_F(DictEditorTest, TypedTextIsInTheGridAtOnce) {
     const QString file = path("typed.lofw");
     answer(file);
     key(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(parseDictForEditor(fileBytes(file)).rows, (std::vector<DictRow>{{"cat", "кошка"}}));
+    EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(file))),
+              (std::vector<DictRow>{{"cat", "кошка"}}));
 }
 
 TEST_F(DictEditorTest, TabEnterAndDownMoveFromCellToCell) {
@@ -863,7 +871,7 @@ TEST_F(DictEditorTest, PastedLineBreaksDoNotSplitTheEntry) {
     const QString file = path("pasted.lofw");
     answer(file);
     form().SaveAsItemClick();
-    EXPECT_EQ(parseDictForEditor(fileBytes(file)).rows, rows()) << "still two entries";
+    EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(file))), rows()) << "still two entries";
 }
 
 TEST_F(DictEditorTest, EscapeGivesTheCellItsTextBackAndKeepsTheWindow) {
@@ -1064,7 +1072,7 @@ TEST_F(DictEditorTest, CellsNotEditedKeepTheirBytes) {
     grid()->setCurrentCell(1, 1);
     key(Qt::Key_End);
     typeText(QStringLiteral("!"));
-    std::vector<DictRow> expected = parseDictForEditor(fileBytes(source)).rows;
+    std::vector<DictRow> expected = valueOr(parseDictForEditor(fileBytes(source)));
     expected[1][1] =
         QString::fromUtf8(expected[1][1].data()).append(QLatin1Char('!')).toUtf8().toStdString();
     EXPECT_EQ(rows(), expected);
@@ -1102,11 +1110,11 @@ TEST_F(DictEditorTest, GridWrittenAndReadBackGivesTheSameRows) {
     big.push_back({"", "translation only"});
     setRows(big);
     const QString file = path("big.lofw");
-    ASSERT_EQ(form().SaveDict(file, {}, {}, {}), DictStatus::Ok);
-    EXPECT_TRUE(readDictForEditor(fsName(file)).rows == big);
+    ASSERT_EQ(reasonOf(form().SaveDict(file)), "");
+    EXPECT_TRUE(valueOr(readDictForEditor(fsName(file))) == big);
 
     form().NewtemClick();
-    ASSERT_EQ(form().OpenDict(file), DictStatus::Ok);
+    ASSERT_EQ(reasonOf(form().OpenDict(file)), "");
     EXPECT_TRUE(rows() == big) << "every row and every byte, no cap and no cut";
     EXPECT_EQ(model()->headerData(100001, Qt::Vertical).toString(), QStringLiteral("100002"));
     EXPECT_GT(grid()->verticalHeader()->width(), 30) << "six-digit row numbers fit";

@@ -15,6 +15,7 @@
 #include "platform/WebSite.h"
 #include "support/FormTestAccess.h"
 #include "support/MainUnitTestAccess.h"
+#include "support/Outcome.h"
 
 #include <QAction>
 #include <QDialog>
@@ -38,7 +39,7 @@ using app::TEnTestAccess;
 namespace {
 
 std::string readFile(const std::string& path) {
-    return platform::readWholeFile(path).bytes;
+    return velix::testing::valueOr(platform::readWholeFile(path));
 }
 
 // A port on the loopback address that nobody listens on: the about box's
@@ -73,10 +74,12 @@ class WordWindowTest : public ::testing::Test {
     std::string path(const char* name) const { return dir.filePath(name).toStdString(); }
 
     void writeIni(const std::string& text) {
-        ASSERT_FALSE(platform::writeFileAtomically(iniPath, text).has_value());
+        ASSERT_EQ(velix::testing::reasonOf(platform::writeFileAtomically(iniPath, text)), "");
     }
     void writeDict(const char* name, const std::vector<dict::DictRow>& rows) {
-        ASSERT_FALSE(platform::writeFileAtomically(path(name), dict::buildDictFile(rows)));
+        ASSERT_EQ(velix::testing::reasonOf(
+                      platform::writeFileAtomically(path(name), dict::buildDictFile(rows))),
+                  "");
     }
     void create() { window = std::make_unique<TEn>(); }
     TEnTestAccess form() const { return {*window}; }

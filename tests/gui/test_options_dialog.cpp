@@ -10,6 +10,7 @@
 #include "platform/Timer.h"
 #include "support/FormTestAccess.h"
 #include "support/QtText.h"
+#include "support/Outcome.h"
 #include "support/TestFiles.h"
 
 #include <QAbstractItemView>
@@ -243,9 +244,11 @@ class OptionsDialog : public ::testing::Test {
     }
 
     void writeSettings(const std::string& bytes) {
-        ASSERT_FALSE(platform::writeFileAtomically(path_, bytes).has_value());
+        ASSERT_EQ(velix::testing::reasonOf(platform::writeFileAtomically(path_, bytes)), "");
     }
-    std::string settingsBytes() const { return platform::readWholeFile(path_).bytes; }
+    std::string settingsBytes() const {
+        return velix::testing::valueOr(platform::readWholeFile(path_));
+    }
     bool settingsExist() const { return platform::regularFileExists(path_); }
     std::optional<std::string> stored(std::string_view section, std::string_view key) const {
         return platform::IniFile::parse(settingsBytes()).value(section, key);

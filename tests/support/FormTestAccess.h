@@ -54,11 +54,10 @@ struct TDictTestAccess {
 
     platform::Timer* FadeTimer() const { return fade::FadingDialogTestAccess{form}.FadeTimer(); }
     void FadeTimerTimer() const { fade::FadingDialogTestAccess{form}.FadeTimerTimer(); }
-    DictStatus OpenDict(const QString& FileName) const { return form.OpenDict(FileName); }
-    DictStatus SaveDict(const QString& FileName, std::string_view Line2Text,
-                        std::string_view Line3First, std::string_view Line3Second) const {
-        return form.SaveDict(FileName, Line2Text, Line3First, Line3Second);
+    Result<void, DictError> OpenDict(const QString& FileName) const {
+        return form.OpenDict(FileName);
     }
+    Status SaveDict(const QString& FileName) const { return form.SaveDict(FileName); }
 };
 
 } // namespace velix::dict

@@ -3,6 +3,7 @@
 #include "core/DictFormat.h"
 
 #include "support/DictBytes.h"
+#include "support/Outcome.h"
 #include "support/TempDirTest.h"
 #include "support/TestFiles.h"
 
@@ -13,10 +14,14 @@
 #include <vector>
 
 using namespace velix::dict;
+using velix::testing::failureKind;
+using velix::testing::NoFailure;
 using velix::testing::Preamble;
 using velix::testing::readRaw;
+using velix::testing::reasonOf;
 using velix::testing::scramble;
 using velix::testing::unscramble;
+using velix::testing::valueOr;
 using velix::testing::writeRaw;
 using namespace std::string_literals;
 namespace fs = std::filesystem;
@@ -147,61 +152,57 @@ TEST(DictEditorReader, ReadsEveryEntryLineAsARow) {
     struct Case {
         const char* name;
         std::string decoded;
-        DictStatus status;
+        std::optional<DictFailure> failure;
         std::vector<DictRow> rows;
     };
     const Case cases[] = {
-        {"zero bytes", "", DictStatus::Ok, {}},
-        {"header without terminator", "Velix higher 1.6", DictStatus::Ok, {}},
-        {"only the three header lines", Preamble, DictStatus::Ok, {}},
-        {"empty first line", "\n\r\n\r\n\rw#t\n\r", DictStatus::Ok, {{"w", "t"}}},
-        {"older header", "Velix higher 1.5\rfree\r$\ra#b\r", DictStatus::Ok, {{"a", "b"}}},
-        {"bad header", "Velix higher 1.7\n\r\n\r$\n\rw#t\n\r", DictStatus::BadHeader, {}},
-        {"one empty entry line", Preamble + "\n\r", DictStatus::Ok, {{"", ""}}},
+        {"zero bytes", "", NoFailure, {}},
+        {"header without terminator", "Velix higher 1.6", NoFailure, {}},
+        {"only the three header lines", Preamble, NoFailure, {}},
+        {"empty first line", "\n\r\n\r\n\rw#t\n\r", NoFailure, {{"w", "t"}}},
+        {"older header", "Velix higher 1.5\rfree\r$\ra#b\r", NoFailure, {{"a", "b"}}},
+        {"bad header", "Velix higher 1.7\n\r\n\r$\n\rw#t\n\r", DictFailure::BadHeader, {}},
+        {"one empty entry line", Preamble + "\n\r", NoFailure, {{"", ""}}},
         {"rows in order",
          Preamble + "a#1\n\rb#2\n\r#\n\r",
-         DictStatus::Ok,
+         NoFailure,
          {{"a", "1"}, {"b", "2"}, {"", ""}}},
         {"last line without terminator",
          Preamble + "a#1\n\rb#2",
-         DictStatus::Ok,
+         NoFailure,
          {{"a", "1"}, {"b", "2"}}},
-        {"last line ending # is no row", Preamble + "a#1\n\rb#", DictStatus::Ok, {{"a", "1"}}},
-        {"last line of a lone # is no row", Preamble + "a#1\n\r#", DictStatus::Ok, {{"a", "1"}}},
-        {"terminated line ending # is a row", Preamble + "a#\n\r", DictStatus::Ok, {{"a", ""}}},
+        {"last line ending # is no row", Preamble + "a#1\n\rb#", NoFailure, {{"a", "1"}}},
+        {"last line of a lone # is no row", Preamble + "a#1\n\r#", NoFailure, {{"a", "1"}}},
+        {"terminated line ending # is a row", Preamble + "a#\n\r", NoFailure, {{"a", ""}}},
         {"CR LF file has an extra empty row",
          "Velix higher 1.6\r\n\r\n$\r\na#1\r\nb#2\r\n",
-         DictStatus::Ok,
+         NoFailure,
          {{"a", "1"}, {"b", "2"}, {"", ""}}},
-        {"NUL in a cell", Preamble + "a\0b#\0\n\r"s, DictStatus::Ok, {{"a\0b"s, "\0"s}}},
-        {"line 2 and 3 may hold anything",
-         "\rfree # text\rx$y#z\ra#b\r",
-         DictStatus::Ok,
-         {{"a", "b"}}},
+        {"NUL in a cell", Preamble + "a\0b#\0\n\r"s, NoFailure, {{"a\0b"s, "\0"s}}},
+        {"line 2 and 3 may hold anything", "\rfree # text\rx$y#z\ra#b\r", NoFailure, {{"a", "b"}}},
     };
     for (const Case& c : cases) {
-        const EditorDict dict = parseDictForEditor(scramble(c.decoded));
-        EXPECT_EQ(dict.status, c.status) << c.name;
-        EXPECT_EQ(dict.rows, c.rows) << c.name;
+        const auto dict = parseDictForEditor(scramble(c.decoded));
+        EXPECT_EQ(failureKind(dict), c.failure) << c.name;
+        EXPECT_EQ(valueOr(dict), c.rows) << c.name;
     }
 }
 
 TEST(DictEditorReader, ToleratesHugeInput) {
     // A first line of 1 MB: judged by its bytes, however long.
-    EXPECT_EQ(parseDictForEditor(scramble(std::string(1 << 20, 'A'))).status, DictStatus::Ok);
-    EXPECT_EQ(parseDictForEditor(scramble(std::string(1 << 20, 'z'))).status,
-              DictStatus::BadHeader);
-    const EditorDict longHeader =
-        parseDictForEditor(scramble(std::string(1 << 20, 'A') + "\r\r\rw#t"));
-    EXPECT_EQ(longHeader.rows, (std::vector<DictRow>{{"w", "t"}}));
+    EXPECT_EQ(failureKind(parseDictForEditor(scramble(std::string(1 << 20, 'A')))), NoFailure);
+    EXPECT_EQ(failureKind(parseDictForEditor(scramble(std::string(1 << 20, 'z')))),
+              DictFailure::BadHeader);
+    const auto longHeader = parseDictForEditor(scramble(std::string(1 << 20, 'A') + "\r\r\rw#t"));
+    EXPECT_EQ(valueOr(longHeader), (std::vector<DictRow>{{"w", "t"}}));
 
     // Ten million lines: every one is a row, none is lost or capped.
     std::string manyLines = scramble(Preamble);
     manyLines.append(10'000'000, scramble("\r")[0]);
-    const EditorDict many = parseDictForEditor(manyLines);
-    EXPECT_EQ(many.status, DictStatus::Ok);
-    EXPECT_EQ(many.rows.size(), 10'000'000u);
-    EXPECT_EQ(many.rows.back(), (DictRow{"", ""}));
+    const auto many = parseDictForEditor(manyLines);
+    ASSERT_EQ(failureKind(many), NoFailure);
+    EXPECT_EQ(many->size(), 10'000'000u);
+    EXPECT_EQ(many->back(), (DictRow{"", ""}));
 }
 
 TEST(DictWriter, WritesOneRowByteExact) {
@@ -233,9 +234,9 @@ TEST(DictRoundTrip, GivesBackTheSameRows) {
         {"NUL\0inside"s, "$ dollar $"},
         {"\x01\x7F\xA5\xA6\xA7", "\xF0\x9F\x98\x80"},
     };
-    const EditorDict back = parseDictForEditor(buildDictFile(rows));
-    EXPECT_EQ(back.status, DictStatus::Ok);
-    EXPECT_EQ(back.rows, rows);
+    const auto back = parseDictForEditor(buildDictFile(rows));
+    EXPECT_EQ(failureKind(back), NoFailure);
+    EXPECT_EQ(valueOr(back), rows);
 }
 
 TEST(DictRoundTrip, KeepsOneHundredThousandRows) {
@@ -243,18 +244,18 @@ TEST(DictRoundTrip, KeepsOneHundredThousandRows) {
     rows.reserve(100'000);
     for (int i = 0; i < 100'000; ++i)
         rows.push_back({"word " + std::to_string(i), "перевод #" + std::to_string(i * 7)});
-    const EditorDict back = parseDictForEditor(buildDictFile(rows));
-    EXPECT_EQ(back.status, DictStatus::Ok);
-    EXPECT_EQ(back.rows, rows);
+    const auto back = parseDictForEditor(buildDictFile(rows));
+    EXPECT_EQ(failureKind(back), NoFailure);
+    EXPECT_EQ(valueOr(back), rows);
 }
 
 TEST(DictRoundTrip, NoRowsComeBackAsOneEmptyRow) {
-    EXPECT_EQ(parseDictForEditor(buildDictFile({})).rows, (std::vector<DictRow>{{"", ""}}));
+    EXPECT_EQ(valueOr(parseDictForEditor(buildDictFile({}))), (std::vector<DictRow>{{"", ""}}));
 }
 
 TEST(DictRoundTrip, HashInTheWordMovesIntoTheTranslation) {
     // The format has no escape: the first "#" on the line ends the word.
-    EXPECT_EQ(parseDictForEditor(buildDictFile({{"a#b", "c"}})).rows,
+    EXPECT_EQ(valueOr(parseDictForEditor(buildDictFile({{"a#b", "c"}}))),
               (std::vector<DictRow>{{"a", "b#c"}}));
 }
 
@@ -263,42 +264,41 @@ using DictFiles = TempDir;
 TEST_F(DictFiles, WriteThenReadBack) {
     const std::string path = (dir / "mine.lofw").string();
     const std::vector<DictRow> rows = {{"cat", "кошка"}, {"dog", "собака"}};
-    std::string reason;
-    ASSERT_EQ(writeDict(path, rows, &reason), DictStatus::Ok) << reason;
+    ASSERT_EQ(reasonOf(writeDict(path, rows)), "");
     EXPECT_EQ(readRaw(path), buildDictFile(rows));
-    const EditorDict back = readDictForEditor(path);
-    EXPECT_EQ(back.status, DictStatus::Ok);
-    EXPECT_EQ(back.rows, rows);
+    const auto back = readDictForEditor(path);
+    EXPECT_EQ(failureKind(back), NoFailure);
+    EXPECT_EQ(valueOr(back), rows);
 
     // Saving again replaces the whole file, shorter this time.
-    ASSERT_EQ(writeDict(path, {{"x", "y"}}), DictStatus::Ok);
-    EXPECT_EQ(readDictForEditor(path).rows, (std::vector<DictRow>{{"x", "y"}}));
+    ASSERT_EQ(reasonOf(writeDict(path, {{"x", "y"}})), "");
+    EXPECT_EQ(valueOr(readDictForEditor(path)), (std::vector<DictRow>{{"x", "y"}}));
 }
 
 TEST_F(DictFiles, ANewDictionaryIsReadableByAllUnderTheUsualUmask) {
     const velix::testing::ScopedUmask usual(022);
     const fs::path path = dir / "new.lofw";
-    ASSERT_EQ(writeDict(path.string(), {{"cat", "кошка"}}), DictStatus::Ok);
+    ASSERT_EQ(reasonOf(writeDict(path.string(), {{"cat", "кошка"}})), "");
     EXPECT_EQ(velix::testing::fileMode(path), 0644);
     // A later save keeps what the user made of it.
     fs::permissions(path, fs::perms(0600));
-    ASSERT_EQ(writeDict(path.string(), {{"dog", "собака"}}), DictStatus::Ok);
+    ASSERT_EQ(reasonOf(writeDict(path.string(), {{"dog", "собака"}})), "");
     EXPECT_EQ(velix::testing::fileMode(path), 0600);
 }
 
 TEST_F(DictFiles, FailedWriteKeepsWhatWasThere) {
-    std::string reason;
     const fs::path noDir = dir / "missing" / "d.lofw";
-    EXPECT_EQ(writeDict(noDir.string(), {{"a", "b"}}, &reason), DictStatus::WriteFailed);
-    EXPECT_FALSE(reason.empty());
+    const auto refused = writeDict(noDir.string(), {{"a", "b"}});
+    ASSERT_FALSE(refused.ok());
+    EXPECT_FALSE(refused.error().empty());
     EXPECT_FALSE(fs::exists(noDir));
 
     const fs::path folder = dir / "folder.lofw";
     fs::create_directory(folder);
     writeRaw(folder / "inside", "keep");
-    reason.clear();
-    EXPECT_EQ(writeDict(folder.string(), {{"a", "b"}}, &reason), DictStatus::WriteFailed);
-    EXPECT_FALSE(reason.empty());
+    const auto onAFolder = writeDict(folder.string(), {{"a", "b"}});
+    ASSERT_FALSE(onAFolder.ok());
+    EXPECT_FALSE(onAFolder.error().empty());
     EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_EQ(readRaw(folder / "inside"), "keep");
     // Nothing is left beside the target either.
@@ -306,16 +306,17 @@ TEST_F(DictFiles, FailedWriteKeepsWhatWasThere) {
 }
 
 TEST_F(DictFiles, OpenFailuresAreReported) {
-    EXPECT_EQ(readDictForEditor((dir / "absent.lofw").string()).status, DictStatus::OpenFailed);
+    EXPECT_EQ(failureKind(readDictForEditor((dir / "absent.lofw").string())),
+              DictFailure::OpenFailed);
     fs::create_directory(dir / "dir.lofw");
-    EXPECT_EQ(readDictForEditor((dir / "dir.lofw").string()).status, DictStatus::OpenFailed);
-    EXPECT_EQ(readDictForEditor("").status, DictStatus::OpenFailed);
+    EXPECT_EQ(failureKind(readDictForEditor((dir / "dir.lofw").string())), DictFailure::OpenFailed);
+    EXPECT_EQ(failureKind(readDictForEditor("")), DictFailure::OpenFailed);
 
     const fs::path empty = dir / "empty.lofw";
     writeRaw(empty, "");
-    const EditorDict zero = readDictForEditor(empty.string());
-    EXPECT_EQ(zero.status, DictStatus::Ok);
-    EXPECT_TRUE(zero.rows.empty());
+    const auto zero = readDictForEditor(empty.string());
+    EXPECT_EQ(failureKind(zero), NoFailure);
+    EXPECT_TRUE(valueOr(zero).empty());
 }
 
 TEST_F(DictFiles, FilesBeyondTheEditorLimitAreRefusedUnread) {
@@ -323,14 +324,14 @@ TEST_F(DictFiles, FilesBeyondTheEditorLimitAreRefusedUnread) {
     const fs::path big = dir / "big.lofw";
     writeRaw(big, buildDictFile({{"a", "b"}}));
     fs::resize_file(big, EditorMaxFileBytes + 1);
-    const EditorDict refused = readDictForEditor(big.string());
-    EXPECT_EQ(refused.status, DictStatus::TooLarge);
-    EXPECT_TRUE(refused.rows.empty());
+    const auto refused = readDictForEditor(big.string());
+    EXPECT_EQ(failureKind(refused), DictFailure::TooLarge);
+    EXPECT_TRUE(valueOr(refused).empty());
 
     const fs::path huge = dir / "huge.lofw";
     writeRaw(huge, "");
     fs::resize_file(huge, std::uintmax_t{2} << 30);
-    EXPECT_EQ(readDictForEditor(huge.string()).status, DictStatus::TooLarge);
+    EXPECT_EQ(failureKind(readDictForEditor(huge.string())), DictFailure::TooLarge);
 }
 
 TEST_F(DictFiles, FixturesReadAsStored) {
@@ -339,26 +340,26 @@ TEST_F(DictFiles, FixturesReadAsStored) {
     };
     struct Case {
         const char* file;
-        DictStatus status;
+        std::optional<DictFailure> failure;
         std::vector<DictRow> rows;
     };
     const Case cases[] = {
         {"dict_sample.lofw",
-         DictStatus::Ok,
+         NoFailure,
          {{"apple", "яблоко"}, {"house", "дом"}, {"", ""}, {"tea", "чай#напиток"}}},
-        {"dict_crlf.lofw", DictStatus::Ok, {{"one", "1"}, {"two", "2"}, {"", ""}}},
-        {"dict_bad_header.lofw", DictStatus::BadHeader, {}},
-        {"dict_only_header.lofw", DictStatus::Ok, {}},
-        {"dict_no_terminator.lofw", DictStatus::Ok, {{"one", "1"}, {"two", "2"}}},
-        {"dict_trailing_cell.lofw", DictStatus::Ok, {{"one", "1"}}},
+        {"dict_crlf.lofw", NoFailure, {{"one", "1"}, {"two", "2"}, {"", ""}}},
+        {"dict_bad_header.lofw", DictFailure::BadHeader, {}},
+        {"dict_only_header.lofw", NoFailure, {}},
+        {"dict_no_terminator.lofw", NoFailure, {{"one", "1"}, {"two", "2"}}},
+        {"dict_trailing_cell.lofw", NoFailure, {{"one", "1"}}},
     };
     for (const Case& c : cases) {
-        const EditorDict dict = readDictForEditor(copy(c.file));
-        EXPECT_EQ(dict.status, c.status) << c.file;
-        EXPECT_EQ(dict.rows, c.rows) << c.file;
+        const auto dict = readDictForEditor(copy(c.file));
+        EXPECT_EQ(failureKind(dict), c.failure) << c.file;
+        EXPECT_EQ(valueOr(dict), c.rows) << c.file;
     }
     // The sample is exactly what the writer makes of its rows.
     const std::string sampleCopy = copy("dict_sample.lofw");
-    const EditorDict sample = readDictForEditor(sampleCopy);
-    EXPECT_EQ(buildDictFile(sample.rows), readRaw(sampleCopy));
+    const auto sample = readDictForEditor(sampleCopy);
+    EXPECT_EQ(buildDictFile(valueOr(sample)), readRaw(sampleCopy));
 }

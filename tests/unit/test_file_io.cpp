@@ -2,6 +2,7 @@
 #include "core/FileIO.h"
 
 #include "core/Messages.h"
+#include "support/Outcome.h"
 #include "support/TempDirTest.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,9 @@
 
 namespace fs = std::filesystem;
 using namespace velix::platform;
+using velix::testing::failureKind;
+using velix::testing::reasonOf;
+using velix::testing::valueOr;
 
 namespace {
 
@@ -90,7 +94,10 @@ class FileIOTest : public velix::testing::TempDirTest {
     FileIOTest() : TempDirTest("velix-fileio") {}
 
     std::string at(const char* name) const { return (dir / name).string(); }
-    std::string read(const std::string& path) const { return readWholeFile(path).bytes; }
+    std::string read(const std::string& path) const {
+        const auto bytes = readWholeFile(path);
+        return bytes ? *bytes : reasonOf(bytes);
+    }
     std::vector<std::string> names() const {
         std::vector<std::string> found;
         for (const auto& entry : fs::directory_iterator(dir))
@@ -104,36 +111,36 @@ class FileIOTest : public velix::testing::TempDirTest {
 
 TEST_F(FileIOTest, CreatesAndReplacesByteForByte) {
     const std::string bytes("a\0b\r\n\xff", 6);
-    ASSERT_EQ(writeFileAtomically(at("f"), bytes), std::nullopt);
+    ASSERT_EQ(reasonOf(writeFileAtomically(at("f"), bytes)), "");
     EXPECT_EQ(read(at("f")), bytes);
-    ASSERT_EQ(writeFileAtomically(at("f"), "second"), std::nullopt);
+    ASSERT_EQ(reasonOf(writeFileAtomically(at("f"), "second")), "");
     EXPECT_EQ(read(at("f")), "second");
-    ASSERT_EQ(writeFileAtomically(at("f"), ""), std::nullopt);
-    EXPECT_TRUE(readWholeFile(at("f")).ok());
+    ASSERT_EQ(reasonOf(writeFileAtomically(at("f"), "")), "");
+    EXPECT_EQ(reasonOf(readWholeFile(at("f"))), "");
     EXPECT_EQ(read(at("f")), "");
     // No temporary file is left beside the target.
     EXPECT_EQ(names(), std::vector<std::string>{"f"});
 }
 
 TEST_F(FileIOTest, AFailedSaveLeavesTheOldFileWhole) {
-    ASSERT_EQ(writeFileAtomically(at("f"), "old"), std::nullopt);
+    ASSERT_EQ(reasonOf(writeFileAtomically(at("f"), "old")), "");
     ::chmod(at("f").c_str(), 0444); // refused even for root
-    EXPECT_NE(writeFileAtomically(at("f"), "new"), std::nullopt);
+    EXPECT_FALSE(writeFileAtomically(at("f"), "new").ok());
     EXPECT_EQ(read(at("f")), "old");
 
     fs::create_directory(dir / "d");
-    EXPECT_NE(writeFileAtomically(at("d"), "new"), std::nullopt);
+    EXPECT_FALSE(writeFileAtomically(at("d"), "new").ok());
     EXPECT_TRUE(fs::is_directory(dir / "d"));
 
-    EXPECT_NE(writeFileAtomically((dir / "missing" / "f").string(), "x"), std::nullopt);
-    EXPECT_NE(writeFileAtomically("", "x"), std::nullopt);
+    EXPECT_FALSE(writeFileAtomically((dir / "missing" / "f").string(), "x").ok());
+    EXPECT_FALSE(writeFileAtomically("", "x").ok());
     EXPECT_EQ(names(), (std::vector<std::string>{"d", "f"}));
 }
 
 TEST_F(FileIOTest, AnExistingFileKeepsItsMode) {
-    ASSERT_EQ(writeFileAtomically(at("f"), "old"), std::nullopt);
+    ASSERT_EQ(reasonOf(writeFileAtomically(at("f"), "old")), "");
     ::chmod(at("f").c_str(), 0640);
-    ASSERT_EQ(writeFileAtomically(at("f"), "new"), std::nullopt);
+    ASSERT_EQ(reasonOf(writeFileAtomically(at("f"), "new")), "");
     struct stat st {};
     ASSERT_EQ(::stat(at("f").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -141,23 +148,41 @@ TEST_F(FileIOTest, AnExistingFileKeepsItsMode) {
 
 TEST_F(FileIOTest, SavingThroughALinkUpdatesTheLinkedFile) {
     fs::create_directory(dir / "real");
-    ASSERT_EQ(writeFileAtomically(at("real/words.lofw"), "old"), std::nullopt);
+    ASSERT_EQ(reasonOf(writeFileAtomically(at("real/words.lofw"), "old")), "");
     fs::create_symlink(dir / "real" / "words.lofw", dir / "link.lofw");
-    ASSERT_EQ(writeFileAtomically(at("link.lofw"), "new"), std::nullopt);
+    ASSERT_EQ(reasonOf(writeFileAtomically(at("link.lofw"), "new")), "");
     EXPECT_TRUE(fs::is_symlink(dir / "link.lofw"));
     EXPECT_EQ(read(at("real/words.lofw")), "new");
     EXPECT_EQ(read(at("link.lofw")), "new");
 }
 
 TEST_F(FileIOTest, ReadingTellsWhatIsThere) {
-    EXPECT_EQ(readWholeFile(at("none")).error, ReadError::NotFound);
+    EXPECT_EQ(failureKind(readWholeFile(at("none"))), ReadFailure::NotFound);
     fs::create_directory(dir / "d");
-    EXPECT_EQ(readWholeFile(at("d")).error, ReadError::NotAFile);
+    EXPECT_EQ(failureKind(readWholeFile(at("d"))), ReadFailure::NotAFile);
     // A FIFO is refused at once instead of blocking until a writer comes.
     ASSERT_EQ(::mkfifo(at("fifo").c_str(), 0600), 0);
-    EXPECT_EQ(readWholeFile(at("fifo")).error, ReadError::NotAFile);
+    EXPECT_EQ(failureKind(readWholeFile(at("fifo"))), ReadFailure::NotAFile);
     EXPECT_FALSE(regularFileExists(at("fifo")));
     EXPECT_FALSE(regularFileExists(at("d")));
+}
+
+TEST_F(FileIOTest, ABoundedReadTakesTheStartAndALinkCanBeRefused) {
+    ASSERT_EQ(reasonOf(writeFileAtomically(at("f"), "0123456789")), "");
+    EXPECT_EQ(valueOr(readFileStart(at("f"), 4)), "0123");
+    EXPECT_EQ(valueOr(readFileStart(at("f"), 100)), "0123456789");
+    fs::create_symlink(dir / "f", dir / "link");
+    EXPECT_EQ(valueOr(readFileStart(at("link"), 4)), "0123");
+    EXPECT_EQ(failureKind(readFileStart(at("link"), 4, Links::Refuse)), ReadFailure::NotAFile);
+    // Created or cut to nothing, never written through a link.
+    auto created = openRegularFile(at("new"), FileAccess::CreateOrTruncate, Links::Refuse);
+    ASSERT_TRUE(created.ok()) << created.error().reason;
+    ASSERT_TRUE(writeAll(created->get(), "abc").ok());
+    EXPECT_EQ(created->close(), 0);
+    EXPECT_EQ(read(at("new")), "abc");
+    EXPECT_EQ(failureKind(openRegularFile(at("link"), FileAccess::CreateOrTruncate, Links::Refuse)),
+              ReadFailure::NotAFile);
+    EXPECT_EQ(read(at("f")), "0123456789");
 }
 
 TEST_F(FileIOTest, AWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
@@ -167,7 +192,7 @@ TEST_F(FileIOTest, AWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
     fs::create_directory(folder);
     const std::string file = (folder / "velix.ini").string();
     const std::string linked = (folder / "link.ini").string();
-    ASSERT_EQ(writeFileAtomically(file, "old content that is longer"), std::nullopt);
+    ASSERT_EQ(reasonOf(writeFileAtomically(file, "old content that is longer")), "");
     ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
     fs::create_symlink("velix.ini", linked);
     ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
@@ -176,17 +201,17 @@ TEST_F(FileIOTest, AWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
     const ChildResult saved = inChild([&](int out) {
         if (!dropPrivileges())
             return 2;
-        if (auto reason = writeFileAtomically(file, "new")) {
-            send(out, *reason);
+        if (const auto saved = writeFileAtomically(file, "new"); !saved) {
+            send(out, saved.error());
             return 1;
         }
-        if (auto reason = writeFileAtomically(linked, "newer")) {
-            send(out, *reason);
+        if (const auto saved = writeFileAtomically(linked, "newer"); !saved) {
+            send(out, saved.error());
             return 1;
         }
         // A file that is not there cannot be made in such a folder.
         auto refused = writeFileAtomically((folder / "new.ini").string(), "x");
-        send(out, refused.value_or(""));
+        send(out, reasonOf(refused));
         return 0;
     });
     ASSERT_TRUE(saved.exitedWith(0)) << saved.output;
@@ -209,7 +234,7 @@ TEST_F(FileIOTest, TheFolderIsOnlyBypassedForAFileTheUserMayWrite) {
     const fs::path folder = dir / "shared";
     fs::create_directory(folder);
     const std::string file = (folder / "velix.ini").string();
-    ASSERT_EQ(writeFileAtomically(file, "old"), std::nullopt);
+    ASSERT_EQ(reasonOf(writeFileAtomically(file, "old")), "");
     ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
     ASSERT_EQ(::chown(file.c_str(), ::geteuid() == 0 ? 0 : ::geteuid(), static_cast<gid_t>(-1)), 0);
     ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
@@ -220,7 +245,7 @@ TEST_F(FileIOTest, TheFolderIsOnlyBypassedForAFileTheUserMayWrite) {
     const ChildResult saved = inChild([&](int out) {
         if (!dropPrivileges())
             return 2;
-        send(out, writeFileAtomically(file, "new").value_or(""));
+        send(out, reasonOf(writeFileAtomically(file, "new")));
         return 0;
     });
     ASSERT_TRUE(saved.exitedWith(0));
@@ -231,7 +256,7 @@ TEST_F(FileIOTest, TheFolderIsOnlyBypassedForAFileTheUserMayWrite) {
 
 TEST_F(FileIOTest, AKilledSaveLeavesAFileNamedAsOursThatTheNextSaveRemoves) {
     const std::string target = at("d.lofw");
-    ASSERT_EQ(writeFileAtomically(target, "old"), std::nullopt);
+    ASSERT_EQ(reasonOf(writeFileAtomically(target, "old")), "");
     // Large enough that the save is still running when its temporary file
     // shows up; tried again should a save finish first on a fast machine.
     const std::string big(256 << 20, 'w');
@@ -239,7 +264,7 @@ TEST_F(FileIOTest, AKilledSaveLeavesAFileNamedAsOursThatTheNextSaveRemoves) {
     for (int attempt = 0; attempt < 5 && leftover.empty(); ++attempt) {
         const pid_t child = ::fork();
         if (child == 0)
-            ::_exit(writeFileAtomically(target, big) ? 1 : 0);
+            ::_exit(writeFileAtomically(target, big) ? 0 : 1);
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (leftover.empty() && std::chrono::steady_clock::now() < until) {
             for (const std::string& name : names())
@@ -253,7 +278,7 @@ TEST_F(FileIOTest, AKilledSaveLeavesAFileNamedAsOursThatTheNextSaveRemoves) {
         ::waitpid(child, nullptr, 0);
         if (!leftover.empty())
             break;
-        ASSERT_EQ(writeFileAtomically(target, "old"), std::nullopt);
+        ASSERT_EQ(reasonOf(writeFileAtomically(target, "old")), "");
     }
     ASSERT_FALSE(leftover.empty()) << "no save was caught running";
     EXPECT_EQ(leftover.rfind("d.lofw.velix-save-", 0), 0u) << leftover;
@@ -274,7 +299,7 @@ TEST_F(FileIOTest, AKilledSaveLeavesAFileNamedAsOursThatTheNextSaveRemoves) {
     std::ofstream(at("d.lofw.velix-save-Runs01")) << "running";
     ASSERT_EQ(::utimes(at("d.lofw.velix-save-Runs01").c_str(), future), 0);
 
-    ASSERT_EQ(writeFileAtomically(target, "new"), std::nullopt);
+    ASSERT_EQ(reasonOf(writeFileAtomically(target, "new")), "");
     EXPECT_EQ(read(target), "new");
     EXPECT_EQ(names(),
               (std::vector<std::string>{"d.lofw", "d.lofw.XYZ123", "d.lofw.velix-save-Runs01",
@@ -297,9 +322,9 @@ TEST_F(FileIOTest, AReadOnlyFileSystemIsReportedAsSuch) {
         std::ofstream(existing) << "old";
         if (::mount(nullptr, mounted.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
             return 77;
-        send(out, writeFileAtomically(existing, "new").value_or("saved") + "\n");
-        send(out, writeFileAtomically(missing, "new").value_or("saved") + "\n");
-        send(out, readWholeFile(existing).bytes);
+        send(out, reasonOf(writeFileAtomically(existing, "new"), "saved") + "\n");
+        send(out, reasonOf(writeFileAtomically(missing, "new"), "saved") + "\n");
+        send(out, read(existing));
         return 0;
     });
     if (saved.exitedWith(77))
@@ -318,7 +343,7 @@ TEST_F(FileIOTest, SavingThroughADanglingLinkCreatesTheNamedFileAndKeepsTheLink)
     fs::create_symlink("rel.lofw", dir / "chain.lofw");
     for (const char* link : {"abs.lofw", "rel.lofw", "chain.lofw"}) {
         SCOPED_TRACE(link);
-        ASSERT_EQ(writeFileAtomically(at(link), link), std::nullopt);
+        ASSERT_EQ(reasonOf(writeFileAtomically(at(link), link)), "");
         EXPECT_TRUE(fs::is_symlink(dir / link));
         EXPECT_EQ(read(at(link)), link);
     }
@@ -331,7 +356,7 @@ TEST_F(FileIOTest, SavingThroughADanglingLinkCreatesTheNamedFileAndKeepsTheLink)
     fs::create_symlink("loop1", dir / "loop2");
     for (const char* link : {"nowhere.lofw", "loop1"}) {
         SCOPED_TRACE(link);
-        EXPECT_NE(writeFileAtomically(at(link), "x"), std::nullopt);
+        EXPECT_FALSE(writeFileAtomically(at(link), "x").ok());
         EXPECT_TRUE(fs::is_symlink(dir / link));
     }
     EXPECT_EQ(names(), (std::vector<std::string>{"abs.lofw", "chain.lofw", "loop1", "loop2",
@@ -340,7 +365,7 @@ TEST_F(FileIOTest, SavingThroughADanglingLinkCreatesTheNamedFileAndKeepsTheLink)
 
 TEST_F(FileIOTest, EveryReasonIsRussianWithTheSystemsReasonTranslated) {
     fs::create_directory(dir / "d");
-    ASSERT_EQ(writeFileAtomically(at("ro"), "old"), std::nullopt);
+    ASSERT_EQ(reasonOf(writeFileAtomically(at("ro"), "old")), "");
     ::chmod(at("ro").c_str(), 0444);
     struct Case {
         std::string path;
@@ -355,10 +380,10 @@ TEST_F(FileIOTest, EveryReasonIsRussianWithTheSystemsReasonTranslated) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        const auto reason = writeFileAtomically(c.path, "x");
-        ASSERT_TRUE(reason.has_value());
-        EXPECT_EQ(*reason, c.reason);
-        EXPECT_FALSE(hasLatinLetter(withoutQuotedName(*reason))) << *reason;
+        const auto saved = writeFileAtomically(c.path, "x");
+        ASSERT_FALSE(saved.ok());
+        EXPECT_EQ(saved.error(), c.reason);
+        EXPECT_FALSE(hasLatinLetter(withoutQuotedName(saved.error()))) << saved.error();
     }
     // The system's reasons that a save meets most, each its own Russian text;
     // any other with its number.
@@ -382,7 +407,7 @@ TEST_F(FileIOTest, ANewFileGetsTheUsualModeForTheUmask) {
     for (const Case c : {Case{022, 0644}, Case{027, 0640}, Case{002, 0664}}) {
         ::umask(c.umask);
         const std::string file = at(("f" + std::to_string(c.umask)).c_str());
-        ASSERT_EQ(writeFileAtomically(file, "x"), std::nullopt);
+        ASSERT_EQ(reasonOf(writeFileAtomically(file, "x")), "");
         struct stat st {};
         ASSERT_EQ(::stat(file.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, c.mode) << std::oct << c.umask;

@@ -2,6 +2,7 @@
 // the exact text form, and opening and writing real files.
 #include "core/IniFile.h"
 
+#include "support/Outcome.h"
 #include "support/TempDirTest.h"
 #include "support/TestFiles.h"
 
@@ -16,6 +17,7 @@
 using velix::platform::IniFile;
 using velix::platform::parseIniInteger;
 using velix::testing::readRaw;
+using velix::testing::reasonOf;
 using velix::testing::writeRaw;
 using namespace std::string_literals;
 namespace fs = std::filesystem;
@@ -338,7 +340,7 @@ TEST_F(IniFileOnDisk, AMissingFileIsEmptyAndWriteOutCreatesIt) {
     EXPECT_EQ(ini.open((dir / "velix.ini").string()), IniFile::OpenResult::Missing);
     EXPECT_EQ(ini.text(), "");
     ini.writeInteger("Status", "WordCount", 2);
-    EXPECT_EQ(ini.writeOut(), std::nullopt);
+    EXPECT_EQ(reasonOf(ini.writeOut()), "");
     EXPECT_EQ(readRaw(dir / "velix.ini"), "[Status]\r\nWordCount=2\r\n");
     EXPECT_EQ(entries(), std::vector<std::string>{"velix.ini"}) << "no temporary file is left";
 }
@@ -364,9 +366,9 @@ TEST_F(IniFileOnDisk, SomethingUnreadableAtThePathIsNeverReplaced) {
         EXPECT_EQ(ini.open((dir / name).string()), IniFile::OpenResult::Unreadable) << name;
         EXPECT_EQ(ini.text(), "");
         ini.writeInteger("Status", "WordCount", 3);
-        const std::optional<std::string> error = ini.writeOut();
-        ASSERT_TRUE(error.has_value()) << name;
-        EXPECT_FALSE(error->empty());
+        const velix::Status error = ini.writeOut();
+        ASSERT_FALSE(error.ok()) << name;
+        EXPECT_FALSE(error.error().empty());
     }
     EXPECT_TRUE(fs::is_directory(dir / "velix.ini"));
     EXPECT_TRUE(fs::is_fifo(dir / "fifo.ini"));
@@ -380,9 +382,9 @@ TEST_F(IniFileOnDisk, AnUnwritableTargetKeepsItsOldContentAndReportsWhy) {
     IniFile ini;
     ASSERT_EQ(ini.open((dir / "velix.ini").string()), IniFile::OpenResult::Loaded);
     ini.writeInteger("TextOut", "Size", 30);
-    const std::optional<std::string> error = ini.writeOut();
-    ASSERT_TRUE(error.has_value());
-    EXPECT_NE(error->find("velix.ini"), std::string::npos) << *error;
+    const velix::Status error = ini.writeOut();
+    ASSERT_FALSE(error.ok());
+    EXPECT_NE(error.error().find("velix.ini"), std::string::npos) << error.error();
     EXPECT_EQ(readRaw(dir / "velix.ini"), old);
     EXPECT_EQ(entries(), std::vector<std::string>{"velix.ini"});
 
@@ -390,7 +392,7 @@ TEST_F(IniFileOnDisk, AnUnwritableTargetKeepsItsOldContentAndReportsWhy) {
     EXPECT_EQ(nowhere.open((dir / "no such dir" / "velix.ini").string()),
               IniFile::OpenResult::Missing);
     nowhere.writeInteger("Status", "WordCount", 2);
-    EXPECT_TRUE(nowhere.writeOut().has_value());
+    EXPECT_FALSE(nowhere.writeOut().ok());
 }
 
 } // namespace

@@ -283,10 +283,10 @@ TEST(Interchange, DictionaryRowsSurviveTheOtherFormats) {
     };
     const std::string original = buildDictFile(grid);
     const auto dict = parseDictForEditor(original);
-    ASSERT_EQ(dict.status, velix::dict::DictStatus::Ok);
+    ASSERT_TRUE(dict.ok()) << dict.error().reason;
+    const std::vector<Row>& rows = dict.value();
 
-    const std::string exports[] = {writeTable(dict.rows, ','), writeTable(dict.rows, '\t'),
-                                   writeKvtml(dict.rows)};
+    const std::string exports[] = {writeTable(rows, ','), writeTable(rows, '\t'), writeKvtml(rows)};
     for (const std::string& exported : exports) {
         const auto read = exported.starts_with("<?xml") ? readKvtml(exported) : readTable(exported);
         ASSERT_TRUE(read.ok()) << read.error();

@@ -3,6 +3,7 @@
 #include "core/IniFile.h"
 #include "core/SettingsFile.h"
 
+#include "support/Outcome.h"
 #include "support/TempDirTest.h"
 #include "support/TestFiles.h"
 
@@ -18,6 +19,7 @@
 using namespace velix::settings;
 using velix::platform::IniFile;
 using velix::testing::readRaw;
+using velix::testing::reasonOf;
 using velix::testing::WorkedExampleSettings;
 using velix::testing::writeRaw;
 namespace fs = std::filesystem;
@@ -37,7 +39,7 @@ class SettingsOnDisk : public velix::testing::TempDirTest {
     }
     void useFixture(const char* name) { fs::rename(velix::testing::copyFixture(name, dir), path); }
     // What the dialog writes when it is opened and saved without a change.
-    std::optional<std::string> saveDialogUnchanged() {
+    velix::Status saveDialogUnchanged() {
         return writeDialogSettings(path, readDialogSettings(path));
     }
     std::string path;
@@ -173,19 +175,19 @@ TEST_F(SettingsOnDisk, ADirectoryInPlaceOfTheFileCountsAsNoFile) {
 
 TEST_F(SettingsOnDisk, ANewSettingsFileIsReadableByAllUnderTheUsualUmask) {
     const velix::testing::ScopedUmask usual(022);
-    ASSERT_EQ(writeDialogSettings(path, DialogSettings{}), std::nullopt);
+    ASSERT_EQ(reasonOf(writeDialogSettings(path, DialogSettings{})), "");
     EXPECT_EQ(velix::testing::fileMode(path), 0644);
     fs::remove(path);
-    ASSERT_EQ(storeWordCount(path, 9), std::nullopt);
+    ASSERT_EQ(reasonOf(storeWordCount(path, 9)), "");
     EXPECT_EQ(velix::testing::fileMode(path), 0644);
     // A later save keeps what the user made of it.
     fs::permissions(path, fs::perms(0600));
-    ASSERT_EQ(saveDialogUnchanged(), std::nullopt);
+    ASSERT_EQ(reasonOf(saveDialogUnchanged()), "");
     EXPECT_EQ(velix::testing::fileMode(path), 0600);
 }
 
 TEST_F(SettingsOnDisk, AFileWithOnlyStatusIsFoundAndTheRestIsDefault) {
-    ASSERT_EQ(storeWordCount(path, 9), std::nullopt);
+    ASSERT_EQ(reasonOf(storeWordCount(path, 9)), "");
     EXPECT_EQ(readRaw(path), "[Status]\r\nWordCount=9\r\n");
     const WordWindowSettings word = readWordWindowSettings(path);
     EXPECT_TRUE(word.fileFound);
@@ -358,10 +360,10 @@ TEST_F(SettingsOnDisk, OutOfRangeFileThroughTheWordWindowReader) {
 // ---------------------------------------------------------------- writers
 
 TEST_F(SettingsOnDisk, ASaveOntoNoFileWritesTheWorkedExampleAndProgramEndAppendsStatus) {
-    ASSERT_EQ(saveDialogUnchanged(), std::nullopt);
+    ASSERT_EQ(reasonOf(saveDialogUnchanged()), "");
     EXPECT_EQ(readRaw(path), WorkedExampleSettings);
 
-    ASSERT_EQ(storeWordCount(path, 42), std::nullopt);
+    ASSERT_EQ(reasonOf(storeWordCount(path, 42)), "");
     EXPECT_EQ(readRaw(path), WorkedExampleSettings + "\r\n[Status]\r\nWordCount=42\r\n");
 
     const WordWindowSettings word = readWordWindowSettings(path);
@@ -371,21 +373,21 @@ TEST_F(SettingsOnDisk, ASaveOntoNoFileWritesTheWorkedExampleAndProgramEndAppends
     EXPECT_EQ(word.wordCount, 42);
 
     // The next program end changes the number in place.
-    ASSERT_EQ(storeWordCount(path, -3), std::nullopt);
+    ASSERT_EQ(reasonOf(storeWordCount(path, -3)), "");
     EXPECT_EQ(readRaw(path), WorkedExampleSettings + "\r\n[Status]\r\nWordCount=-3\r\n");
 }
 
 TEST_F(SettingsOnDisk, TwoSavesWithoutAChangeWriteTheSameBytes) {
     useFixture("settings_hand_edited.ini");
-    ASSERT_EQ(saveDialogUnchanged(), std::nullopt);
+    ASSERT_EQ(reasonOf(saveDialogUnchanged()), "");
     const std::string first = readRaw(path);
-    ASSERT_EQ(saveDialogUnchanged(), std::nullopt);
+    ASSERT_EQ(reasonOf(saveDialogUnchanged()), "");
     EXPECT_EQ(readRaw(path), first);
 }
 
 TEST_F(SettingsOnDisk, ASaveKeepsUnknownKeysSectionsCommentsAndTheKeyOrderInPlace) {
     useFixture("settings_hand_edited.ini");
-    ASSERT_EQ(saveDialogUnchanged(), std::nullopt);
+    ASSERT_EQ(reasonOf(saveDialogUnchanged()), "");
     EXPECT_EQ(readRaw(path), "; Velix settings, edited by hand\r\n"
                              "[textout]\r\n"
                              "; the font of the word line\r\n"
@@ -415,7 +417,7 @@ TEST_F(SettingsOnDisk, ASaveKeepsUnknownKeysSectionsCommentsAndTheKeyOrderInPlac
 
 TEST_F(SettingsOnDisk, TheDialogWritesWhatItShows) {
     useFixture("settings_out_of_range.ini");
-    ASSERT_EQ(saveDialogUnchanged(), std::nullopt);
+    ASSERT_EQ(reasonOf(saveDialogUnchanged()), "");
     EXPECT_EQ(readRaw(path), "[TextOut]\r\n"
                              "Font=Tahoma\r\n"
                              "BgColor=$00C08000\r\n"
@@ -440,7 +442,7 @@ TEST_F(SettingsOnDisk, ColoursAreWrittenByNameOrInTheDollarForm) {
     DialogSettings values;
     values.color = Red;
     values.bgColor = 0x00C08000; // red 0, green 128, blue 192
-    ASSERT_EQ(writeDialogSettings(path, values), std::nullopt);
+    ASSERT_EQ(reasonOf(writeDialogSettings(path, values)), "");
     IniFile ini;
     ASSERT_EQ(ini.open(path), IniFile::OpenResult::Loaded);
     EXPECT_EQ(ini.readString("TextOut", "Color", ""), "clRed");
@@ -448,7 +450,7 @@ TEST_F(SettingsOnDisk, ColoursAreWrittenByNameOrInTheDollarForm) {
 
     values.color = 0x00123456;
     values.bgColor = White;
-    ASSERT_EQ(writeDialogSettings(path, values), std::nullopt);
+    ASSERT_EQ(reasonOf(writeDialogSettings(path, values)), "");
     ASSERT_EQ(ini.open(path), IniFile::OpenResult::Loaded);
     EXPECT_EQ(ini.readString("TextOut", "Color", ""), "$00123456");
     EXPECT_EQ(ini.readString("TextOut", "BgColor", ""), "clWhite");
@@ -459,7 +461,7 @@ TEST_F(SettingsOnDisk, StyleAndPositionRulesOfTheWriter) {
     DialogSettings values;
     values.style = 7; // anything but 1..3 is written as 0
     values.position = 0;
-    ASSERT_EQ(writeDialogSettings(path, values), std::nullopt);
+    ASSERT_EQ(reasonOf(writeDialogSettings(path, values)), "");
     IniFile ini;
     ASSERT_EQ(ini.open(path), IniFile::OpenResult::Loaded);
     EXPECT_EQ(ini.readString("TextOut", "Style", ""), "0");
@@ -467,14 +469,14 @@ TEST_F(SettingsOnDisk, StyleAndPositionRulesOfTheWriter) {
 
     // With none selected a stored Position keeps its value.
     writeRaw(path, "[TextOut]\r\nPosition=12\r\n");
-    ASSERT_EQ(writeDialogSettings(path, values), std::nullopt);
+    ASSERT_EQ(reasonOf(writeDialogSettings(path, values)), "");
     ASSERT_EQ(ini.open(path), IniFile::OpenResult::Loaded);
     EXPECT_EQ(ini.readString("TextOut", "Position", ""), "12");
 
     values.style = 2;
     values.position = 9;
     values.beep = true;
-    ASSERT_EQ(writeDialogSettings(path, values), std::nullopt);
+    ASSERT_EQ(reasonOf(writeDialogSettings(path, values)), "");
     const DialogSettings back = readDialogSettings(path);
     EXPECT_EQ(back.style, 2);
     EXPECT_EQ(back.position, 9);
@@ -486,7 +488,7 @@ TEST_F(SettingsOnDisk, BeepOneStaysOneAndBeepTwoBecomesZero) {
     for (const auto& [stored, written] :
          std::vector<std::pair<std::string, std::string>>{{"1", "1"}, {"2", "0"}, {"on", "0"}}) {
         writeRaw(path, "[TextOut]\r\nBeep=" + stored + "\r\nBlink=" + stored + "\r\n");
-        ASSERT_EQ(saveDialogUnchanged(), std::nullopt);
+        ASSERT_EQ(reasonOf(saveDialogUnchanged()), "");
         IniFile ini;
         ASSERT_EQ(ini.open(path), IniFile::OpenResult::Loaded);
         EXPECT_EQ(ini.readString("TextOut", "Beep", ""), written) << stored;
@@ -498,52 +500,51 @@ TEST_F(SettingsOnDisk, TextsWithBlanksOrQuotesAtTheirEndsComeBackAsSaved) {
     DialogSettings values;
     values.font = "";
     values.dic = "/home/user/words /list.lofw ";
-    ASSERT_EQ(writeDialogSettings(path, values), std::nullopt);
+    ASSERT_EQ(reasonOf(writeDialogSettings(path, values)), "");
     const DialogSettings back = readDialogSettings(path);
     EXPECT_EQ(back.font, "");
     EXPECT_EQ(back.dic, values.dic);
     EXPECT_EQ(readWordWindowSettings(path).dic, values.dic);
 
     values.dic = "'quoted'.lofw'";
-    ASSERT_EQ(writeDialogSettings(path, values), std::nullopt);
+    ASSERT_EQ(reasonOf(writeDialogSettings(path, values)), "");
     EXPECT_EQ(readWordWindowSettings(path).dic, values.dic);
 }
 
 TEST_F(SettingsOnDisk, ALineBreakInAPathIsRefusedAndTheFileStays) {
-    ASSERT_EQ(saveDialogUnchanged(), std::nullopt);
+    ASSERT_EQ(reasonOf(saveDialogUnchanged()), "");
     DialogSettings values;
     values.size = 40;
     values.dic = "/tmp/two\nlines.lofw";
-    const std::optional<std::string> error = writeDialogSettings(path, values);
-    ASSERT_TRUE(error.has_value());
-    EXPECT_NE(error->find("Dic"), std::string::npos) << *error;
+    const velix::Status error = writeDialogSettings(path, values);
+    ASSERT_FALSE(error.ok());
+    EXPECT_NE(error.error().find("Dic"), std::string::npos) << error.error();
     EXPECT_EQ(readRaw(path), WorkedExampleSettings);
 
     IniFile ini;
-    EXPECT_TRUE(storeDialogSettings(ini, values).has_value());
+    EXPECT_FALSE(storeDialogSettings(ini, values).ok());
     EXPECT_EQ(ini.text(), "") << "a refused save changes nothing in memory either";
 }
 
 TEST_F(SettingsOnDisk, AnUnwritableFileKeepsItsContentAndBothWritersReportIt) {
-    ASSERT_EQ(saveDialogUnchanged(), std::nullopt);
+    ASSERT_EQ(reasonOf(saveDialogUnchanged()), "");
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
     DialogSettings values;
     values.size = 40;
-    EXPECT_TRUE(writeDialogSettings(path, values).has_value());
-    EXPECT_TRUE(storeWordCount(path, 7).has_value());
+    EXPECT_FALSE(writeDialogSettings(path, values).ok());
+    EXPECT_FALSE(storeWordCount(path, 7).ok());
     EXPECT_EQ(readRaw(path), WorkedExampleSettings);
     EXPECT_EQ(readDialogSettings(path).size, 18);
 }
 
 TEST_F(SettingsOnDisk, WritersNeverReplaceWhatTheyCouldNotRead) {
     fs::create_directory(path);
-    EXPECT_TRUE(storeWordCount(path, 7).has_value());
-    EXPECT_TRUE(writeDialogSettings(path, DialogSettings{}).has_value());
+    EXPECT_FALSE(storeWordCount(path, 7).ok());
+    EXPECT_FALSE(writeDialogSettings(path, DialogSettings{}).ok());
     EXPECT_TRUE(fs::is_directory(path));
 
-    EXPECT_TRUE(storeWordCount("", 7).has_value())
-        << "no path: an error, not the current directory";
+    EXPECT_FALSE(storeWordCount("", 7).ok()) << "no path: an error, not the current directory";
 }
 
 } // namespace

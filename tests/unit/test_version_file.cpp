@@ -2,6 +2,8 @@
 // text line, and the notice for a newer build.
 #include "core/UpdateCheck.h"
 
+#include "core/Messages.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,7 +12,6 @@ using velix::about::parseBuildNumber;
 using velix::about::parseVersionFile;
 using velix::about::updateNotice;
 using velix::about::VersionFile;
-using velix::about::VersionFileError;
 
 namespace {
 
@@ -66,12 +67,13 @@ TEST(VersionFile, TableOfFiles) {
         SCOPED_TRACE(c.name);
         const auto read = parseVersionFile(c.bytes);
         if (!c.valid) {
-            EXPECT_EQ(read.error, VersionFileError::InvalidNumber);
+            ASSERT_FALSE(read.ok());
+            EXPECT_EQ(read.error(), velix::text::UpdateInvalidNumberReason);
             continue;
         }
-        ASSERT_EQ(read.error, VersionFileError::None);
-        EXPECT_EQ(read.file.build, c.build);
-        EXPECT_EQ(read.file.versionText, c.text);
+        ASSERT_TRUE(read.ok()) << read.error();
+        EXPECT_EQ(read->build, c.build);
+        EXPECT_EQ(read->versionText, c.text);
     }
 }
 

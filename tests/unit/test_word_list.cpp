@@ -3,6 +3,7 @@
 #include "core/WordList.h"
 
 #include "support/DictBytes.h"
+#include "support/Outcome.h"
 #include "support/TempDirTest.h"
 #include "support/TestFiles.h"
 
@@ -16,6 +17,8 @@
 #include <vector>
 
 using namespace velix::dict;
+using velix::testing::failureKind;
+using velix::testing::NoFailure;
 using velix::testing::Preamble;
 using velix::testing::scramble;
 using velix::testing::writeRaw;
@@ -140,7 +143,8 @@ TEST(WordListLoader, FillsSlotsFromTwo) {
     for (const Case& c : cases) {
         auto list = freshList();
         list->slots[1] = "left over";
-        EXPECT_EQ(loadWordListFromBytes(scramble(c.decoded), *list), WordListLoad::Ok) << c.name;
+        EXPECT_EQ(failureKind(loadWordListFromBytes(scramble(c.decoded), *list)), NoFailure)
+            << c.name;
         EXPECT_EQ(list->top, static_cast<std::int32_t>(c.lines.size())) << c.name;
         EXPECT_EQ(listed(*list), c.lines) << c.name;
     }
@@ -148,25 +152,26 @@ TEST(WordListLoader, FillsSlotsFromTwo) {
 
 TEST(WordListLoader, BadHeaderLeavesAnEmptyListAndSlotOneAlone) {
     auto list = freshList();
-    ASSERT_EQ(loadWordListFromBytes(dictionaryOf(3), *list), WordListLoad::Ok);
+    ASSERT_EQ(failureKind(loadWordListFromBytes(dictionaryOf(3), *list)), NoFailure);
     ASSERT_EQ(list->top, 4);
     list->slots[1] = "untouched";
 
     const std::string later = scramble("Velix higher 1.7\n\r\n\r$\n\rx#y\n\r");
-    EXPECT_EQ(loadWordListFromBytes(later, *list), WordListLoad::BadHeader);
+    EXPECT_EQ(failureKind(loadWordListFromBytes(later, *list)), DictFailure::BadHeader);
     EXPECT_EQ(list->top, 0);
     EXPECT_EQ(list->slots[1], "untouched");
     EXPECT_EQ(list->slots[2], " w1 - t1 ");
 
-    EXPECT_EQ(loadWordListFromBytes(scramble("Velix higher 1.6!"), *list), WordListLoad::BadHeader);
+    EXPECT_EQ(failureKind(loadWordListFromBytes(scramble("Velix higher 1.6!"), *list)),
+              DictFailure::BadHeader);
     EXPECT_EQ(list->top, 0);
 }
 
 TEST(WordListLoader, ShorterDictionaryLeavesHigherSlotsAsTheyWere) {
     auto list = freshList();
-    ASSERT_EQ(loadWordListFromBytes(dictionaryOf(20, "old"), *list), WordListLoad::Ok);
+    ASSERT_EQ(failureKind(loadWordListFromBytes(dictionaryOf(20, "old"), *list)), NoFailure);
     ASSERT_EQ(list->top, 21);
-    ASSERT_EQ(loadWordListFromBytes(dictionaryOf(10, "new"), *list), WordListLoad::Ok);
+    ASSERT_EQ(failureKind(loadWordListFromBytes(dictionaryOf(10, "new"), *list)), NoFailure);
     EXPECT_EQ(list->top, 11);
     EXPECT_EQ(list->slot(2), " neww1 - t1 ");
     EXPECT_EQ(list->slot(11), " neww10 - t10 ");
@@ -189,34 +194,36 @@ TEST(WordListLoader, StopsAtTheLastSlot) {
     };
     for (const Case& c : cases) {
         auto list = freshList();
-        EXPECT_EQ(loadWordListFromBytes(c.stored, *list), WordListLoad::Ok) << c.name;
+        EXPECT_EQ(failureKind(loadWordListFromBytes(c.stored, *list)), NoFailure) << c.name;
         EXPECT_EQ(list->top, WordListSlots) << c.name;
         EXPECT_EQ(list->slot(1), "") << c.name;
     }
     auto list = freshList();
-    loadWordListFromBytes(dictionaryOf(6000), *list);
+    ASSERT_EQ(failureKind(loadWordListFromBytes(dictionaryOf(6000), *list)), NoFailure);
     EXPECT_EQ(list->slot(5000), " w4999 - t4999 ");
     EXPECT_EQ(list->slot(5001), "");
 
-    loadWordListFromBytes(dictionaryOf(4998), *list);
+    ASSERT_EQ(failureKind(loadWordListFromBytes(dictionaryOf(4998), *list)), NoFailure);
     EXPECT_EQ(list->top, 4999);
 }
 
 TEST(WordListLoader, FirstLineOfAMegabyte) {
     auto list = freshList();
-    EXPECT_EQ(loadWordListFromBytes(scramble(std::string(1 << 20, 'A') + "\r\r\ra#b"), *list),
-              WordListLoad::Ok);
+    EXPECT_EQ(failureKind(
+                  loadWordListFromBytes(scramble(std::string(1 << 20, 'A') + "\r\r\ra#b"), *list)),
+              NoFailure);
     EXPECT_EQ(listed(*list), (std::vector<std::string>{"", " a - b "}));
-    EXPECT_EQ(loadWordListFromBytes(scramble(std::string(1 << 20, 'z')), *list),
-              WordListLoad::BadHeader);
+    EXPECT_EQ(failureKind(loadWordListFromBytes(scramble(std::string(1 << 20, 'z')), *list)),
+              DictFailure::BadHeader);
     EXPECT_EQ(list->top, 0);
 }
 
 TEST(WordListLoader, LongEntriesAreKeptOnlyAsFarAsShown) {
     auto list = freshList();
     const std::string entry = std::string(16 << 20, 'x') + "#" + "y";
-    ASSERT_EQ(loadWordListFromBytes(scramble(Preamble + entry + "\n\r" + "a#b"), *list),
-              WordListLoad::Ok);
+    ASSERT_EQ(
+        failureKind(loadWordListFromBytes(scramble(Preamble + entry + "\n\r" + "a#b"), *list)),
+        NoFailure);
     ASSERT_EQ(list->top, 3);
     EXPECT_EQ(list->slot(2), buildDisplayLine(entry));
     EXPECT_EQ(list->slot(2),
@@ -235,12 +242,12 @@ TEST(WordListSlots, OutOfRangeSlotsAreEmpty) {
 
 TEST_F(WordListFiles, OpenFailureLeavesTopZeroAndSlotsAlone) {
     auto list = freshList();
-    ASSERT_EQ(loadWordListFromBytes(dictionaryOf(2), *list), WordListLoad::Ok);
+    ASSERT_EQ(failureKind(loadWordListFromBytes(dictionaryOf(2), *list)), NoFailure);
 
     fs::create_directory(dir / "folder.lofw");
     for (const fs::path& path : {dir / "absent.lofw", dir / "folder.lofw", fs::path()}) {
         list->top = 3;
-        EXPECT_EQ(loadWordList(path.string(), *list), WordListLoad::OpenFailed) << path;
+        EXPECT_EQ(failureKind(loadWordList(path.string(), *list)), DictFailure::OpenFailed) << path;
         EXPECT_EQ(list->top, 0) << path;
         EXPECT_EQ(list->slots[1], "") << path;
         EXPECT_EQ(list->slots[2], " w1 - t1 ") << path;
@@ -251,13 +258,13 @@ TEST_F(WordListFiles, LoadsAFileByTheNameGiven) {
     const fs::path path = dir / "main.lofw";
     writeRaw(path, dictionaryOf(4999));
     auto list = freshList();
-    EXPECT_EQ(loadWordList(path.string(), *list), WordListLoad::Ok);
+    EXPECT_EQ(failureKind(loadWordList(path.string(), *list)), NoFailure);
     EXPECT_EQ(list->top, 5000);
     EXPECT_EQ(list->slot(5000), " w4999 - t4999 ");
 
     const fs::path empty = dir / "empty.lofw";
     writeRaw(empty, "");
-    EXPECT_EQ(loadWordList(empty.string(), *list), WordListLoad::Ok);
+    EXPECT_EQ(failureKind(loadWordList(empty.string(), *list)), NoFailure);
     EXPECT_EQ(list->top, 1);
 }
 
@@ -305,7 +312,8 @@ TEST_F(WordListFiles, FileAndBytesGiveTheSameList) {
         auto fromFile = freshList();
         auto fromBytes = freshList();
         const WordListLoad fileLoad = loadWordList(path.string(), *fromFile);
-        EXPECT_EQ(fileLoad, loadWordListFromBytes(whole, *fromBytes)) << c.name;
+        EXPECT_EQ(failureKind(fileLoad), failureKind(loadWordListFromBytes(whole, *fromBytes)))
+            << c.name;
         EXPECT_EQ(listed(*fromFile), listed(*fromBytes)) << c.name;
     }
 }
@@ -313,24 +321,24 @@ TEST_F(WordListFiles, FileAndBytesGiveTheSameList) {
 TEST_F(WordListFiles, FixturesLoadAsStored) {
     struct Case {
         const char* file;
-        WordListLoad result;
+        std::optional<DictFailure> failure;
         std::vector<std::string> lines;
     };
     const Case cases[] = {
         {"dict_sample.lofw",
-         WordListLoad::Ok,
+         NoFailure,
          {"", " apple - яблоко ", " house - дом ", "  -  ", " tea - чай - напиток "}},
-        {"dict_crlf.lofw", WordListLoad::Ok, {"", " one - 1 ", " two - 2 ", "  "}},
-        {"dict_bad_header.lofw", WordListLoad::BadHeader, {}},
-        {"dict_only_header.lofw", WordListLoad::Ok, {""}},
-        {"dict_no_terminator.lofw", WordListLoad::Ok, {"", " one - 1 ", " two - 2 "}},
+        {"dict_crlf.lofw", NoFailure, {"", " one - 1 ", " two - 2 ", "  "}},
+        {"dict_bad_header.lofw", DictFailure::BadHeader, {}},
+        {"dict_only_header.lofw", NoFailure, {""}},
+        {"dict_no_terminator.lofw", NoFailure, {"", " one - 1 ", " two - 2 "}},
         // Unlike the editor, the word list keeps a last line ending "#".
-        {"dict_trailing_cell.lofw", WordListLoad::Ok, {"", " one - 1 ", " two -  "}},
+        {"dict_trailing_cell.lofw", NoFailure, {"", " one - 1 ", " two -  "}},
     };
     for (const Case& c : cases) {
         auto list = freshList();
         const std::string copy = velix::testing::copyFixture(c.file, dir).string();
-        EXPECT_EQ(loadWordList(copy, *list), c.result) << c.file;
+        EXPECT_EQ(failureKind(loadWordList(copy, *list)), c.failure) << c.file;
         EXPECT_EQ(listed(*list), c.lines) << c.file;
     }
 }

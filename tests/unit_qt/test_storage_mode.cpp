@@ -4,6 +4,7 @@
 
 #include "core/SettingsFile.h"
 
+#include "support/Outcome.h"
 #include "support/TempDirTest.h"
 #include "support/TestFiles.h"
 
@@ -15,6 +16,7 @@
 
 using namespace velix::settings;
 using velix::testing::readRaw;
+using velix::testing::reasonOf;
 using velix::testing::writeRaw;
 namespace fs = std::filesystem;
 
@@ -81,7 +83,7 @@ constexpr const char* DefaultSettings = "[TextOut]\r\nFont=Tahoma\r\nBgColor=$00
                                         "Blink=0\r\n\r\n[General]\r\nDic=main.lofw\r\n";
 
 TEST_F(InstalledStorage, FirstStartMakesTheFoldersTheSettingsAndCopiesTheStarterDictionary) {
-    EXPECT_EQ(prepareInstalledStorage(layout), std::nullopt);
+    EXPECT_EQ(reasonOf(prepareInstalledStorage(layout)), "");
     EXPECT_TRUE(fs::is_directory(dir / "home/.config/velix"));
     EXPECT_EQ(fs::current_path(), fs::canonical(dir / "home/.local/share/velix"));
     EXPECT_EQ(readRaw(dir / "home/.local/share/velix/main.lofw"), "starter bytes\n\r");
@@ -99,7 +101,7 @@ TEST_F(InstalledStorage, ExistingSettingsAndDictionaryAreKept) {
     writeRaw(dir / "home/.local/share/velix/main.lofw", "the user's words");
     fs::create_directories(dir / "home/.config/velix");
     writeRaw(dir / "home/.config/velix/velix.ini", "[Status]\r\nWordCount=7\r\n");
-    EXPECT_EQ(prepareInstalledStorage(layout), std::nullopt);
+    EXPECT_EQ(reasonOf(prepareInstalledStorage(layout)), "");
     EXPECT_EQ(readRaw(dir / "home/.local/share/velix/main.lofw"), "the user's words");
     EXPECT_EQ(readRaw(dir / "home/.config/velix/velix.ini"), "[Status]\r\nWordCount=7\r\n");
 }
@@ -108,16 +110,17 @@ TEST_F(InstalledStorage, ProblemsAreReported) {
     // No starter dictionary installed.
     fs::remove(dir / "usr/share/velix/main.lofw");
     auto problem = prepareInstalledStorage(layout);
-    ASSERT_TRUE(problem.has_value());
-    EXPECT_NE(problem->find("начальный словарь"), std::string::npos) << *problem;
+    ASSERT_FALSE(problem.ok());
+    EXPECT_NE(problem.error().find("начальный словарь"), std::string::npos) << problem.error();
 
     // A file where the data folder should be.
     fs::current_path(previous);
     fs::remove_all(dir / "home/.local/share/velix");
     writeRaw(dir / "home/.local/share/velix", "not a folder");
     problem = prepareInstalledStorage(layout);
-    ASSERT_TRUE(problem.has_value());
-    EXPECT_NE(problem->find("не удалось создать папку"), std::string::npos) << *problem;
+    ASSERT_FALSE(problem.ok());
+    EXPECT_NE(problem.error().find("не удалось создать папку"), std::string::npos)
+        << problem.error();
 
     // A folder where the settings file should be: reported in Russian, and
     // the data folder is prepared all the same.
@@ -126,8 +129,9 @@ TEST_F(InstalledStorage, ProblemsAreReported) {
     fs::create_directories(dir / "home/.config/velix/velix.ini");
     writeRaw(dir / "usr/share/velix/main.lofw", "starter bytes\n\r");
     problem = prepareInstalledStorage(layout);
-    ASSERT_TRUE(problem.has_value());
-    EXPECT_NE(problem->find("не удалось создать файл настроек"), std::string::npos) << *problem;
+    ASSERT_FALSE(problem.ok());
+    EXPECT_NE(problem.error().find("не удалось создать файл настроек"), std::string::npos)
+        << problem.error();
     EXPECT_EQ(readRaw(dir / "home/.local/share/velix/main.lofw"), "starter bytes\n\r");
 
     // Neither folder can be made: both reasons, each in Russian, a line each.
@@ -137,11 +141,12 @@ TEST_F(InstalledStorage, ProblemsAreReported) {
     writeRaw(dir / "home/.config", "not a folder");
     writeRaw(dir / "home/.local", "not a folder");
     problem = prepareInstalledStorage(layout);
-    ASSERT_TRUE(problem.has_value());
-    EXPECT_EQ(problem->find("не удалось создать папку"), 0u) << *problem;
-    EXPECT_NE(problem->find("\rне удалось создать папку"), std::string::npos) << *problem;
-    EXPECT_EQ(problem->find("Not a directory"), std::string::npos) << *problem;
-    EXPECT_EQ(problem->find("системная ошибка"), std::string::npos) << *problem;
+    ASSERT_FALSE(problem.ok());
+    EXPECT_EQ(problem.error().find("не удалось создать папку"), 0u) << problem.error();
+    EXPECT_NE(problem.error().find("\rне удалось создать папку"), std::string::npos)
+        << problem.error();
+    EXPECT_EQ(problem.error().find("Not a directory"), std::string::npos) << problem.error();
+    EXPECT_EQ(problem.error().find("системная ошибка"), std::string::npos) << problem.error();
 }
 
 } // namespace
