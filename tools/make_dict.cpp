@@ -2,7 +2,7 @@
 // "#" comment lines and empty lines skipped) into a .lofw dictionary with the
 // program's own writer.
 // Usage: make_dict WORDS.txt OUT.lofw
-#include "dict/DictFormat.h"
+#include "core/DictFormat.h"
 
 #include <fstream>
 #include <iostream>
