@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* DefaultDictionary = "main.lofw";
+// The starter dictionary is copied under the name the settings give by default.
+constexpr std::string_view DefaultDictionary = setting::Dic.defaultValue;
 
 std::string velixFolderIn(const std::string& baseDir) {
     return (fs::path(baseDir) / "velix").native();
@@ -96,7 +97,7 @@ std::optional<std::string> prepareData(const StorageLayout& layout) {
     const platform::ReadResult starter = platform::readWholeFile(layout.starterDict);
     if (!starter.ok())
         return "не найден начальный словарь " + layout.starterDict;
-    if (auto failure = platform::writeFileAtomically(DefaultDictionary, starter.bytes))
+    if (auto failure = platform::writeFileAtomically(std::string(DefaultDictionary), starter.bytes))
         return "не удалось скопировать начальный словарь в " + layout.dataDir + ": " + *failure;
     return std::nullopt;
 }
