@@ -1,5 +1,6 @@
 #include "core/SettingsFile.h"
 
+#include "core/AsciiText.h"
 #include "core/IniFile.h"
 #include "core/Messages.h"
 
@@ -28,20 +29,6 @@ constexpr std::array<NamedColour, 20> ColourNames{{
     {"clWhite", 0x00FFFFFF}, {"clMoneyGreen", 0x00C0DCC0}, {"clSkyBlue", 0x00F0CAA6},
     {"clCream", 0x00F0FBFF}, {"clMedGray", 0x00A4A0A0},
 }};
-
-bool sameAsciiText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    return true;
-}
-
-bool hasLineBreak(std::string_view text) {
-    return text.find_first_of("\r\n") != text.npos;
-}
 
 // A colour the reader cannot make sense of quietly becomes its default.
 Colour read(const IniFile& ini, const ColourSetting& setting) {
