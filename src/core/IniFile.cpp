@@ -1,5 +1,6 @@
 #include "core/IniFile.h"
 
+#include "core/AsciiText.h"
 #include "core/FileIO.h"
 #include "core/Messages.h"
 
@@ -25,23 +26,6 @@ std::string_view strip(std::string_view text) {
     while (end > begin && isStripped(static_cast<unsigned char>(text[end - 1])))
         --end;
     return text.substr(begin, end - begin);
-}
-
-char asciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (asciiLower(a[i]) != asciiLower(b[i]))
-            return false;
-    return true;
-}
-
-bool hasLineBreak(std::string_view text) {
-    return text.find_first_of(LineEnd) != text.npos;
 }
 
 // The value as a reader sees it: a framing pair of equal quotes comes off.
@@ -216,7 +200,7 @@ IniFile::OpenResult IniFile::open(const std::string& path) {
 
 std::ptrdiff_t IniFile::sectionIndex(std::string_view section) const {
     for (size_t i = 0; i < sections_.size(); ++i)
-        if (sameName(sections_[i].name, section))
+        if (sameAsciiText(sections_[i].name, section))
             return static_cast<std::ptrdiff_t>(i);
     return -1;
 }
@@ -226,7 +210,7 @@ std::ptrdiff_t IniFile::keyIndex(const Section& section, std::string_view key) {
         return -1; // lines without "=" have an empty name and never match
     for (size_t i = 0; i < section.lines.size(); ++i) {
         const Line& line = section.lines[i];
-        if (line.kind == Line::Kind::Key && sameName(line.name, key))
+        if (line.kind == Line::Kind::Key && sameAsciiText(line.name, key))
             return static_cast<std::ptrdiff_t>(i);
     }
     return -1;

@@ -1,6 +1,9 @@
 #pragma once
 // Every fixed text the user sees, in one place. Texts are UTF-8 byte strings;
-// a lone CR inside a message is a line break on screen.
+// a lone CR inside a message is a line break on screen. The version in them
+// comes from core/Version.h, joined at compile time.
+#include "core/Version.h"
+
 #include <cerrno>
 #include <string>
 #include <string_view>
@@ -8,7 +11,7 @@
 namespace velix::text {
 
 inline constexpr std::string_view ApplicationTitle = "Velix";
-inline constexpr std::string_view TrayHint = "Velix 1.7.5 - Изучение иностранных слов";
+inline constexpr std::string_view TrayHint = "Velix " VELIX_VERSION " - Изучение иностранных слов";
 
 // Tray menu captions, top to bottom.
 inline constexpr std::string_view TestMenu = "Проверка";
@@ -21,19 +24,20 @@ inline constexpr std::string_view MenuExit = "Выход";
 
 // No notification area when the program starts.
 inline constexpr std::string_view TrayUnavailable =
-    "Velix 1.7.5 - Область уведомлений не найдена.\r"
+    "Velix " VELIX_VERSION " - Область уведомлений не найдена.\r"
     "Программа продолжит работу, а её значок появится, как только область уведомлений станет "
     "доступна.";
 
 // Dictionary files.
-inline constexpr std::string_view DictOpenError = "Velix 1.7.5 - Ошибка открытия словаря.";
+inline constexpr std::string_view DictOpenError =
+    "Velix " VELIX_VERSION " - Ошибка открытия словаря.";
 
 inline std::string dictHeaderMessage(std::string_view fileName) {
     std::string text = "Файл ";
     text += fileName;
     text += " не является файлом словаря";
     text += '\r';
-    text += "для программы Velix 1.7.5 или поврежден!";
+    text += "для программы Velix " VELIX_VERSION " или поврежден!";
     return text;
 }
 
@@ -57,11 +61,13 @@ inline constexpr std::string_view EditorOpenDialogTitle = "Открыть сло
 inline constexpr std::string_view EditorSaveDialogTitle = "Сохранить словарь";
 inline constexpr std::string_view EditorFileFilter = "Файл словаря (*.lofw)";
 inline constexpr std::string_view EditorNewStatus = "Новый словарь создан";
-inline constexpr std::string_view EditorOpenError = "Velix 1.7.5 - Ошибка открытия файла.";
-inline constexpr std::string_view EditorSaveError = "Velix 1.7.5 - Ошибка сохранения файла.";
+inline constexpr std::string_view EditorOpenError =
+    "Velix " VELIX_VERSION " - Ошибка открытия файла.";
+inline constexpr std::string_view EditorSaveError =
+    "Velix " VELIX_VERSION " - Ошибка сохранения файла.";
 // A file beyond the editor's size limit (512 МБ) is refused before it is read.
 inline constexpr std::string_view EditorTooLargeError =
-    "Velix 1.7.5 - Файл слишком велик для редактора (больше 512 МБ).";
+    "Velix " VELIX_VERSION " - Файл слишком велик для редактора (больше 512 МБ).";
 // What follows the quoted file name in the status bar.
 inline constexpr std::string_view EditorOpenedStatus = "открыт.";
 inline constexpr std::string_view EditorSavedStatus = "сохранен.";
@@ -155,7 +161,7 @@ inline std::string fileErrorReason(std::string_view action, std::string_view pat
 
 // About box.
 inline constexpr std::string_view AboutCaption = "О программе...";
-inline constexpr std::string_view AboutVersionCaption = "Velix 1.7.5";
+inline constexpr std::string_view AboutVersionCaption = "Velix " VELIX_VERSION;
 inline constexpr std::string_view AboutInfoCaption = "(Запоминание иностранных слов)";
 inline constexpr std::string_view AboutCopyright = "© 2026 Velix";
 inline constexpr std::string_view AboutOkButton = "Ok";

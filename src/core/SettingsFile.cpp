@@ -1,5 +1,6 @@
 #include "core/SettingsFile.h"
 
+#include "core/AsciiText.h"
 #include "core/IniFile.h"
 #include "core/Messages.h"
 
@@ -13,10 +14,6 @@ namespace velix::settings {
 namespace {
 
 using platform::IniFile;
-
-constexpr std::string_view General = "General";
-constexpr std::string_view TextOut = "TextOut";
-constexpr std::string_view Status = "Status";
 
 struct NamedColour {
     std::string_view name;
@@ -33,28 +30,35 @@ constexpr std::array<NamedColour, 20> ColourNames{{
     {"clCream", 0x00F0FBFF}, {"clMedGray", 0x00A4A0A0},
 }};
 
-bool sameAsciiText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    return true;
-}
-
-bool hasLineBreak(std::string_view text) {
-    return text.find_first_of("\r\n") != text.npos;
-}
-
 // A colour the reader cannot make sense of quietly becomes its default.
-Colour readColour(const IniFile& ini, std::string_view key, std::string_view defaultText,
-                  Colour defaultColour) {
-    return textToColor(ini.readString(TextOut, key, defaultText)).value_or(defaultColour);
+Colour read(const IniFile& ini, const ColourSetting& setting) {
+    return textToColor(
+               ini.readString(setting.section, setting.key, colorToText(setting.defaultValue)))
+        .value_or(setting.defaultValue);
 }
 
-std::int32_t clampInto(std::int32_t value, std::int32_t low, std::int32_t high) {
-    return value < low ? low : (value > high ? high : value);
+std::string read(const IniFile& ini, const TextSetting& setting) {
+    return ini.readString(setting.section, setting.key, setting.defaultValue);
+}
+
+std::int32_t readForWordWindow(const IniFile& ini, const NumberSetting& setting) {
+    return ini.readInteger(setting.section, setting.key, setting.wordWindowDefault);
+}
+
+std::int32_t readForDialog(const IniFile& ini, const NumberSetting& setting) {
+    return setting.inDialog(ini.readInteger(setting.section, setting.key, setting.dialogDefault));
+}
+
+void write(IniFile& ini, const NumberSetting& setting, std::int32_t value) {
+    ini.writeInteger(setting.section, setting.key, value);
+}
+
+void write(IniFile& ini, const TextSetting& setting, std::string_view value) {
+    ini.writeString(setting.section, setting.key, value);
+}
+
+void write(IniFile& ini, const ColourSetting& setting, Colour value) {
+    ini.writeString(setting.section, setting.key, colorToText(value));
 }
 
 // The path chosen at start-up (installed mode) or by a test; unset: beside
@@ -113,17 +117,17 @@ std::optional<Colour> textToColor(std::string_view text) {
 
 WordWindowSettings wordWindowSettingsFrom(const IniFile& ini) {
     WordWindowSettings s;
-    s.dic = ini.readString(General, "Dic", "main.lofw");
-    s.size = ini.readInteger(TextOut, "Size", 16);
-    s.position = ini.readInteger(TextOut, "Position", 3);
-    s.color = readColour(ini, "Color", "clWhite", 0x00FFFFFF);
-    s.bgColor = readColour(ini, "BgColor", "$00C08000", 0x00C08000);
-    s.font = ini.readString(TextOut, "Font", "Tahoma");
-    s.wordCount = ini.readInteger(Status, "WordCount", 2);
-    s.alpha = ini.readInteger(TextOut, "Alpha", 100);
-    s.interval = ini.readInteger(TextOut, "Interval", 5);
-    s.delay = ini.readInteger(TextOut, "Delay", 1);
-    s.style = ini.readInteger(TextOut, "Style", 0);
+    s.dic = read(ini, setting::Dic);
+    s.size = readForWordWindow(ini, setting::Size);
+    s.position = readForWordWindow(ini, setting::Position);
+    s.color = read(ini, setting::Color);
+    s.bgColor = read(ini, setting::BgColor);
+    s.font = read(ini, setting::Font);
+    s.wordCount = readForWordWindow(ini, setting::WordCount);
+    s.alpha = readForWordWindow(ini, setting::Alpha);
+    s.interval = readForWordWindow(ini, setting::Interval);
+    s.delay = readForWordWindow(ini, setting::Delay);
+    s.style = readForWordWindow(ini, setting::Style);
     return s;
 }
 
@@ -140,28 +144,24 @@ WordWindowSettings readWordWindowSettings(const std::string& path) {
 velix::Status storeWordCount(const std::string& path, std::int32_t wordCount) {
     IniFile ini;
     ini.open(path); // a missing file is no error; an unreadable one stops writeOut
-    ini.writeInteger(Status, "WordCount", wordCount);
+    write(ini, setting::WordCount, wordCount);
     return ini.writeOut();
 }
 
 DialogSettings dialogSettingsFrom(const IniFile& ini) {
     DialogSettings s;
-    s.font = ini.readString(TextOut, "Font", "Tahoma");
-    s.bgColor = readColour(ini, "BgColor", "$00C08000", 0x00C08000);
-    s.color = readColour(ini, "Color", "clWhite", 0x00FFFFFF);
-    // The number boxes bring every value to the nearer end of their range.
-    s.size = clampInto(ini.readInteger(TextOut, "Size", 18), 6, 72);
-    s.interval = clampInto(ini.readInteger(TextOut, "Interval", 5), 1, 60);
-    s.delay = clampInto(ini.readInteger(TextOut, "Delay", 15), 1, 360);
-    const std::int32_t style = ini.readInteger(TextOut, "Style", 0);
-    s.style = style >= 0 && style <= 3 ? style : 0;
-    const std::int32_t position = ini.readInteger(TextOut, "Position", 3);
-    s.position = position >= 1 && position <= 9 ? position : 3;
-    s.beep = ini.readInteger(TextOut, "Beep", 0) == 1;
-    s.blink = ini.readInteger(TextOut, "Blink", 0) == 1;
-    const std::int32_t alpha = ini.readInteger(TextOut, "Alpha", 100);
-    s.alpha = clampInto(alpha < 0 || alpha > 100 ? 100 : alpha, 25, 100);
-    s.dic = ini.readString(General, "Dic", "main.lofw");
+    s.font = read(ini, setting::Font);
+    s.bgColor = read(ini, setting::BgColor);
+    s.color = read(ini, setting::Color);
+    s.size = readForDialog(ini, setting::Size);
+    s.interval = readForDialog(ini, setting::Interval);
+    s.delay = readForDialog(ini, setting::Delay);
+    s.style = readForDialog(ini, setting::Style);
+    s.position = readForDialog(ini, setting::Position);
+    s.beep = readForDialog(ini, setting::Beep) == 1;
+    s.blink = readForDialog(ini, setting::Blink) == 1;
+    s.alpha = readForDialog(ini, setting::Alpha);
+    s.dic = read(ini, setting::Dic);
     return s;
 }
 
@@ -174,25 +174,24 @@ DialogSettings readDialogSettings(const std::string& path) {
 velix::Status storeDialogSettings(IniFile& ini, const DialogSettings& values) {
     // Checked before the first write, so that a refused save changes nothing.
     if (hasLineBreak(values.font))
-        return Failure{text::settingsValueReason("Font")};
+        return Failure{text::settingsValueReason(setting::Font.key)};
     if (hasLineBreak(values.dic))
-        return Failure{text::settingsValueReason("Dic")};
+        return Failure{text::settingsValueReason(setting::Dic.key)};
 
-    const std::int32_t style = values.style >= 1 && values.style <= 3 ? values.style : 0;
-    ini.writeString(TextOut, "Font", values.font);
-    ini.writeString(TextOut, "BgColor", colorToText(values.bgColor));
-    ini.writeString(TextOut, "Color", colorToText(values.color));
-    ini.writeInteger(TextOut, "Size", values.size);
-    ini.writeInteger(TextOut, "Interval", values.interval);
-    ini.writeInteger(TextOut, "Delay", values.delay);
-    ini.writeInteger(TextOut, "Alpha", values.alpha);
-    ini.writeString(General, "Dic", values.dic);
-    ini.writeInteger(TextOut, "Style", style);
+    write(ini, setting::Font, values.font);
+    write(ini, setting::BgColor, values.bgColor);
+    write(ini, setting::Color, values.color);
+    write(ini, setting::Size, values.size);
+    write(ini, setting::Interval, values.interval);
+    write(ini, setting::Delay, values.delay);
+    write(ini, setting::Alpha, values.alpha);
+    write(ini, setting::Dic, values.dic);
+    write(ini, setting::Style, setting::Style.inDialog(values.style));
     // No position button selected: the stored Position stays as it is.
-    if (values.position >= 1 && values.position <= 9)
-        ini.writeInteger(TextOut, "Position", values.position);
-    ini.writeInteger(TextOut, "Beep", values.beep ? 1 : 0);
-    ini.writeInteger(TextOut, "Blink", values.blink ? 1 : 0);
+    if (setting::Position.shown.contains(values.position))
+        write(ini, setting::Position, values.position);
+    write(ini, setting::Beep, values.beep ? 1 : 0);
+    write(ini, setting::Blink, values.blink ? 1 : 0);
     return {};
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // velix.ini: where it lives, the colour texts, and the four operations that
-// read or write it. Nothing of the file is kept between two operations.
+// read or write it. Nothing of the file is kept between two operations. The
+// keys, defaults and ranges are those of SettingsTable.h.
 #include "core/Result.h"
+#include "core/SettingsTable.h"
 
 #include <cstdint>
 #include <optional>
@@ -13,9 +15,6 @@ class IniFile;
 }
 
 namespace velix::settings {
-
-// 32-bit colour laid out 00BBGGRR.
-using Colour = std::uint32_t;
 
 inline constexpr std::string_view SettingsFileName = "velix.ini";
 
@@ -47,17 +46,17 @@ enum class FontStyleCode : std::int32_t { Regular = 0, Italic = 1, Bold = 2, Bol
 // What the word window reads (LoadINIOptions). Every number unchanged.
 struct WordWindowSettings {
     bool fileFound = true; // false: show the missing-file message first
-    std::string dic = "main.lofw";
-    std::int32_t size = 16;
-    std::int32_t position = 3;
-    Colour color = 0x00FFFFFF;
-    Colour bgColor = 0x00C08000;
-    std::string font = "Tahoma";
-    std::int32_t wordCount = 2;
-    std::int32_t alpha = 100;
-    std::int32_t interval = 5;
-    std::int32_t delay = 1;
-    std::int32_t style = 0;
+    std::string dic{setting::Dic.defaultValue};
+    std::int32_t size = setting::Size.wordWindowDefault;
+    std::int32_t position = setting::Position.wordWindowDefault;
+    Colour color = setting::Color.defaultValue;
+    Colour bgColor = setting::BgColor.defaultValue;
+    std::string font{setting::Font.defaultValue};
+    std::int32_t wordCount = setting::WordCount.wordWindowDefault;
+    std::int32_t alpha = setting::Alpha.wordWindowDefault;
+    std::int32_t interval = setting::Interval.wordWindowDefault;
+    std::int32_t delay = setting::Delay.wordWindowDefault;
+    std::int32_t style = setting::Style.wordWindowDefault;
 };
 // A missing file, a directory or an unreadable file: fileFound false and the
 // defaults. An unreadable colour gives this reader's default colour.
@@ -69,31 +68,31 @@ WordWindowSettings wordWindowSettingsFrom(const platform::IniFile& ini);
 // file then keeps its previous content).
 Status storeWordCount(const std::string& path, std::int32_t wordCount);
 
-// What the settings dialog shows, after its display rules: Position outside
-// 1..9 shows as 3, Style outside 0..3 as 0, Alpha below 0 or above 100 as 100;
-// then every number is brought into its box's range (Size 6..72, Interval
-// 1..60, Delay 1..360, Alpha 25..100); a flag is ticked only when exactly 1.
+// What the settings dialog shows: every number as the table's inDialog makes
+// it (a stored value outside its shown range becomes the dialog's default,
+// then the box brings it into its range); a flag is ticked only when exactly 1.
 struct DialogSettings {
-    std::string font = "Tahoma";
-    Colour bgColor = 0x00C08000;
-    Colour color = 0x00FFFFFF;
-    std::int32_t size = 18;
-    std::int32_t interval = 5;
-    std::int32_t delay = 15;
-    std::int32_t style = 0;
-    std::int32_t position = 3; // 0 when no position button is selected
-    bool beep = false;
-    bool blink = false;
-    std::int32_t alpha = 100;
-    std::string dic = "main.lofw";
+    std::string font{setting::Font.defaultValue};
+    Colour bgColor = setting::BgColor.defaultValue;
+    Colour color = setting::Color.defaultValue;
+    std::int32_t size = setting::Size.dialogDefault;
+    std::int32_t interval = setting::Interval.dialogDefault;
+    std::int32_t delay = setting::Delay.dialogDefault;
+    std::int32_t style = setting::Style.dialogDefault;
+    std::int32_t position = setting::Position.dialogDefault; // 0: no position button selected
+    bool beep = setting::Beep.dialogDefault == 1;
+    bool blink = setting::Blink.dialogDefault == 1;
+    std::int32_t alpha = setting::Alpha.dialogDefault;
+    std::string dic{setting::Dic.defaultValue};
 };
 DialogSettings readDialogSettings(const std::string& path);
 DialogSettings dialogSettingsFrom(const platform::IniFile& ini);
 
 // The dialog's save, in its exact key order: [TextOut] Font, BgColor, Color,
 // Size, Interval, Delay, Alpha, [General] Dic, [TextOut] Style, Position (only
-// when 1..9), Beep, Blink. On failure the reason; the file then keeps its
-// previous content. Style is written as given when 1..3, else 0.
+// within its shown range), Beep, Blink. On failure the reason; the file then
+// keeps its previous content. Style is written as the dialog shows it
+// (outside its range: the default).
 // A file that exists but cannot be read is not replaced (an error). A Font or
 // Dic holding a line break cannot be kept in the file: an error, and nothing
 // is written.

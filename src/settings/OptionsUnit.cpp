@@ -1,6 +1,7 @@
 #include "settings/OptionsUnit.h"
 
 #include "core/Messages.h"
+#include "core/SettingsTable.h"
 #include "core/Version.h"
 #include "fade/DialogFade.h"
 #include "platform/Colour.h"
@@ -161,6 +162,14 @@ TOptions::TOptions(QWidget* parent)
                          fade::FadingDialog::EscapeKey::DoesNothing),
       ui(std::make_unique<Ui::TOptions>()) {
     ui->setupUi(this);
+    // The number boxes' ranges are those of the settings table.
+    const auto holdTo = [](QSpinBox* box, const NumberSetting& setting) {
+        box->setRange(setting.box.low, setting.box.high);
+    };
+    holdTo(ui->SizeEdit, setting::Size);
+    holdTo(ui->IntervalEdit, setting::Interval);
+    holdTo(ui->DelayEdit, setting::Delay);
+    holdTo(ui->AlphaEdit, setting::Alpha);
     // A fixed dialog border with a close box only, and a task-bar button of
     // its own (an ordinary top-level window rather than a transient dialog).
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -272,10 +281,10 @@ void TOptions::FormCreate() {
     ui->IntervalEdit->setValue(stored.interval);
     ui->DelayEdit->setValue(stored.delay);
     // 9. Style.
-    ui->StyleBox->setCurrentIndex(stored.style >= 0 && stored.style <= 3 ? stored.style : 0);
-    // 10. Position: a code outside 1..9 has already become 3.
+    ui->StyleBox->setCurrentIndex(setting::Style.inDialog(stored.style));
+    // 10. Position: a code outside its range has already become the default.
     const auto buttons = positionButtons(*ui);
-    const int position = stored.position >= 1 && stored.position <= 9 ? stored.position : 3;
+    const int position = setting::Position.inDialog(stored.position);
     buttons[static_cast<std::size_t>(position - 1)]->setChecked(true);
     // 11. The signal switches (shown, never enabled).
     ui->BeepBox->setChecked(stored.beep);
@@ -338,9 +347,8 @@ DialogSettings TOptions::controlValues() {
     values.alpha = ui->AlphaEdit->value();
     values.dic = Dic_;
     // The item whose text the style field shows (typed text that matches no
-    // item: none). Items 1 to 3 are written as themselves, all else as 0.
-    const int style = ui->StyleBox->findText(ui->StyleBox->currentText());
-    values.style = style >= 1 && style <= 3 ? style : 0;
+    // item: none, stored as the default).
+    values.style = setting::Style.inDialog(ui->StyleBox->findText(ui->StyleBox->currentText()));
     values.position = 0; // no button selected: the stored Position stays
     const auto buttons = positionButtons(*ui);
     for (std::size_t i = 0; i < buttons.size(); ++i)

@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* DefaultDictionary = "main.lofw";
+// The starter dictionary is copied under the name the settings give by default.
+constexpr std::string_view DefaultDictionary = setting::Dic.defaultValue;
 
 std::string velixFolderIn(const std::string& baseDir) {
     return (fs::path(baseDir) / "velix").native();
@@ -99,7 +100,7 @@ Status prepareData(const StorageLayout& layout) {
     const auto starter = platform::readWholeFile(layout.starterDict);
     if (!starter)
         return Failure{"не найден начальный словарь " + layout.starterDict};
-    if (const auto copied = platform::writeFileAtomically(DefaultDictionary, *starter); !copied)
+    if (const auto copied = platform::writeFileAtomically(std::string(DefaultDictionary), *starter); !copied)
         return Failure{"не удалось скопировать начальный словарь в " + layout.dataDir + ": " +
                        copied.error()};
     return {};

@@ -4,14 +4,14 @@
 # "--autostart on" writes an entry that desktop-file-validate accepts and that
 # starts this binary, "--autostart off" removes it.
 set -uo pipefail
-velix=$1
+velix=$1 version=${VELIX_EXPECTED_VERSION:?the version the binary was built as}
 fail() { echo "FAIL: $*" >&2; exit 1; }
 run() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$velix" "$@" >"$out" 2>"$err"; rc=$?; }
 out=$(mktemp) err=$(mktemp) config=$(mktemp -d)
 trap 'rm -rf "$out" "$err" "$config"' EXIT
 
 run --version
-[ "$rc" -eq 0 ] && [ "$(cat "$out")" = "Velix 1.7.5" ] && [ ! -s "$err" ] || fail "--version: rc $rc, $(cat "$out" "$err")"
+[ "$rc" -eq 0 ] && [ "$(cat "$out")" = "Velix $version" ] && [ ! -s "$err" ] || fail "--version: rc $rc, $(cat "$out" "$err")"
 run --help
 [ "$rc" -eq 0 ] && grep -q -- '--autostart on' "$out" && [ ! -s "$err" ] || fail "--help: rc $rc"
 for args in "-x" "--autostart" "--autostart maybe" "--version --help" "file.lofw"; do

@@ -11,7 +11,7 @@
 # never beside the binary.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-velix=$1 work=$2 cpack_config=$3
+velix=$1 work=$2 cpack_config=$3 version=${VELIX_EXPECTED_VERSION:?the version the binary was built as}
 e2e_require cpack dpkg dpkg-deb setpriv
 rm -rf "$work"; mkdir -p "$work"
 scratch=$(mktemp -d)
@@ -33,6 +33,11 @@ for f in usr/share/velix/main.lofw usr/share/applications/velix.desktop usr/shar
          usr/share/metainfo/invalid.velix.Velix.metainfo.xml usr/share/doc/velix/copyright; do
   [ -f "$scratch/root/$f" ] || { rm -rf "$scratch"; echo "FAIL: the package has no $f" >&2; exit 1; }
 done
+# The package, the manual page and the metainfo's release carry the program's version.
+grep -qx " Version: $version" "$work/package-info.txt" &&
+  head -n 1 "$scratch/root/usr/share/man/man1/velix.1" | grep -qF "\"Velix $version\"" &&
+  grep -qF "<release version=\"$version\"" "$scratch/root/usr/share/metainfo/invalid.velix.Velix.metainfo.xml" ||
+  { rm -rf "$scratch"; echo "FAIL: the package does not carry version $version throughout" >&2; exit 1; }
 
 e2e_setup "$work"
 trap cleanup EXIT
@@ -63,7 +68,7 @@ start_installed() {
   VELIX_PID=$!
 }
 as_user test ! -w "$scratch/root/usr/bin" || e2e_fail "the user can write the program's folder"
-[ "$(as_user "$bin" --version)" = "Velix 1.7.5" ] || e2e_fail "--version of the installed binary"
+[ "$(as_user "$bin" --version)" = "Velix $version" ] || e2e_fail "--version of the installed binary"
 
 # First start: no settings file anywhere.
 start_installed

@@ -113,7 +113,7 @@ prop() {
 ! e2e_find_tray_icon || e2e_fail "an XEmbed icon was embedded as well"
 tooltip=$(prop ToolTip)
 echo "ToolTip: ${tooltip:0:160}"
-grep -q 'Velix 1.7.5 - Изучение иностранных слов' <<<"$tooltip" || e2e_fail "the tooltip is missing"
+grep -qF "Velix ${VELIX_EXPECTED_VERSION:?} - Изучение иностранных слов" <<<"$tooltip" || e2e_fail "the tooltip is missing"
 status=$(prop Status); echo "Status: $status"
 grep -q "'Active'" <<<"$status" || e2e_fail "the item is not active"
 pixmap=$(prop IconPixmap)

@@ -1,6 +1,7 @@
 // The version file comes from the network: any bytes must parse without a
 // crash, and what comes out must keep the documented shape.
 #include "core/UpdateCheck.h"
+#include "core/Version.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (text.find_first_of("\r\n") != std::string::npos || text.size() > size ||
             (!text.empty() && bytes.find(text) == std::string_view::npos))
             std::abort();
-        const auto notice = velix::about::updateNotice(*read, 175, "host");
-        if (notice.has_value() != (read->build > 175))
+        const auto notice = velix::about::updateNotice(*read, velix::ProgramBuild, "host");
+        if (notice.has_value() != (read->build > velix::ProgramBuild))
             std::abort();
     }
     return 0;

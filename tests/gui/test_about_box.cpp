@@ -2,6 +2,7 @@
 // real HTTP server on 127.0.0.1 that the test runs on a thread of its own.
 #include "about/AboutUnit.h"
 #include "core/Messages.h"
+#include "core/Version.h"
 #include "platform/Dialogs.h"
 #include "platform/HttpGet.h"
 #include "platform/Timer.h"
@@ -194,6 +195,12 @@ struct Balloon {
     QString text;
 };
 
+// The site's version file: a file of this program's own build, and the build
+// after it, which is an update.
+const std::string ThisBuild = std::to_string(velix::ProgramBuild);
+const std::string NextBuild = std::to_string(velix::ProgramBuild + 1);
+const std::string SameVersionFile = ThisBuild + "\r\n" + velix::ProgramVersion + "\r\n";
+const QString VersionCaption = QStringLiteral("Velix ") + QLatin1String(velix::ProgramVersion);
 const QString UpdatePrefix = QStringLiteral("Доступно обновление - Velix ");
 const QString BalloonTitle = QStringLiteral("Доступно обновление для Velix");
 
@@ -272,7 +279,7 @@ class AboutBoxTest : public ::testing::Test {
 
 // ---------------------------------------------------------------------------
 TEST_F(AboutBoxTest, CaptionsFontsAndDesign) {
-    serve("175\r\n1.7.5\r\n");
+    serve(SameVersionFile);
     TAboutBox* box = open();
 
     EXPECT_EQ(box->windowTitle(), QStringLiteral("О программе..."));
@@ -282,7 +289,7 @@ TEST_F(AboutBoxTest, CaptionsFontsAndDesign) {
     EXPECT_TRUE(box->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_EQ(TAboutBoxTestAccess{*box}.Box()->geometry(), QRect(0, 0, 301, 157));
 
-    EXPECT_EQ(TAboutBoxTestAccess{*box}.VersionLabel()->text(), QStringLiteral("Velix 1.7.5"));
+    EXPECT_EQ(TAboutBoxTestAccess{*box}.VersionLabel()->text(), VersionCaption);
     EXPECT_EQ(TAboutBoxTestAccess{*box}.InfoLabel()->text(),
               QStringLiteral("(Запоминание иностранных слов)"));
     EXPECT_FALSE(TAboutBoxTestAccess{*box}.CopyLabel()->text().isEmpty());
@@ -324,7 +331,7 @@ TEST_F(AboutBoxTest, CaptionsFontsAndDesign) {
 }
 
 TEST_F(AboutBoxTest, ShowingCentresControlsAndTheBoxAndStartsTheFadeIn) {
-    serve("175\r\n1.7.5\r\n");
+    serve(SameVersionFile);
     TAboutBox* box = open();
     // Armed in FormCreate at opacity 5; no tick before the box is shown.
     EXPECT_TRUE(TAboutBoxTestAccess{*box}.FadeTimer()->enabled());
@@ -345,7 +352,7 @@ TEST_F(AboutBoxTest, ShowingCentresControlsAndTheBoxAndStartsTheFadeIn) {
 }
 
 TEST_F(AboutBoxTest, LinkHoverStylesAndClick) {
-    serve("175\r\n1.7.5\r\n");
+    serve(SameVersionFile);
     TAboutBox* box = open();
     box->show();
     QLabel* link = TAboutBoxTestAccess{*box}.UrlLabel();
@@ -459,7 +466,7 @@ TEST_F(AboutBoxTest, CloseBoxAndEscapeAreRefusedAndFadeOutFrom250) {
 }
 
 TEST_F(AboutBoxTest, NewerBuildShowsTheNoticeAndTheBalloon) {
-    serve("176\r\n1.7.6\r\n");
+    serve(NextBuild + "\r\n1.7.6\r\n");
     TAboutBox* box = open();
 
     EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->text(), UpdatePrefix + "1.7.6");
@@ -506,16 +513,16 @@ TEST_F(AboutBoxTest, ResponsesAndTheirOutcomes) {
         QString versionText;
     };
     const Case cases[] = {
-        {"same build", "HTTP/1.0 200 OK", "175\r\n1.7.5\r\n", Expect::NoNotice, {}},
+        {"same build", "HTTP/1.0 200 OK", SameVersionFile, Expect::NoNotice, {}},
         {"negative build", "HTTP/1.0 200 OK", "-5\r\nx\r\n", Expect::NoNotice, {}},
         {"empty body", "HTTP/1.0 200 OK", "", Expect::NoNotice, {}},
         {"blanks only", "HTTP/1.0 200 OK", " \r\n\t\r\n", Expect::NoNotice, {}},
-        {"blanks kept in the text", "HTTP/1.0 200 OK", "  176  \r\n 1.7.6 \r\n", Expect::Notice,
-         " 1.7.6 "},
-        {"LF endings", "HTTP/1.0 200 OK", "176\n1.7.6\n", Expect::Notice, "1.7.6"},
-        {"CR endings", "HTTP/1.0 200 OK", "176\r1.7.6\r", Expect::Notice, "1.7.6"},
-        {"missing second line", "HTTP/1.0 200 OK", "176", Expect::Notice, ""},
-        {"error status, its body read", "HTTP/1.0 500 Internal Server Error", "176\n1.7.6",
+        {"blanks kept in the text", "HTTP/1.0 200 OK", "  " + NextBuild + "  \r\n 1.7.6 \r\n",
+         Expect::Notice, " 1.7.6 "},
+        {"LF endings", "HTTP/1.0 200 OK", NextBuild + "\n1.7.6\n", Expect::Notice, "1.7.6"},
+        {"CR endings", "HTTP/1.0 200 OK", NextBuild + "\r1.7.6\r", Expect::Notice, "1.7.6"},
+        {"missing second line", "HTTP/1.0 200 OK", NextBuild, Expect::Notice, ""},
+        {"error status, its body read", "HTTP/1.0 500 Internal Server Error", NextBuild + "\n1.7.6",
          Expect::Notice, "1.7.6"},
         {"error page",
          "HTTP/1.0 404 Not Found",
@@ -523,7 +530,7 @@ TEST_F(AboutBoxTest, ResponsesAndTheirOutcomes) {
          Expect::ErrorBoxFileKept,
          {}},
         {"2147483648", "HTTP/1.0 200 OK", "2147483648\r\n1.7.6", Expect::ErrorBoxFileKept, {}},
-        {"markup as text", "HTTP/1.0 200 OK", "176\r\n<b>1.7.6</b> <a href=\"x\">y</a>",
+        {"markup as text", "HTTP/1.0 200 OK", NextBuild + "\r\n<b>1.7.6</b> <a href=\"x\">y</a>",
          Expect::Notice, "<b>1.7.6</b> <a href=\"x\">y</a>"},
     };
     for (const Case& c : cases) {
@@ -559,7 +566,7 @@ TEST_F(AboutBoxTest, ResponsesAndTheirOutcomes) {
             EXPECT_EQ(readRaw(temp()), c.body);
             // The box still opens: caption set, fade-in armed.
             EXPECT_EQ(TAboutBoxTestAccess{*box}.VersionLabel()->text(),
-                      QStringLiteral("Velix 1.7.5"));
+                      VersionCaption);
             EXPECT_TRUE(TAboutBoxTestAccess{*box}.FadeTimer()->enabled());
             EXPECT_TRUE(velix::about::AboutFadeState().FadeIn);
             break;
@@ -568,7 +575,7 @@ TEST_F(AboutBoxTest, ResponsesAndTheirOutcomes) {
 }
 
 TEST_F(AboutBoxTest, TheRequestIsOnePlainHttp10GetEvenWithAProxyInTheEnvironment) {
-    serve("175\n1.7.5\n");
+    serve(ThisBuild + "\n" + velix::ProgramVersion + "\n");
     ::setenv("http_proxy", "http://127.0.0.1:9", 1);
     ::setenv("HTTP_PROXY", "http://127.0.0.1:9", 1);
     open();
@@ -588,7 +595,7 @@ TEST_F(AboutBoxTest, TheRequestIsOnePlainHttp10GetEvenWithAProxyInTheEnvironment
 
 TEST_F(AboutBoxTest, ABodyOf10MegabytesIsCutAt64KiB) {
     // A valid start: the notice comes from the first 64 KiB.
-    serve("176\r\n1.7.6\r\n" + std::string(10 * 1024 * 1024, 'x'));
+    serve(NextBuild + "\r\n1.7.6\r\n" + std::string(10 * 1024 * 1024, 'x'));
     open();
     ASSERT_EQ(balloons_.size(), 1u);
     EXPECT_FALSE(fs::exists(temp()));
@@ -626,7 +633,7 @@ TEST_F(AboutBoxTest, NoServerOrNoAnswerIsSilent) {
 }
 
 TEST_F(AboutBoxTest, WithoutTheHttpLibraryTheCheckFailsAsATransferSilently) {
-    serve("176\r\n1.7.6\r\n");
+    serve(NextBuild + "\r\n1.7.6\r\n");
     velix::platform::setHttpLibraryForTesting("libvelix-no-http-library.so.4");
     const velix::platform::HttpGetResult direct =
         velix::platform::httpGet("http://" + server_.host() + "/version.txt");
@@ -656,7 +663,7 @@ TEST_F(AboutBoxTest, AnExistingTempFileIsTruncatedBeforeTheRequestAndRemoved) {
         const auto size = fs::file_size(fs::current_path() / "Velix.tmp", error);
         sizeDuringRequest = error ? -2 : static_cast<long long>(size);
     });
-    serve("175\r\n1.7.5\r\n");
+    serve(SameVersionFile);
     TAboutBox* box = open();
     EXPECT_EQ(sizeDuringRequest.load(), 0);
     EXPECT_FALSE(fs::exists(temp()));
@@ -678,7 +685,7 @@ TEST_F(AboutBoxTest, TempFileThatCannotBeCreatedGivesTheErrorBoxAndNoRequest) {
             fs::create_symlink(target, temp());
         else
             fs::create_directory(temp());
-        serve("176\r\n1.7.6\r\n");
+        serve(NextBuild + "\r\n1.7.6\r\n");
         const std::size_t requestsBefore = server_.requests().size();
         TAboutBox* box = open();
 
@@ -689,7 +696,7 @@ TEST_F(AboutBoxTest, TempFileThatCannotBeCreatedGivesTheErrorBoxAndNoRequest) {
         EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->text(),
                   QString::fromStdString(server_.host()));
         EXPECT_TRUE(balloons_.empty());
-        EXPECT_EQ(TAboutBoxTestAccess{*box}.VersionLabel()->text(), QStringLiteral("Velix 1.7.5"));
+        EXPECT_EQ(TAboutBoxTestAccess{*box}.VersionLabel()->text(), VersionCaption);
         EXPECT_TRUE(TAboutBoxTestAccess{*box}.FadeTimer()->enabled());
         EXPECT_EQ(readRaw(target), "keep me");
     }
@@ -702,7 +709,7 @@ TEST_F(AboutBoxTest, TempFileThatCannotBeReopenedEndsTheCheckSilently) {
         fs::remove(path);
         fs::create_directory(path);
     });
-    serve("176\r\n1.7.6\r\n");
+    serve(NextBuild + "\r\n1.7.6\r\n");
     TAboutBox* box = open();
     EXPECT_TRUE(messages_.empty());
     EXPECT_TRUE(balloons_.empty());
@@ -711,7 +718,7 @@ TEST_F(AboutBoxTest, TempFileThatCannotBeReopenedEndsTheCheckSilently) {
 }
 
 TEST_F(AboutBoxTest, WithoutATrayIconTheNoticeStillShowsInTheBox) {
-    serve("176\r\n1.7.6\r\n");
+    serve(NextBuild + "\r\n1.7.6\r\n");
     delete AboutBox;
     AboutBox = new TAboutBox(nullptr, false);
     EXPECT_EQ(TAboutBoxTestAccess{*AboutBox}.UrlLabel()->text(), UpdatePrefix + "1.7.6");

@@ -5,12 +5,13 @@
 #include "core/FileIO.h"
 #include "core/IniFile.h"
 #include "core/SettingsFile.h"
+#include "core/Version.h"
 #include "fade/DialogFade.h"
 #include "platform/Dialogs.h"
 #include "platform/Timer.h"
 #include "support/FormTestAccess.h"
-#include "support/QtText.h"
 #include "support/Outcome.h"
+#include "support/QtText.h"
 #include "support/TestFiles.h"
 
 #include <QAbstractItemView>
@@ -416,7 +417,9 @@ TEST_F(OptionsDialog, NumberBoxesHoldTheirRangesAndHintsSitOnFiveControls) {
 
 TEST_F(OptionsDialog, WindowIsAFixedCentredTopLevelDialogWithoutDefaultButtons) {
     auto dialog = open();
-    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Velix 1.7.5 - Настройки"));
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Velix ") +
+                                         QLatin1String(velix::ProgramVersion) +
+                                         QStringLiteral(" - Настройки"));
     EXPECT_EQ(dialog->size(), QSize(311, 264));
     EXPECT_EQ(dialog->minimumSize(), QSize(311, 264));
     EXPECT_EQ(dialog->maximumSize(), QSize(311, 264));

@@ -2,6 +2,8 @@
 // the autostart entry written to and removed from the XDG config folder.
 #include "app/CommandLine.h"
 
+#include "core/Version.h"
+
 #include "support/TempDirTest.h"
 #include "support/TestFiles.h"
 
@@ -44,7 +46,7 @@ TEST(CommandLine, NoArgumentsStartsTheProgram) {
 TEST(CommandLine, HelpAndVersionPrintAndSucceed) {
     Outcome o = runWith({"--version"});
     EXPECT_EQ(o.code, 0);
-    EXPECT_EQ(o.out, "Velix 1.7.5\n");
+    EXPECT_EQ(o.out, std::string("Velix ") + velix::ProgramVersion + "\n");
     EXPECT_EQ(o.err, "");
     o = runWith({"--help"});
     EXPECT_EQ(o.code, 0);
