@@ -77,7 +77,8 @@ std::vector<DictRow> typicalRows(int count) {
 QString writeDictionary(const QTemporaryDir& dir, int entries) {
     const QString file = dir.filePath(QStringLiteral("bench-%1.lofw").arg(entries));
     const std::string bytes = velix::dict::buildDictFile(typicalRows(entries));
-    if (const auto written = velix::platform::writeFileAtomically(velix::testing::fsName(file), bytes);
+    if (const auto written =
+            velix::platform::writeFileAtomically(velix::testing::fsName(file), bytes);
         !written)
         std::fprintf(stderr, "cannot write the dictionary: %s\n", written.error().c_str());
     return file;

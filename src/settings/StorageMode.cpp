@@ -100,7 +100,8 @@ Status prepareData(const StorageLayout& layout) {
     const auto starter = platform::readWholeFile(layout.starterDict);
     if (!starter)
         return Failure{"не найден начальный словарь " + layout.starterDict};
-    if (const auto copied = platform::writeFileAtomically(std::string(DefaultDictionary), *starter); !copied)
+    if (const auto copied = platform::writeFileAtomically(std::string(DefaultDictionary), *starter);
+        !copied)
         return Failure{"не удалось скопировать начальный словарь в " + layout.dataDir + ": " +
                        copied.error()};
     return {};

@@ -565,8 +565,7 @@ TEST_F(AboutBoxTest, ResponsesAndTheirOutcomes) {
             EXPECT_TRUE(balloons_.empty());
             EXPECT_EQ(readRaw(temp()), c.body);
             // The box still opens: caption set, fade-in armed.
-            EXPECT_EQ(TAboutBoxTestAccess{*box}.VersionLabel()->text(),
-                      VersionCaption);
+            EXPECT_EQ(TAboutBoxTestAccess{*box}.VersionLabel()->text(), VersionCaption);
             EXPECT_TRUE(TAboutBoxTestAccess{*box}.FadeTimer()->enabled());
             EXPECT_TRUE(velix::about::AboutFadeState().FadeIn);
             break;
