@@ -1,7 +1,9 @@
 #include "dict/DictUnit.h"
 
 #include "core/FileIO.h"
+#include "core/KvtmlFormat.h"
 #include "core/Messages.h"
+#include "core/TableFormat.h"
 #include "dict/DictGridView.h"
 #include "fade/DialogFade.h"
 #include "platform/Text.h"
@@ -10,6 +12,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -46,6 +49,32 @@ QString fileStatus(const QString& fileName, std::string_view outcome) {
 // The folder a file dialog starts in: that of the file named last, if any.
 QString folderOf(const QString& fileName) {
     return fileName.isEmpty() ? QString() : QFileInfo(fileName).absolutePath();
+}
+
+QString joinFilters(std::initializer_list<std::string_view> filters) {
+    QStringList list;
+    for (const std::string_view filter : filters)
+        list.append(fromBytes(filter));
+    return list.join(QStringLiteral(";;"));
+}
+
+// The format a file is read in: by its extension.
+interchange::Format formatToRead(const QString& fileName) {
+    return interchange::formatForFileName(toBytes(fileName));
+}
+
+// The format Save As writes: that of a known extension typed into the name
+// (.lofw included), else that of the filter chosen in the dialog.
+interchange::Format formatToWrite(const QString& fileName, const QString& filter) {
+    const interchange::Format byName = formatToRead(fileName);
+    if (byName != interchange::Format::Dict ||
+        fileName.endsWith(QStringLiteral(".lofw"), Qt::CaseInsensitive))
+        return byName;
+    if (filter == fromBytes(text::EditorTableFilter))
+        return interchange::Format::Table;
+    if (filter == fromBytes(text::EditorKvtmlFilter))
+        return interchange::Format::Kvtml;
+    return interchange::Format::Dict;
 }
 
 // The status bar's one simple text. Where it is too long, the file name in it
@@ -143,11 +172,22 @@ TDict::TDict(QAction* trayAboutMenu, AboutCommand about, QWidget* parent)
     ui->StatusBar->addWidget(status, 1);
     applyTexts();
 
-    const QString filter = fromBytes(text::EditorFileFilter);
-    OpenDialog.request = {
-        false, fromBytes(text::EditorOpenDialogTitle), filter, QStringLiteral("lofw"), {}};
+    // Open starts with every format it reads. Save As starts with the
+    // program's own: a save dialog's filter names the format written.
+    OpenDialog.request = {false,
+                          fromBytes(text::EditorOpenDialogTitle),
+                          joinFilters({text::EditorAllSupportedFilter, text::EditorFileFilter,
+                                       text::EditorTableFilter, text::EditorKvtmlFilter}),
+                          QStringLiteral("lofw"),
+                          {},
+                          {}};
     SaveDialog.request = {
-        true, fromBytes(text::EditorSaveDialogTitle), filter, QStringLiteral("lofw"), {}};
+        true,
+        fromBytes(text::EditorSaveDialogTitle),
+        joinFilters({text::EditorFileFilter, text::EditorTableFilter, text::EditorKvtmlFilter}),
+        QStringLiteral("lofw"),
+        {},
+        {}};
 
     connectCommands();
 
@@ -284,9 +324,17 @@ void TDict::NewtemClick() {
 void TDict::OpenItemClick() {
     // The dialog starts at the current file, as it holds its name.
     OpenDialog.request.directory = OpenDialog.fileName;
-    const QString fileName = platform::askFileName(this, OpenDialog.request);
+    QString filter;
+    const QString fileName = platform::askFileName(this, OpenDialog.request, &filter);
     if (fileName.isEmpty())
         return;
+    // The dialog keeps the filter it was left with.
+    OpenDialog.request.selectedFilter = filter;
+    if (const interchange::Format format = formatToRead(fileName);
+        format != interchange::Format::Dict) {
+        ImportFile(fileName, format);
+        return;
+    }
     const DictStatus status = OpenDict(fileName);
     // A file that did not load does not become the current file: a later
     // Save would otherwise write this grid over it.
@@ -325,10 +373,17 @@ void TDict::SaveAsItemClick() {
     // in the current file's folder.
     SaveDialog.request.directory =
         SaveDialog.fileName.isEmpty() ? folderOf(OpenDialog.fileName) : SaveDialog.fileName;
-    const QString fileName = platform::askFileName(this, SaveDialog.request);
+    QString filter;
+    const QString fileName = platform::askFileName(this, SaveDialog.request, &filter);
     if (fileName.isEmpty())
         return;
     SaveDialog.fileName = fileName;
+    SaveDialog.request.selectedFilter = filter;
+    if (const interchange::Format format = formatToWrite(fileName, filter);
+        format != interchange::Format::Dict) {
+        ExportFile(fileName, format);
+        return;
+    }
     // The current file stays as it was.
     const DictStatus status = SaveDict(fileName, {}, {}, {});
     setStatusText(fileStatus(fileName, status == DictStatus::Ok ? text::EditorSavedStatus
@@ -427,6 +482,59 @@ DictStatus TDict::SaveDict(const QString& FileName, std::string_view Line2Text,
         return DictStatus::WriteFailed;
     }
     return DictStatus::Ok;
+}
+
+void TDict::ImportFile(const QString& FileName, interchange::Format format) {
+    platform::ReadResult file =
+        platform::readWholeFile(fileSystemName(FileName), EditorMaxFileBytes);
+    if (file.error == platform::ReadError::TooLarge) {
+        platform::showMessage(this, text::EditorTooLargeError);
+        setStatusText(fileStatus(FileName, text::EditorTooLargeStatus));
+        return;
+    }
+    if (!file.ok()) {
+        platform::showMessage(this, text::EditorOpenError);
+        setStatusText(fileStatus(FileName, text::EditorNotOpenedStatus), FileName);
+        return;
+    }
+    Result<interchange::Import> read = format == interchange::Format::Kvtml
+                                           ? interchange::readKvtml(file.bytes)
+                                           : interchange::readTable(file.bytes);
+    // The status names the file without its folder: the counts and reasons
+    // after the name are what the bar has room for.
+    const QString shownName = QFileInfo(FileName).fileName();
+    if (!read) {
+        setStatusText(fromBytes(interchange::importFailure(toBytes(shownName), read.error())),
+                      shownName);
+        return;
+    }
+    const QString status = fromBytes(interchange::importStatus(*read, toBytes(shownName)));
+    StringGrid()->gridModel()->setRows(std::move(read->rows));
+    StringGrid()->setCurrentCell(0, DictGridModel::WordColumn);
+    // Not the current file: Save asks for a name, offering a dictionary of
+    // the same name beside the imported file.
+    OpenDialog.fileName.clear();
+    const QFileInfo imported(FileName);
+    SaveDialog.fileName =
+        imported.dir().filePath(imported.completeBaseName() + QStringLiteral(".lofw"));
+    SaveDialog.request.selectedFilter.clear();
+    setStatusText(status, shownName);
+}
+
+void TDict::ExportFile(const QString& FileName, interchange::Format format) {
+    StringGrid()->commitEditor();
+    const std::vector<DictRow>& rows = StringGrid()->gridModel()->rows();
+    const std::string name = toBytes(FileName);
+    const std::string bytes =
+        format == interchange::Format::Kvtml
+            ? interchange::writeKvtml(rows, {}, {}, toBytes(QFileInfo(FileName).completeBaseName()))
+            : interchange::writeTable(rows, interchange::separatorForFileName(name));
+    const QString shownName = QFileInfo(FileName).fileName();
+    if (const auto reason = platform::writeFileAtomically(fileSystemName(FileName), bytes)) {
+        setStatusText(fromBytes(text::editorExportFailure(toBytes(shownName), *reason)), shownName);
+        return;
+    }
+    setStatusText(fromBytes(text::editorExportStatus(rows.size(), toBytes(shownName))), shownName);
 }
 
 } // namespace velix::dict
