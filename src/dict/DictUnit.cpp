@@ -79,7 +79,10 @@ interchange::Format formatToWrite(const QString& fileName, const QString& filter
 
 // The status bar's one simple text. Where it is too long, the file name in it
 // is shortened in the middle, never the words around it, so that the whole
-// message ("не сохранен: ...") stays in view.
+// message ("не сохранен: ...") stays in view. Where the words around the name
+// do not fit even beside an ellipsis alone (an import's account of skipped
+// lines), shortening the name would buy nothing: it stays whole and the text
+// ends in an ellipsis where the bar ends. The tooltip holds the whole text.
 class StatusText : public QLabel {
   public:
     explicit StatusText(QWidget* parent) : QLabel(parent) {
@@ -104,11 +107,11 @@ class StatusText : public QLabel {
             return whole;
         const QString before = whole.left(at);
         const QString after = whole.mid(at + fileName_.size());
+        const QString ellipsis(QChar(0x2026));
         const int nameRoom = room - metrics.horizontalAdvance(before + after);
-        QString name = metrics.elidedText(fileName_, Qt::ElideMiddle, std::max(nameRoom, 0));
-        if (name.isEmpty())
-            name = QString(QChar(0x2026)); // room for no letter of it: the ellipsis alone
-        return before + name + after;
+        if (nameRoom < metrics.horizontalAdvance(ellipsis))
+            return metrics.elidedText(whole, Qt::ElideRight, room);
+        return before + metrics.elidedText(fileName_, Qt::ElideMiddle, nameRoom) + after;
     }
 
   protected:

@@ -450,6 +450,22 @@ TEST_F(DictEditorTest, StatusBarShortensTheFileNameNeverTheMessage) {
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+TEST_F(DictEditorTest, ImportAccountTooLongForTheBarKeepsTheNameAndEndsInAnEllipsis) {
+    create();
+    showActive();
+    answer(fixture("table_spreadsheet.csv"));
+    form().OpenItemClick();
+    QApplication::processEvents();
+    const QString shown = form().shownStatusText();
+    EXPECT_TRUE(
+        shown.startsWith(QStringLiteral("Импортировано 5 строк из table_spreadsheet.csv; ")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    const auto* label = editor->findChild<QLabel*>("SimpleText");
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width());
+    EXPECT_FALSE(label->toolTip().isEmpty()) << "the whole text on hover";
+}
+
 TEST_F(DictEditorTest, CancelledOpenChangesNothing) {
     create();
     setRows(numberedRows(2));
