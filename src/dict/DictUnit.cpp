@@ -488,7 +488,7 @@ DictStatus TDict::SaveDict(const QString& FileName, std::string_view Line2Text,
 }
 
 void TDict::ImportFile(const QString& FileName, interchange::Format format) {
-    platform::ReadResult file =
+    const platform::ReadResult file =
         platform::readWholeFile(fileSystemName(FileName), EditorMaxFileBytes);
     if (file.error == platform::ReadError::TooLarge) {
         platform::showMessage(this, text::EditorTooLargeError);
