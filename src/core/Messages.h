@@ -2,9 +2,11 @@
 // Every fixed text the user sees, in one place. Texts are UTF-8 byte strings;
 // a lone CR inside a message is a line break on screen. The version in them
 // comes from core/Version.h, joined at compile time.
+#include "core/Interchange.h"
 #include "core/Version.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -60,6 +62,12 @@ inline constexpr std::string_view EditorAboutItem = "О программе...";
 inline constexpr std::string_view EditorOpenDialogTitle = "Открыть словарь";
 inline constexpr std::string_view EditorSaveDialogTitle = "Сохранить словарь";
 inline constexpr std::string_view EditorFileFilter = "Файл словаря (*.lofw)";
+// The formats of other programs that the editor imports and exports; the open
+// dialog puts the filter of every readable file first.
+inline constexpr std::string_view EditorAllSupportedFilter =
+    "Все поддерживаемые (*.lofw *.csv *.tsv *.txt *.kvtml)";
+inline constexpr std::string_view EditorTableFilter = "Таблицы (*.csv *.tsv *.txt)";
+inline constexpr std::string_view EditorKvtmlFilter = "Словари KDE (*.kvtml)";
 inline constexpr std::string_view EditorNewStatus = "Новый словарь создан";
 inline constexpr std::string_view EditorOpenError =
     "Velix " VELIX_VERSION " - Ошибка открытия файла.";
@@ -82,6 +90,24 @@ inline std::string editorFileStatus(std::string_view fileName, std::string_view 
     text += fileName;
     text += "\" ";
     text += outcome;
+    return text;
+}
+
+// The editor's status text after rows went out to a file of another format
+// (the import's texts are interchange::importStatus and importFailure).
+inline std::string editorExportStatus(std::size_t rows, std::string_view fileName) {
+    std::string text(
+        interchange::pluralRu(rows, "Экспортирована ", "Экспортировано ", "Экспортировано "));
+    text += std::to_string(rows);
+    text += interchange::pluralRu(rows, " строка в ", " строки в ", " строк в ");
+    text += fileName;
+    return text;
+}
+inline std::string editorExportFailure(std::string_view fileName, std::string_view reason) {
+    std::string text = "Не удалось экспортировать ";
+    text += fileName;
+    text += ": ";
+    text += reason;
     return text;
 }
 

@@ -1,6 +1,9 @@
 #include "dict/DictUnit.h"
 
+#include "core/FileIO.h"
+#include "core/KvtmlFormat.h"
 #include "core/Messages.h"
+#include "core/TableFormat.h"
 #include "dict/DictGridView.h"
 #include "fade/DialogFade.h"
 #include "platform/Text.h"
@@ -9,6 +12,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -47,9 +51,38 @@ QString folderOf(const QString& fileName) {
     return fileName.isEmpty() ? QString() : QFileInfo(fileName).absolutePath();
 }
 
+QString joinFilters(std::initializer_list<std::string_view> filters) {
+    QStringList list;
+    for (const std::string_view filter : filters)
+        list.append(fromBytes(filter));
+    return list.join(QStringLiteral(";;"));
+}
+
+// The format a file is read in: by its extension.
+interchange::Format formatToRead(const QString& fileName) {
+    return interchange::formatForFileName(toBytes(fileName));
+}
+
+// The format Save As writes: that of a known extension typed into the name
+// (.lofw included), else that of the filter chosen in the dialog.
+interchange::Format formatToWrite(const QString& fileName, const QString& filter) {
+    const interchange::Format byName = formatToRead(fileName);
+    if (byName != interchange::Format::Dict ||
+        fileName.endsWith(QStringLiteral(".lofw"), Qt::CaseInsensitive))
+        return byName;
+    if (filter == fromBytes(text::EditorTableFilter))
+        return interchange::Format::Table;
+    if (filter == fromBytes(text::EditorKvtmlFilter))
+        return interchange::Format::Kvtml;
+    return interchange::Format::Dict;
+}
+
 // The status bar's one simple text. Where it is too long, the file name in it
 // is shortened in the middle, never the words around it, so that the whole
-// message ("не сохранен: ...") stays in view.
+// message ("не сохранен: ...") stays in view. Where the words around the name
+// do not fit even beside an ellipsis alone (an import's account of skipped
+// lines), shortening the name would buy nothing: it stays whole and the text
+// ends in an ellipsis where the bar ends. The tooltip holds the whole text.
 class StatusText : public QLabel {
   public:
     explicit StatusText(QWidget* parent) : QLabel(parent) {
@@ -74,11 +107,11 @@ class StatusText : public QLabel {
             return whole;
         const QString before = whole.left(at);
         const QString after = whole.mid(at + fileName_.size());
+        const QString ellipsis(QChar(0x2026));
         const int nameRoom = room - metrics.horizontalAdvance(before + after);
-        QString name = metrics.elidedText(fileName_, Qt::ElideMiddle, std::max(nameRoom, 0));
-        if (name.isEmpty())
-            name = QString(QChar(0x2026)); // room for no letter of it: the ellipsis alone
-        return before + name + after;
+        if (nameRoom < metrics.horizontalAdvance(ellipsis))
+            return metrics.elidedText(whole, Qt::ElideRight, room);
+        return before + metrics.elidedText(fileName_, Qt::ElideMiddle, nameRoom) + after;
     }
 
   protected:
@@ -142,11 +175,22 @@ TDict::TDict(QAction* trayAboutMenu, AboutCommand about, QWidget* parent)
     ui->StatusBar->addWidget(status, 1);
     applyTexts();
 
-    const QString filter = fromBytes(text::EditorFileFilter);
-    OpenDialog.request = {
-        false, fromBytes(text::EditorOpenDialogTitle), filter, QStringLiteral("lofw"), {}};
+    // Open starts with every format it reads. Save As starts with the
+    // program's own: a save dialog's filter names the format written.
+    OpenDialog.request = {false,
+                          fromBytes(text::EditorOpenDialogTitle),
+                          joinFilters({text::EditorAllSupportedFilter, text::EditorFileFilter,
+                                       text::EditorTableFilter, text::EditorKvtmlFilter}),
+                          QStringLiteral("lofw"),
+                          {},
+                          {}};
     SaveDialog.request = {
-        true, fromBytes(text::EditorSaveDialogTitle), filter, QStringLiteral("lofw"), {}};
+        true,
+        fromBytes(text::EditorSaveDialogTitle),
+        joinFilters({text::EditorFileFilter, text::EditorTableFilter, text::EditorKvtmlFilter}),
+        QStringLiteral("lofw"),
+        {},
+        {}};
 
     connectCommands();
 
@@ -283,9 +327,17 @@ void TDict::NewtemClick() {
 void TDict::OpenItemClick() {
     // The dialog starts at the current file, as it holds its name.
     OpenDialog.request.directory = OpenDialog.fileName;
-    const QString fileName = platform::askFileName(this, OpenDialog.request);
+    QString filter;
+    const QString fileName = platform::askFileName(this, OpenDialog.request, &filter);
     if (fileName.isEmpty())
         return;
+    // The dialog keeps the filter it was left with.
+    OpenDialog.request.selectedFilter = filter;
+    if (const interchange::Format format = formatToRead(fileName);
+        format != interchange::Format::Dict) {
+        ImportFile(fileName, format);
+        return;
+    }
     const auto opened = OpenDict(fileName);
     if (opened) {
         OpenDialog.fileName = fileName;
@@ -324,10 +376,17 @@ void TDict::SaveAsItemClick() {
     // in the current file's folder.
     SaveDialog.request.directory =
         SaveDialog.fileName.isEmpty() ? folderOf(OpenDialog.fileName) : SaveDialog.fileName;
-    const QString fileName = platform::askFileName(this, SaveDialog.request);
+    QString filter;
+    const QString fileName = platform::askFileName(this, SaveDialog.request, &filter);
     if (fileName.isEmpty())
         return;
     SaveDialog.fileName = fileName;
+    SaveDialog.request.selectedFilter = filter;
+    if (const interchange::Format format = formatToWrite(fileName, filter);
+        format != interchange::Format::Dict) {
+        ExportFile(fileName, format);
+        return;
+    }
     // The current file stays as it was.
     const Status saved = SaveDict(fileName);
     setStatusText(
@@ -423,6 +482,60 @@ Status TDict::SaveDict(const QString& FileName) {
     if (!saved)
         platform::showMessage(this, text::EditorSaveError);
     return saved;
+}
+
+void TDict::ImportFile(const QString& FileName, interchange::Format format) {
+    const auto file = platform::readWholeFile(fileSystemName(FileName), EditorMaxFileBytes);
+    if (!file && file.error().kind == platform::ReadFailure::TooLarge) {
+        platform::showMessage(this, text::EditorTooLargeError);
+        setStatusText(fileStatus(FileName, text::EditorTooLargeStatus));
+        return;
+    }
+    if (!file) {
+        platform::showMessage(this, text::EditorOpenError);
+        setStatusText(fileStatus(FileName, text::EditorNotOpenedStatus), FileName);
+        return;
+    }
+    Result<interchange::Import> read = format == interchange::Format::Kvtml
+                                           ? interchange::readKvtml(*file)
+                                           : interchange::readTable(*file);
+    // The status names the file without its folder: the counts and reasons
+    // after the name are what the bar has room for.
+    const QString shownName = QFileInfo(FileName).fileName();
+    if (!read) {
+        setStatusText(fromBytes(interchange::importFailure(toBytes(shownName), read.error())),
+                      shownName);
+        return;
+    }
+    const QString status = fromBytes(interchange::importStatus(*read, toBytes(shownName)));
+    StringGrid()->gridModel()->setRows(std::move(read->rows));
+    StringGrid()->setCurrentCell(0, DictGridModel::WordColumn);
+    // Not the current file: Save asks for a name, offering a dictionary of
+    // the same name beside the imported file.
+    OpenDialog.fileName.clear();
+    const QFileInfo imported(FileName);
+    SaveDialog.fileName =
+        imported.dir().filePath(imported.completeBaseName() + QStringLiteral(".lofw"));
+    SaveDialog.request.selectedFilter.clear();
+    setStatusText(status, shownName);
+}
+
+void TDict::ExportFile(const QString& FileName, interchange::Format format) {
+    StringGrid()->commitEditor();
+    const std::vector<DictRow>& rows = StringGrid()->gridModel()->rows();
+    const std::string name = toBytes(FileName);
+    const std::string bytes =
+        format == interchange::Format::Kvtml
+            ? interchange::writeKvtml(rows, {}, {}, toBytes(QFileInfo(FileName).completeBaseName()))
+            : interchange::writeTable(rows, interchange::separatorForFileName(name));
+    const QString shownName = QFileInfo(FileName).fileName();
+    if (const auto written = platform::writeFileAtomically(fileSystemName(FileName), bytes);
+        !written) {
+        setStatusText(fromBytes(text::editorExportFailure(toBytes(shownName), written.error())),
+                      shownName);
+        return;
+    }
+    setStatusText(fromBytes(text::editorExportStatus(rows.size(), toBytes(shownName))), shownName);
 }
 
 } // namespace velix::dict

@@ -14,7 +14,14 @@
 // then loaded; New forgets it and Save As leaves it as it is, so Save writes
 // to it (or asks for a name when there is none). Nothing asks about unsaved
 // changes.
+//
+// Open and Save As also read and write the formats of other programs (CSV,
+// TSV, TXT, Anki's text export, KVTML), chosen by the file's extension or, in
+// the save dialog, by the filter. An imported file never becomes the current
+// file, and an export leaves the current file as it is: Save writes only the
+// program's own format, so it never overwrites such a file.
 #include "core/DictFormat.h"
+#include "core/Interchange.h"
 #include "fade/FadingDialog.h"
 #include "platform/Dialogs.h"
 
@@ -99,6 +106,12 @@ class TDict : public fade::FadingDialog {
     // failure is shown in a message box and returned; the old file is then
     // left whole.
     Status SaveDict(const QString& FileName);
+    // Reads a file of another format into the grid (all or nothing) and says
+    // in the status bar what came of it; no file is current afterwards.
+    void ImportFile(const QString& FileName, interchange::Format format);
+    // Writes the grid to a file of another format, replacing it atomically,
+    // and says in the status bar what came of it.
+    void ExportFile(const QString& FileName, interchange::Format format);
 
     DictGridView* StringGrid() const;
     QString statusText() const { return statusText_; }

@@ -32,8 +32,13 @@ MessageSink& messageSink() {
     return sink;
 }
 
-std::deque<QString>& fileAnswers() {
-    static std::deque<QString> answers;
+struct FileAnswer {
+    QString fileName;
+    QString chosenFilter;
+};
+
+std::deque<FileAnswer>& fileAnswers() {
+    static std::deque<FileAnswer> answers;
     return answers;
 }
 
@@ -154,29 +159,65 @@ void installRussianTexts() {
         QCoreApplication::installTranslator(&qtTexts);
 }
 
-QString askFileName(QWidget* parent, const FileDialogRequest& request) {
+namespace {
+
+// The filter a dialog opens with: the one asked for, else the first.
+QString openingFilter(const FileDialogRequest& request) {
+    if (!request.selectedFilter.isEmpty())
+        return request.selectedFilter;
+    return request.filter.section(QStringLiteral(";;"), 0, 0);
+}
+
+// The extension of a filter's first pattern ("csv" for "Таблицы (*.csv
+// *.tsv)"); empty for a pattern such as "*".
+QString filterSuffix(const QString& filter) {
+    const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
+    const QString patterns =
+        open < 0 ? filter : filter.mid(open + 1).section(QLatin1Char(')'), 0, 0);
+    const QString first = patterns.simplified().section(QLatin1Char(' '), 0, 0);
+    if (!first.startsWith(QLatin1String("*.")))
+        return {};
+    const QString suffix = first.mid(2);
+    return suffix.contains(QLatin1Char('*')) || suffix.contains(QLatin1Char('?')) ? QString()
+                                                                                  : suffix;
+}
+
+} // namespace
+
+QString askFileName(QWidget* parent, const FileDialogRequest& request, QString* chosenFilter) {
     if (!fileAnswers().empty()) {
         fileRequests().push_back(request);
-        QString answer = fileAnswers().front();
+        FileAnswer answer = fileAnswers().front();
         fileAnswers().pop_front();
-        return answer;
+        if (chosenFilter)
+            *chosenFilter =
+                answer.chosenFilter.isEmpty() ? openingFilter(request) : answer.chosenFilter;
+        return answer.fileName;
     }
     QFileDialog dialog(parent, request.title, request.directory, request.filter);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setViewMode(QFileDialog::Detail);
     dialog.setProxyModel(new RussianFileColumns(&dialog));
-    if (!request.defaultSuffix.isEmpty())
-        dialog.setDefaultSuffix(request.defaultSuffix);
+    const auto useSuffixOf = [&dialog, &request](const QString& filter) {
+        const QString suffix = request.save ? filterSuffix(filter) : QString();
+        dialog.setDefaultSuffix(suffix.isEmpty() ? request.defaultSuffix : suffix);
+    };
+    if (!request.selectedFilter.isEmpty())
+        dialog.selectNameFilter(request.selectedFilter);
+    useSuffixOf(dialog.selectedNameFilter());
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, useSuffixOf);
     if (request.save)
         dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
+    if (chosenFilter)
+        *chosenFilter = dialog.selectedNameFilter();
     return dialog.selectedFiles().constFirst();
 }
 
-void queueFileDialogAnswer(QString fileName) {
-    fileAnswers().push_back(std::move(fileName));
+void queueFileDialogAnswer(QString fileName, QString chosenFilter) {
+    fileAnswers().push_back({std::move(fileName), std::move(chosenFilter)});
 }
 
 const std::deque<FileDialogRequest>& fileDialogRequests() {

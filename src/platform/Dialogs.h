@@ -44,19 +44,27 @@ void setMessageSink(MessageSink sink);
 struct FileDialogRequest {
     bool save = false;
     QString title;
+    // Filters separated by ";;", e.g. "Таблицы (*.csv *.tsv);;Все (*)".
     QString filter;
     QString defaultSuffix;
     QString directory;
+    // The filter chosen when the dialog opens; empty: the first one.
+    QString selectedFilter;
 };
-QString askFileName(QWidget* parent, const FileDialogRequest& request);
+// chosenFilter, when given, receives the filter in force when the user
+// confirmed. In a save dialog a name typed without an extension takes that of
+// the chosen filter's first pattern (defaultSuffix where the filter has none).
+QString askFileName(QWidget* parent, const FileDialogRequest& request,
+                    QString* chosenFilter = nullptr);
 // Makes what Qt's own dialogs show Russian: their captions and buttons from
 // Qt's catalogue (where its translation is installed), and sizes, dates and
 // file types in the Russian locale rather than the system's. Called once the
 // application object exists.
 void installRussianTexts();
 // Test seam: while answers are queued, askFileName takes the next one (and
-// records the request) instead of showing a dialog.
-void queueFileDialogAnswer(QString fileName);
+// records the request) instead of showing a dialog. chosenFilter is the filter
+// the answer reports; empty: the one the dialog would open with.
+void queueFileDialogAnswer(QString fileName, QString chosenFilter = {});
 const std::deque<FileDialogRequest>& fileDialogRequests();
 void clearFileDialogSeam();
 

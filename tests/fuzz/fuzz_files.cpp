@@ -6,6 +6,7 @@
 #include "core/DictFormat.h"
 #include "core/FileIO.h"
 #include "core/IniFile.h"
+#include "core/TextEncoding.h"
 #include "core/WordList.h"
 
 #include <cstddef>
@@ -71,38 +72,6 @@ bool sameList(const WordListState& a, const WordListState& b) {
     for (std::int32_t i = 1; i <= a.top; ++i)
         if (a.slot(i) != b.slot(i))
             return false;
-    return true;
-}
-
-// Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool validUtf8(std::string_view bytes) {
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto lead = static_cast<std::uint8_t>(bytes[i]);
-        std::size_t length = 1;
-        std::uint32_t min = 0;
-        std::uint32_t code = lead;
-        if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4, min = 0x10000, code = lead & 0x07u;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3, min = 0x800, code = lead & 0x0Fu;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2, min = 0x80, code = lead & 0x1Fu;
-        } else if (lead >= 0x80) {
-            return false;
-        }
-        if (bytes.size() - i < length)
-            return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<std::uint8_t>(bytes[i + k]);
-            if ((next & 0xC0u) != 0x80u)
-                return false;
-            code = (code << 6) | (next & 0x3Fu);
-        }
-        if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        i += length;
-    }
     return true;
 }
 
@@ -174,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string decoded(stored);
     for (char& c : decoded)
         c = static_cast<char>(static_cast<std::uint8_t>(c) - DictScrambleOffset);
-    const bool textValid = validUtf8(decoded);
+    const bool textValid = velix::interchange::isValidUtf8(decoded);
     for (std::int32_t i = 2; i <= fromFile->top; ++i) {
         const std::string& line = fromFile->slot(i);
         check(line.size() <= 4 * DisplayLineMaxChars + DisplayLineCutMark.size());
@@ -182,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // as the display counts them.
         check(utf8PrefixBytes(line, DisplayLineMaxChars + 2) == line.size());
         if (textValid)
-            check(validUtf8(line));
+            check(velix::interchange::isValidUtf8(line));
     }
 
     // The same file as settings: open, one key written, written out, and

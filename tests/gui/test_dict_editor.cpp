@@ -5,7 +5,9 @@
 
 #include "core/DictFormat.h"
 #include "core/FileIO.h"
+#include "core/KvtmlFormat.h"
 #include "core/Messages.h"
+#include "core/TableFormat.h"
 #include "dict/DictGridModel.h"
 #include "dict/DictGridView.h"
 #include "fade/DialogFade.h"
@@ -21,6 +23,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -142,6 +145,16 @@ class DictEditorTest : public ::testing::Test {
     // Confirms the next file dialog with this name ("" cancels it).
     static void answer(const QString& fileName) { platform::queueFileDialogAnswer(fileName); }
     static std::size_t dialogsAsked() { return platform::fileDialogRequests().size(); }
+
+    // What the open and save dialogs offer, the first filter the default.
+    static QString openFilters() {
+        return q(text::EditorAllSupportedFilter) + ";;" + q(text::EditorFileFilter) + ";;" +
+               q(text::EditorTableFilter) + ";;" + q(text::EditorKvtmlFilter);
+    }
+    static QString saveFilters() {
+        return q(text::EditorFileFilter) + ";;" + q(text::EditorTableFilter) + ";;" +
+               q(text::EditorKvtmlFilter);
+    }
 
     static QString status(const QString& file, std::string_view outcome) {
         return q(text::editorFileStatus(file.toUtf8().toStdString(), outcome));
@@ -361,7 +374,7 @@ TEST_F(DictEditorTest, OpenLoadsTheFileAndMakesItCurrent) {
     ASSERT_EQ(dialogsAsked(), 1u);
     const platform::FileDialogRequest& asked = platform::fileDialogRequests().front();
     EXPECT_FALSE(asked.save);
-    EXPECT_EQ(asked.filter, q(text::EditorFileFilter));
+    EXPECT_EQ(asked.filter, openFilters());
     EXPECT_EQ(asked.defaultSuffix, QStringLiteral("lofw"));
 
     EXPECT_EQ(rows(), numberedRows(3));
@@ -442,6 +455,22 @@ TEST_F(DictEditorTest, StatusBarShortensTheFileNameNeverTheMessage) {
         EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
     }
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+TEST_F(DictEditorTest, ImportAccountTooLongForTheBarKeepsTheNameAndEndsInAnEllipsis) {
+    create();
+    showActive();
+    answer(fixture("table_spreadsheet.csv"));
+    form().OpenItemClick();
+    QApplication::processEvents();
+    const QString shown = form().shownStatusText();
+    EXPECT_TRUE(
+        shown.startsWith(QStringLiteral("Импортировано 5 строк из table_spreadsheet.csv; ")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    const auto* label = editor->findChild<QLabel*>("SimpleText");
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width());
+    EXPECT_FALSE(label->toolTip().isEmpty()) << "the whole text on hover";
 }
 
 TEST_F(DictEditorTest, CancelledOpenChangesNothing) {
@@ -537,7 +566,7 @@ TEST_F(DictEditorTest, SaveWithoutACurrentFileAsksEveryTime) {
     form().SpeedButton3Click();
     ASSERT_EQ(dialogsAsked(), 1u);
     EXPECT_TRUE(platform::fileDialogRequests()[0].save);
-    EXPECT_EQ(platform::fileDialogRequests()[0].filter, q(text::EditorFileFilter));
+    EXPECT_EQ(platform::fileDialogRequests()[0].filter, saveFilters());
     EXPECT_EQ(platform::fileDialogRequests()[0].defaultSuffix, QStringLiteral("lofw"));
     EXPECT_EQ(unscramble(fileBytes(first)),
               std::string("Velix higher 1.6\n\r\n\r$\n\rcat#кошка\n\r"));
@@ -657,6 +686,221 @@ TEST_F(DictEditorTest, SaveToACurrentFileThatBecameReadOnlySaysSoAndKeepsIt) {
     EXPECT_EQ(form().currentFileName(), file);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary left beside it";
     EXPECT_EQ(rows()[0][0], "changed") << "the grid keeps the edit";
+}
+
+// ---- Import and export ---------------------------------------------------------
+
+TEST_F(DictEditorTest, OpenImportsOtherFormatsIntoTheGridAndNoFileIsCurrent) {
+    struct Case {
+        const char* file;
+        std::vector<DictRow> rows;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"table_spreadsheet.csv",
+         {{"word", "translation"},
+          {"apple, green", "яблоко"},
+          {"say \"hi\"", "сказать \"привет\""},
+          {"two lines", "две строки"},
+          {"cat", "кошка"}},
+         "Импортировано 5 строк из table_spreadsheet.csv; пропущено 2: пустая строка (1), нет "
+         "перевода (1); в 1 строке больше двух столбцов, взяты первые два"},
+        {"table_cp1251.csv",
+         {{"слово", "перевод"},
+          {"дом", "house"},
+          {"ёж", "hedgehog"},
+          {"«кавычки»", "quotes — dash"}},
+         "Импортировано 4 строки из table_cp1251.csv (кодировка Windows-1251)"},
+        {"table_anki.txt",
+         {{"dog", "собака пёс"}, {"cat", "кошка & кот"}, {"a\ttab", "<tag> жж"}},
+         "Импортировано 3 строки из table_anki.txt"},
+        {"table_plain.tsv",
+         {{"one", "один"}, {"two", "два"}, {"  three ", " три  "}},
+         "Импортировано 3 строки из table_plain.tsv; пропущено 2: пустая строка (1), нет "
+         "перевода (1)"},
+        {"vocab_three.kvtml",
+         {{"house", "дом"}, {"cat <pet>", "кошка & кот"}},
+         "Импортировано 2 строки из vocab_three.kvtml; пропущено 1: нет перевода"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        create();
+        const QString current = writeDictFile("current.lofw", numberedRows(2));
+        answer(current);
+        form().OpenItemClick();
+        ASSERT_EQ(form().currentFileName(), current);
+
+        const QString file = fixture(c.file);
+        const std::string before = fileBytes(file);
+        answer(file);
+        form().OpenButtonClick();
+        EXPECT_EQ(rows(), c.rows);
+        EXPECT_EQ(grid()->currentRow(), 0);
+        EXPECT_EQ(form().statusText(), QString::fromUtf8(c.status));
+        EXPECT_TRUE(form().currentFileName().isEmpty()) << "an imported file is never current";
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(fileBytes(file), before);
+        EXPECT_EQ(fileBytes(current), buildDictFile(numberedRows(2))) << "nothing was saved";
+        platform::clearFileDialogSeam();
+    }
+}
+
+TEST_F(DictEditorTest, DamagedImportKeepsTheGridAndTheCurrentFileAndSaysWhy) {
+    struct Case {
+        const char* file;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"table_open_quote.csv",
+         "Не удалось импортировать table_open_quote.csv: кавычка в строке 1 не закрыта до конца "
+         "файла"},
+        {"vocab_broken.kvtml", "Не удалось импортировать vocab_broken.kvtml: файл KVTML повреждён: "
+                               "ошибка XML в строке 6, столбце 7"},
+        {"table_binary.csv", "Не удалось импортировать table_binary.csv: это не текстовый файл: в "
+                             "нём есть нулевые байты"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        create();
+        const QString current = writeDictFile("current.lofw", numberedRows(2));
+        answer(current);
+        form().OpenItemClick();
+        model()->setCell(0, 0, "edited");
+        const std::vector<DictRow> grid = rows();
+
+        answer(fixture(c.file));
+        form().OpenItemClick();
+        EXPECT_EQ(rows(), grid);
+        EXPECT_EQ(form().statusText(), QString::fromUtf8(c.status));
+        EXPECT_EQ(form().currentFileName(), current);
+        EXPECT_TRUE(messages.empty());
+        platform::clearFileDialogSeam();
+    }
+    // A file that cannot be read at all is reported as for a dictionary.
+    create();
+    const QString missing = path("missing.csv");
+    answer(missing);
+    form().OpenItemClick();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, q(text::EditorOpenError));
+    EXPECT_EQ(form().statusText(), status(missing, text::EditorNotOpenedStatus));
+    EXPECT_EQ(rows(), std::vector<DictRow>{DictRow{}});
+}
+
+TEST_F(DictEditorTest, SaveAfterImportAsksForANameAndWritesADictionary) {
+    create();
+    const QString table = fixture("table_plain.tsv");
+    const std::string tableBytes = fileBytes(table);
+    answer(table);
+    form().OpenItemClick();
+    const std::vector<DictRow> imported = rows();
+
+    const QString saved = path("saved.lofw");
+    answer(saved);
+    form().SpeedButton3Click();
+    ASSERT_EQ(dialogsAsked(), 2u) << "Save asks for a name";
+    const platform::FileDialogRequest& asked = platform::fileDialogRequests().back();
+    EXPECT_TRUE(asked.save);
+    EXPECT_EQ(asked.directory, path("table_plain.lofw"))
+        << "a dictionary of the same name beside the imported file";
+    EXPECT_TRUE(asked.selectedFilter.isEmpty()) << "the program's own format first";
+    EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(saved))), imported);
+    EXPECT_EQ(fileBytes(table), tableBytes);
+    EXPECT_EQ(form().statusText(), status(saved, text::EditorSavedStatus));
+}
+
+TEST_F(DictEditorTest, SaveAsWritesTheFormatOfTheNameOrTheChosenFilter) {
+    enum class Written { Dict, Comma, Tab, Kvtml };
+    struct Case {
+        const char* name;
+        std::string_view filter; // empty: the dialog's first
+        Written written;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"out.csv", {}, Written::Comma, "Экспортировано 3 строки в out.csv"},
+        {"out.TSV", {}, Written::Tab, "Экспортировано 3 строки в out.TSV"},
+        {"out.txt", text::EditorKvtmlFilter, Written::Tab, "Экспортировано 3 строки в out.txt"},
+        {"out.kvtml", {}, Written::Kvtml, "Экспортировано 3 строки в out.kvtml"},
+        {"out", text::EditorTableFilter, Written::Tab, "Экспортировано 3 строки в out"},
+        {"out", text::EditorKvtmlFilter, Written::Kvtml, "Экспортировано 3 строки в out"},
+        {"out.lofw", text::EditorTableFilter, Written::Dict, nullptr},
+        {"out.dict", {}, Written::Dict, nullptr},
+    };
+    const std::vector<DictRow> grid = {
+        {"apple, green", "яблоко"}, {"say \"hi\"", "tab\there"}, {"<b>", "&amp;"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::string(c.filter));
+        create();
+        const QString current = writeDictFile("current.lofw", numberedRows(2));
+        answer(current);
+        form().OpenItemClick();
+        setRows(grid);
+
+        const QString target = path(c.name);
+        platform::queueFileDialogAnswer(target, q(c.filter));
+        form().SaveAsItemClick();
+        const std::string bytes = fileBytes(target);
+        switch (c.written) {
+        case Written::Dict:
+            EXPECT_EQ(valueOr(parseDictForEditor(bytes)), grid);
+            break;
+        case Written::Comma:
+        case Written::Tab: {
+            const auto read = interchange::readTable(bytes);
+            ASSERT_TRUE(read.ok()) << read.error();
+            EXPECT_EQ(read->separator, c.written == Written::Comma ? ',' : '\t');
+            EXPECT_EQ(read->rows, grid);
+            break;
+        }
+        case Written::Kvtml: {
+            const auto read = interchange::readKvtml(bytes);
+            ASSERT_TRUE(read.ok()) << read.error();
+            EXPECT_EQ(read->rows, grid);
+            EXPECT_NE(bytes.find("<title>out</title>"), std::string::npos);
+            break;
+        }
+        }
+        EXPECT_EQ(form().statusText(),
+                  c.status ? QString::fromUtf8(c.status) : status(target, text::EditorSavedStatus));
+        // The current file stays: Save writes the grid to it, as a dictionary.
+        EXPECT_EQ(form().currentFileName(), current);
+        form().SaveItemClick();
+        EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(current))), grid);
+        EXPECT_TRUE(messages.empty());
+        std::filesystem::remove(fsName(target));
+        platform::clearFileDialogSeam();
+    }
+}
+
+TEST_F(DictEditorTest, SaveDialogKeepsTheFilterItWasLeftWith) {
+    create();
+    setRows(numberedRows(1));
+    platform::queueFileDialogAnswer(path("out.kvtml"), q(text::EditorKvtmlFilter));
+    form().SaveAsItemClick();
+    answer({});
+    form().SaveAsItemClick();
+    ASSERT_EQ(dialogsAsked(), 2u);
+    EXPECT_TRUE(platform::fileDialogRequests()[0].selectedFilter.isEmpty());
+    EXPECT_EQ(platform::fileDialogRequests()[0].filter, saveFilters());
+    EXPECT_EQ(platform::fileDialogRequests()[1].selectedFilter, q(text::EditorKvtmlFilter));
+    EXPECT_EQ(platform::fileDialogRequests()[1].directory, path("out.kvtml"));
+}
+
+TEST_F(DictEditorTest, FailedExportSaysWhyAndLeavesNoFile) {
+    create();
+    setRows(numberedRows(1));
+    const QString target = path("no-such-folder/out.csv");
+    answer(target);
+    form().SaveAsItemClick();
+    EXPECT_TRUE(
+        form().statusText().startsWith(QStringLiteral("Не удалось экспортировать out.csv: ")))
+        << form().statusText().toStdString();
+    EXPECT_GT(form().statusText().size(),
+              QStringLiteral("Не удалось экспортировать out.csv: ").size())
+        << "with the reason";
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
 // ---- Insert and Delete ----------------------------------------------------------

@@ -8,7 +8,9 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
@@ -111,6 +113,67 @@ TEST(FileDialog, SizesTypesDatesAndCaptionsAreRussian) {
     EXPECT_FALSE(seen.buttons.isEmpty());
     for (const QString& button : seen.buttons)
         EXPECT_FALSE(hasLatinLetter(button)) << button.toStdString();
+}
+
+TEST(FileDialog, SaveDialogReportsTheChosenFilterAndTakesItsExtension) {
+    velix::testing::TempDir dir("velix-filedialog");
+    ASSERT_TRUE(dir.valid());
+    const QString folder = QString::fromStdString(dir.path().string());
+    const QString own = QStringLiteral("Файл словаря (*.lofw)");
+    const QString tables = QStringLiteral("Таблицы (*.csv *.tsv *.txt)");
+    clearFileDialogSeam();
+    struct Seen {
+        QString openedWith;
+        QString suffixBefore;
+    } seen;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr) << "no file dialog opened";
+        seen.openedWith = dialog->selectedNameFilter();
+        seen.suffixBefore = dialog->defaultSuffix();
+        // The person picks the next filter in the list with the keyboard and
+        // types a name without an extension.
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(types, nullptr);
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Down);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QStringLiteral("words"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    FileDialogRequest request;
+    request.save = true;
+    request.directory = folder;
+    request.filter = own + QStringLiteral(";;") + tables;
+    request.defaultSuffix = QStringLiteral("lofw");
+    QString chosen;
+    const QString answer = askFileName(nullptr, request, &chosen);
+    EXPECT_EQ(seen.openedWith, own);
+    EXPECT_EQ(seen.suffixBefore, QStringLiteral("lofw"));
+    EXPECT_EQ(chosen, tables);
+    EXPECT_EQ(answer, folder + QStringLiteral("/words.csv"));
+
+    // Opened with a filter asked for; the seam reports that one when the
+    // answer names none.
+    request.selectedFilter = tables;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        seen.openedWith = dialog->selectedNameFilter();
+        seen.suffixBefore = dialog->defaultSuffix();
+        dialog->reject();
+    });
+    EXPECT_TRUE(askFileName(nullptr, request, &chosen).isEmpty());
+    EXPECT_EQ(seen.openedWith, tables);
+    EXPECT_EQ(seen.suffixBefore, QStringLiteral("csv"));
+    queueFileDialogAnswer(QStringLiteral("x"));
+    EXPECT_EQ(askFileName(nullptr, request, &chosen), QStringLiteral("x"));
+    EXPECT_EQ(chosen, tables);
+    queueFileDialogAnswer(QStringLiteral("y"), own);
+    EXPECT_EQ(askFileName(nullptr, request, &chosen), QStringLiteral("y"));
+    EXPECT_EQ(chosen, own);
+    clearFileDialogSeam();
 }
 
 } // namespace

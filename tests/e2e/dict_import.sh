@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Importing a spreadsheet into the dictionary editor from the real tray menu:
+# a CSV chosen in the real open dialog fills the grid, the CSV does not become
+# the current file, so Save asks for a name through the save dialog, which
+# offers a dictionary of the same name beside the CSV; the .lofw written
+# holds the CSV's rows and the CSV keeps its bytes.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+velix=$1 work=$2
+e2e_begin "$velix" "$work"
+e2e_write_dict "$work/main.lofw" "one#один"
+printf '[TextOut]\r\nFont=DejaVu Sans\r\nInterval=60\r\nDelay=5\r\n\r\n[Status]\r\nWordCount=1\r\n' \
+  >"$work/velix.ini"
+# A spreadsheet's export: a header row, a quoted comma and quotes, a quoted
+# line break, a third column and a line without translation (skipped).
+printf '%s\r\n' 'word,translation,note' '"apple, green",яблоко,fruit' \
+  '"say ""hi""","сказать ""привет"""' '"two' 'lines",две строки' 'alone' >"$work/words.csv"
+csv_sum=$(md5sum <"$work/words.csv")
+e2e_start_velix "$work"
+e2e_wait_tray_icon
+
+title='Мои словари'
+e2e_menu_pick 1
+e2e_wait_window "$title" 20
+editor=$WID
+sleep 1
+xdotool windowfocus --sync "$editor" 2>/dev/null || true
+xdotool key ctrl+o
+
+e2e_wait_window 'Открыть словарь' 20
+open=$WID
+sleep 0.5
+xdotool windowfocus --sync "$open" 2>/dev/null || true
+xdotool type --delay 20 "$work/words.csv"
+sleep 0.3
+xdotool key Return
+e2e_wait_no_window 'Открыть словарь' 10
+sleep 0.5
+e2e_screenshot "$work/editor-imported.png"
+
+# No current file: Save asks, and the dialog offers words.lofw beside the CSV.
+xdotool windowfocus --sync "$editor" 2>/dev/null || true
+xdotool key ctrl+s
+e2e_wait_window 'Сохранить словарь' 20
+save=$WID
+sleep 0.5
+e2e_screenshot "$work/save-dialog.png"
+xdotool windowfocus --sync "$save" 2>/dev/null || true
+xdotool key Return
+e2e_wait_no_window 'Сохранить словарь' 10
+
+for i in $(seq 50); do [ -s "$work/words.lofw" ] && break; sleep 0.1; done
+[ -s "$work/words.lofw" ] || { ls -la "$work"; e2e_fail "no words.lofw beside the CSV"; }
+sleep 0.3
+e2e_screenshot "$work/editor-saved.png"
+expected=$'Velix higher 1.6\n\n$\nword#translation\napple, green#яблоко\nsay "hi"#сказать "привет"\ntwo lines#две строки\n'
+actual=$(e2e_read_dict "$work/words.lofw"; printf x)
+[ "$actual" = "${expected}x" ] ||
+  { e2e_read_dict "$work/words.lofw"; e2e_fail "the saved dictionary does not hold the CSV's rows"; }
+[ "$(md5sum <"$work/words.csv")" = "$csv_sum" ] || e2e_fail "the CSV was changed"
+
+xdotool windowfocus --sync "$editor" 2>/dev/null || true
+xdotool mousemove --window "$editor" 166 34 click 1
+e2e_wait_no_window "$title" 10
+e2e_menu_pick 5
+e2e_wait_exit 15
+[ "$VELIX_RC" -eq 0 ] || e2e_fail "exit code $VELIX_RC"
+echo "PASS"
