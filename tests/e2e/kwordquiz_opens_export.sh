@@ -114,8 +114,8 @@ for _ in $(seq 300); do
   sleep 0.1
 done
 [ -n "$saved" ] || kq_fail "Ctrl+S in KWordQuiz did not change words.kvtml within 30 s"
-sleep 1
 echo "KWordQuiz saved after $((SECONDS - save_start)) s"
+sleep 1
 kq_no_dialog "$main" "after saving"
 
 # Quit; the bus session ends with KWordQuiz.
