@@ -62,7 +62,9 @@ stop_all() {
 trap stop_all EXIT
 e2e_install_velix "$velix" "$work"
 e2e_write_dict "$work/main.lofw" "one#один" "two#два"
-printf '[TextOut]\r\nInterval=1\r\nDelay=30\r\n\r\n[Status]\r\nWordCount=2\r\n' >"$work/velix.ini"
+# A period longer than the test: no word shows, so WordCount stays as written
+# however slow the machine is.
+printf '[TextOut]\r\nInterval=60\r\nDelay=30\r\n\r\n[Status]\r\nWordCount=2\r\n' >"$work/velix.ini"
 
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 E2E_PIDS+=("$!")
