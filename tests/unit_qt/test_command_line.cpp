@@ -1,6 +1,6 @@
 // The command line: help and version without a display, usage errors, and
 // the autostart entry written to and removed from the XDG config folder.
-#include "app/CommandLine.h"
+#include "desktop/CommandLine.h"
 
 #include "core/Version.h"
 

@@ -1,6 +1,6 @@
 // Where settings and working files live: portable beside the executable,
 // installed in the XDG folders with the starter dictionary copied in.
-#include "settings/StorageMode.h"
+#include "desktop/StorageMode.h"
 
 #include "core/SettingsFile.h"
 

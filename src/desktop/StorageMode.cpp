@@ -1,4 +1,4 @@
-#include "settings/StorageMode.h"
+#include "desktop/StorageMode.h"
 
 #include "core/FileIO.h"
 #include "core/Messages.h"

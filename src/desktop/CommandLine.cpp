@@ -1,6 +1,6 @@
-#include "app/CommandLine.h"
+#include "desktop/CommandLine.h"
 
-#include "app/DesktopEntry.h"
+#include "desktop/DesktopEntry.h"
 #include "core/FileIO.h"
 #include "core/Messages.h"
 #include "core/Version.h"
