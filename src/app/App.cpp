@@ -1,13 +1,13 @@
 #include "app/App.h"
 
-#include "desktop/CommandLine.h"
 #include "app/MainUnit.h"
 #include "core/Messages.h"
 #include "core/Version.h"
+#include "desktop/CommandLine.h"
+#include "desktop/StorageMode.h"
 #include "platform/Dialogs.h"
 #include "platform/Termination.h"
 #include "platform/WindowSystem.h"
-#include "desktop/StorageMode.h"
 
 #include <QApplication>
 #include <QSystemTrayIcon>

@@ -1,9 +1,9 @@
 #include "desktop/CommandLine.h"
 
-#include "desktop/DesktopEntry.h"
 #include "core/FileIO.h"
 #include "core/Messages.h"
 #include "core/Version.h"
+#include "desktop/DesktopEntry.h"
 #include "platform/Text.h"
 
 #include <QStandardPaths>
