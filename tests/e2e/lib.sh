@@ -253,8 +253,15 @@ e2e_wait_window() {
   for i in $(seq $((seconds * 10))); do
     WID=$(e2e_window_ids "$name" | head -n 1)
     [ -n "$WID" ] && return 0
+    if [ -n "${VELIX_PID:-}" ] && ! kill -0 "$VELIX_PID" 2>/dev/null; then
+      local rc=0
+      wait "$VELIX_PID" 2>/dev/null || rc=$?
+      e2e_fail "Velix ended (exit status $rc) before a window '$name' appeared"
+    fi
     sleep 0.1
   done
+  echo "--- windows on $DISPLAY" >&2
+  xwininfo -root -tree 2>/dev/null | grep -v '(has no name)' | head -n 40 >&2 || true
   e2e_fail "no window '$name' appeared within ${seconds}s"
 }
 
