@@ -66,8 +66,9 @@ e2e_write_dict "$work/main.lofw" "one#один" "two#два"
 # however slow the machine is.
 printf '[TextOut]\r\nInterval=60\r\nDelay=30\r\n\r\n[Status]\r\nWordCount=2\r\n' >"$work/velix.ini"
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-E2E_PIDS+=("$!")
+# The window manager is up before Velix starts, as on a desktop: a window
+# mapped while openbox is still taking over the screen can stay unmapped.
+e2e_start_wm
 
 # A desktop with a D-Bus session but nothing that hosts icons (GNOME without
 # the AppIndicator extension): the message comes once, and Velix runs on.
