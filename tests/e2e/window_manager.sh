@@ -17,13 +17,16 @@ e2e_wait_tray_icon
 # decorations) and what the window manager offers (_NET_WM_ALLOWED_ACTIONS).
 # LABEL WID MINIMIZE(0/1): the close box always, the minimize box exactly when
 # wanted, the maximize box never. Openbox itself keeps a minimize action for
-# every normal window whatever the hints say, so for that only the hints
-# are checked.
+# every normal or dialog window whatever the hints say (only menus and tool
+# bars lose it), and then draws a disabled maximize button between that and
+# the close box, so for the minimize box only the hints are checked. Sets
+# OFFERED to what openbox offers the window.
 check_frame() {
   local label=$1 id=$2 minimize=$3 hints functions decorations offered
   hints=$(xprop -id "$id" _MOTIF_WM_HINTS | sed 's/.*= *//' | tr -d ' ')
   IFS=, read -r _ functions decorations _ <<<"$hints"
   offered=$(xprop -id "$id" _NET_WM_ALLOWED_ACTIONS | sed 's/.*= *//' | tr ',' '\n' | tr -d ' ')
+  OFFERED=$(sort <<<"$offered" | tr '\n' ' ')
   echo "$label: hints $hints; offered $(tr '\n' ' ' <<<"$offered")"
   (( functions & 0x20 )) || e2e_fail "the $label asks for no close box"
   (( (functions & 0x8) != 0 && (decorations & 0x20) != 0 )) && has_min=1 || has_min=0
@@ -48,6 +51,7 @@ sleep 1
 e2e_screenshot "$work/settings-openbox.png"
 e2e_check_dialog "$settings" 311 264 "settings dialog"
 check_frame "settings dialog" "$settings" 0
+settings_offered=$OFFERED
 xdotool mousemove --window "$settings" 268 247 click 1 # "Отмена"
 e2e_wait_no_window 'Velix 1\.7\.5 - Настройки' 10
 
@@ -58,6 +62,9 @@ sleep 1
 e2e_screenshot "$work/about-openbox.png"
 e2e_check_dialog "$about" 301 157 "about box"
 check_frame "about box" "$about" 0
+# The about box gets the settings dialog's frame, whatever openbox adds.
+[ "$OFFERED" = "$settings_offered" ] ||
+  e2e_fail "the about box is offered '$OFFERED', the settings dialog '$settings_offered'"
 xdotool windowfocus --sync "$about" key Return
 e2e_wait_no_window 'О программе\.\.\.' 10
 
