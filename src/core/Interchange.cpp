@@ -1,10 +1,13 @@
 #include "core/Interchange.h"
+#include "core/Messages.h"
 
 #include <algorithm>
 #include <cctype>
 #include <numeric>
 
 namespace velix::interchange {
+
+using text::pluralRu;
 
 namespace {
 
@@ -46,19 +49,6 @@ Format formatForFileName(std::string_view name) {
 
 std::size_t Import::skippedTotal() const {
     return std::accumulate(skipped.begin(), skipped.end(), std::size_t{0});
-}
-
-std::string_view pluralRu(std::size_t n, std::string_view one, std::string_view few,
-                          std::string_view many) {
-    const std::size_t lastTwo = n % 100;
-    const std::size_t last = n % 10;
-    if (lastTwo >= 11 && lastTwo <= 14)
-        return many;
-    if (last == 1)
-        return one;
-    if (last >= 2 && last <= 4)
-        return few;
-    return many;
 }
 
 std::string importStatus(const Import& import, std::string_view fileName) {

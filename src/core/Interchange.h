@@ -68,9 +68,4 @@ std::string importStatus(const Import& import, std::string_view fileName);
 // файла".
 std::string importFailure(std::string_view fileName, std::string_view reason);
 
-// Russian plural form of a noun after the count n: one ("строка"), few
-// ("строки") or many ("строк").
-std::string_view pluralRu(std::size_t n, std::string_view one, std::string_view few,
-                          std::string_view many);
-
 } // namespace velix::interchange

@@ -2,7 +2,6 @@
 // Every fixed text the user sees, in one place. Texts are UTF-8 byte strings;
 // a lone CR inside a message is a line break on screen. The version in them
 // comes from core/Version.h, joined at compile time.
-#include "core/Interchange.h"
 #include "core/Version.h"
 
 #include <cerrno>
@@ -11,6 +10,21 @@
 #include <string_view>
 
 namespace velix::text {
+
+// Russian plural form of a noun after the count n: one ("строка"), few
+// ("строки") or many ("строк").
+constexpr std::string_view pluralRu(std::size_t n, std::string_view one, std::string_view few,
+                                    std::string_view many) {
+    const std::size_t lastTwo = n % 100;
+    const std::size_t last = n % 10;
+    if (lastTwo >= 11 && lastTwo <= 14)
+        return many;
+    if (last == 1)
+        return one;
+    if (last >= 2 && last <= 4)
+        return few;
+    return many;
+}
 
 inline constexpr std::string_view ApplicationTitle = "Velix";
 inline constexpr std::string_view TrayHint = "Velix " VELIX_VERSION " - Изучение иностранных слов";
@@ -96,10 +110,9 @@ inline std::string editorFileStatus(std::string_view fileName, std::string_view 
 // The editor's status text after rows went out to a file of another format
 // (the import's texts are interchange::importStatus and importFailure).
 inline std::string editorExportStatus(std::size_t rows, std::string_view fileName) {
-    std::string text(
-        interchange::pluralRu(rows, "Экспортирована ", "Экспортировано ", "Экспортировано "));
+    std::string text(pluralRu(rows, "Экспортирована ", "Экспортировано ", "Экспортировано "));
     text += std::to_string(rows);
-    text += interchange::pluralRu(rows, " строка в ", " строки в ", " строк в ");
+    text += pluralRu(rows, " строка в ", " строки в ", " строк в ");
     text += fileName;
     return text;
 }
