@@ -35,6 +35,29 @@ std::string_view skipReasonText(Skip reason) {
     return {};
 }
 
+// "; пропущено 3: пустая строка (1), нет перевода (2)" when lines were skipped.
+void appendSkipped(std::string& text, const Import& import) {
+    const std::size_t skipped = import.skippedTotal();
+    if (skipped == 0)
+        return;
+    text += "; пропущено ";
+    text += std::to_string(skipped);
+    text += ": ";
+    bool first = true;
+    const bool several = std::count_if(import.skipped.begin(), import.skipped.end(),
+                                       [](std::size_t count) { return count > 0; }) > 1;
+    for (std::size_t kind = 0; kind < SkipKinds; ++kind) {
+        if (import.skipped[kind] == 0)
+            continue;
+        if (!first)
+            text += ", ";
+        first = false;
+        text += skipReasonText(static_cast<Skip>(kind));
+        if (several)
+            text += " (" + std::to_string(import.skipped[kind]) + ")";
+    }
+}
+
 } // namespace
 
 Format formatForFileName(std::string_view name) {
@@ -62,30 +85,19 @@ std::string importStatus(const Import& import, std::string_view fileName) {
     if (import.fromWindows1251)
         text += " (кодировка Windows-1251)";
 
-    if (const std::size_t skipped = import.skippedTotal(); skipped > 0) {
-        text += "; пропущено ";
-        text += std::to_string(skipped);
-        text += ": ";
-        bool first = true;
-        const bool several = std::count_if(import.skipped.begin(), import.skipped.end(),
-                                           [](std::size_t count) { return count > 0; }) > 1;
-        for (std::size_t kind = 0; kind < SkipKinds; ++kind) {
-            if (import.skipped[kind] == 0)
-                continue;
-            if (!first)
-                text += ", ";
-            first = false;
-            text += skipReasonText(static_cast<Skip>(kind));
-            if (several)
-                text += " (" + std::to_string(import.skipped[kind]) + ")";
-        }
-    }
+    appendSkipped(text, import);
     if (const std::size_t extra = import.rowsWithExtraCells; extra > 0) {
         text += "; в ";
         text += std::to_string(extra);
         text += pluralRu(extra, " строке", " строках", " строках");
         text += " больше двух столбцов, взяты первые два";
     }
+    return text;
+}
+
+std::string nothingImportedReason(const Import& import) {
+    std::string text = "в файле нет ни одной строки для словаря";
+    appendSkipped(text, import);
     return text;
 }
 

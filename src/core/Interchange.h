@@ -63,6 +63,10 @@ struct Import {
 // нет перевода; в 2 строках больше двух столбцов, взяты первые два".
 std::string importStatus(const Import& import, std::string_view fileName);
 
+// Why a read that gave no rows at all is not taken (the grid stays as it was),
+// e.g. "в файле нет ни одной строки для словаря; пропущено 3: нет перевода".
+std::string nothingImportedReason(const Import& import);
+
 // The editor's status text after a read of fileName failed for reason, e.g.
 // "Не удалось импортировать words.csv: кавычка в строке 3 не закрыта до конца
 // файла".

@@ -502,9 +502,11 @@ void TDict::ImportFile(const QString& FileName, interchange::Format format) {
     // The status names the file without its folder: the counts and reasons
     // after the name are what the bar has room for.
     const QString shownName = QFileInfo(FileName).fileName();
-    if (!read) {
-        setStatusText(fromBytes(interchange::importFailure(toBytes(shownName), read.error())),
-                      shownName);
+    // A file with nothing for the grid (empty, or a list without
+    // translations) does not wipe the words already there.
+    if (!read || read->rows.empty()) {
+        const std::string reason = read ? interchange::nothingImportedReason(*read) : read.error();
+        setStatusText(fromBytes(interchange::importFailure(toBytes(shownName), reason)), shownName);
         return;
     }
     const QString status = fromBytes(interchange::importStatus(*read, toBytes(shownName)));

@@ -745,7 +745,7 @@ TEST_F(DictEditorTest, OpenImportsOtherFormatsIntoTheGridAndNoFileIsCurrent) {
     }
 }
 
-TEST_F(DictEditorTest, DamagedImportKeepsTheGridAndTheCurrentFileAndSaysWhy) {
+TEST_F(DictEditorTest, DamagedOrEmptyImportKeepsTheGridAndTheCurrentFileAndSaysWhy) {
     struct Case {
         const char* file;
         const char* status;
@@ -758,6 +758,11 @@ TEST_F(DictEditorTest, DamagedImportKeepsTheGridAndTheCurrentFileAndSaysWhy) {
                                "ошибка XML в строке 6, столбце 7"},
         {"table_binary.csv", "Не удалось импортировать table_binary.csv: это не текстовый файл: в "
                              "нём есть нулевые байты"},
+        // Nothing for the grid is not a grid emptied.
+        {"table_one_column.txt", "Не удалось импортировать table_one_column.txt: в файле нет ни "
+                                 "одной строки для словаря; пропущено 3: нет перевода"},
+        {"table_empty.csv",
+         "Не удалось импортировать table_empty.csv: в файле нет ни одной строки для словаря"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
