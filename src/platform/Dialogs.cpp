@@ -61,7 +61,7 @@ void present(QWidget* parent, BoxKind kind, const QString& text) {
     QMessageBox box(kind == BoxKind::Error ? QMessageBox::Critical : QMessageBox::Information,
                     title, text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
-    box.exec();
+    execModal(&box);
 }
 
 } // namespace
@@ -209,7 +209,8 @@ QString askFileName(QWidget* parent, const FileDialogRequest& request, QString* 
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, useSuffixOf);
     if (request.save)
         dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    execModal(&dialog);
+    if (dialog.result() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     if (chosenFilter)
         *chosenFilter = dialog.selectedNameFilter();
