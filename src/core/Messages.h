@@ -222,6 +222,11 @@ inline constexpr std::string_view UpdateInvalidNumberReason =
 inline constexpr std::string_view ByteUnitOne = "байт";
 inline constexpr std::string_view ByteUnitFew = "байта";
 inline constexpr std::string_view ByteUnitMany = "байт";
+// The file list's type names that Qt's Russian catalogue lacks.
+inline constexpr std::string_view FileTypeFolder = "Папка";
+inline constexpr std::string_view FileTypeDrive = "Диск";
+inline constexpr std::string_view FileTypeShortcut = "Ярлык";
+inline constexpr std::string_view FileTypeUnknown = "Неизвестно";
 
 // A failure that no handler foresaw.
 inline constexpr std::string_view UnknownErrorReason = "неизвестная ошибка";

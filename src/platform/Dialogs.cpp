@@ -148,6 +148,39 @@ class RussianFileColumns : public QIdentityProxyModel {
 
 } // namespace
 
+namespace {
+
+// The file list's type names moved to QAbstractFileIconProvider in Qt 6, and
+// Qt's Russian catalogue has no translation for them yet: a folder would be
+// listed as "Folder". This fills in those texts and leaves every other one
+// to the catalogue.
+class QtCatalogueGaps : public QTranslator {
+  public:
+    bool isEmpty() const override { return false; }
+
+    QString translate(const char* context, const char* sourceText, const char* /*disambiguation*/,
+                      int /*n*/) const override {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return {};
+        struct Gap {
+            const char* source;
+            std::string_view text;
+        };
+        static constexpr Gap gaps[] = {
+            {"Folder", text::FileTypeFolder},  {"File Folder", text::FileTypeFolder},
+            {"Drive", text::FileTypeDrive},    {"Shortcut", text::FileTypeShortcut},
+            {"Alias", text::FileTypeShortcut}, {"Unknown", text::FileTypeUnknown},
+        };
+        for (const Gap& gap : gaps) {
+            if (qstrcmp(sourceText, gap.source) == 0)
+                return fromBytes(gap.text);
+        }
+        return {};
+    }
+};
+
+} // namespace
+
 void installRussianTexts() {
     const QLocale russian(QLocale::Russian, QLocale::Russia);
     QLocale::setDefault(russian);
@@ -157,6 +190,10 @@ void installRussianTexts() {
     if (qtTexts.isEmpty() && qtTexts.load(russian, QStringLiteral("qtbase"), QStringLiteral("_"),
                                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&qtTexts);
+    // Installed last, so asked first.
+    static QtCatalogueGaps gaps;
+    static const bool installed = QCoreApplication::installTranslator(&gaps);
+    (void)installed;
 }
 
 namespace {

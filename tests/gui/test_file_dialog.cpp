@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -53,6 +54,8 @@ TEST(FileDialog, SizesTypesDatesAndCaptionsAreRussian) {
                                           {"111.lofw", 111}, {"2048.lofw", 2048}};
     for (const auto& [name, size] : sizes)
         velix::testing::writeRaw(dir.path() / name.toStdString(), std::string(size, 'x'));
+    // A folder's type is a text of Qt's own that its catalogue lacks.
+    std::filesystem::create_directory(dir.path() / "словари");
 
     const QLocale before;
     installRussianTexts();
@@ -70,7 +73,7 @@ TEST(FileDialog, SizesTypesDatesAndCaptionsAreRussian) {
             for (int row = 0; row < count; ++row)
                 if (model->index(row, 2, view->rootIndex()).data().toString().isEmpty())
                     return false;
-            return count == 9;
+            return count == 10;
         };
         for (int i = 0; i < 500 && !ready(); ++i)
             QTest::qWait(20);
@@ -108,6 +111,7 @@ TEST(FileDialog, SizesTypesDatesAndCaptionsAreRussian) {
         {"111.lofw", "111 байт"}, {"2048.lofw", "2,00 кБ"}};
     for (const auto& [name, text] : sizeTexts)
         EXPECT_EQ(seen.rows[name].value(1), text) << name.toStdString();
+    EXPECT_EQ(seen.rows[QStringLiteral("словари")].value(2), QStringLiteral("Папка"));
     for (const QString& header : seen.headers)
         EXPECT_FALSE(hasLatinLetter(header)) << header.toStdString();
     EXPECT_FALSE(seen.buttons.isEmpty());
