@@ -164,6 +164,21 @@ inline std::string systemErrorReason(int code) {
         return "файл уже существует";
     case EFBIG:
         return "файл слишком велик";
+    case EPERM:
+        return "операция не разрешена";
+    case EIO:
+        return "ошибка ввода-вывода";
+    case ENAMETOOLONG:
+        return "слишком длинное имя файла";
+    case EDQUOT:
+        return "превышена дисковая квота";
+    case ELOOP:
+        return "в пути слишком много символических ссылок";
+    case EBUSY:
+        return "файл занят";
+    case EMFILE:
+    case ENFILE:
+        return "открыто слишком много файлов";
     default:
         return "системная ошибка " + std::to_string(code);
     }

@@ -388,7 +388,8 @@ TEST_F(FileIOTest, EveryReasonIsRussianWithTheSystemsReasonTranslated) {
     // The system's reasons that a save meets most, each its own Russian text;
     // any other with its number.
     std::vector<std::string> seen;
-    for (int code : {ENOENT, EACCES, ENOSPC, EROFS, EISDIR, EFBIG}) {
+    for (int code : {ENOENT, EACCES, ENOSPC, EROFS, EISDIR, EFBIG, EPERM, EIO, ENAMETOOLONG, EDQUOT,
+                     ELOOP, EBUSY, EMFILE}) {
         const std::string reason = systemErrorReason(code);
         EXPECT_FALSE(hasLatinLetter(reason)) << reason;
         EXPECT_EQ(reason.find(std::to_string(code)), std::string::npos) << reason;
