@@ -506,7 +506,7 @@ void TDict::ImportFile(const QString& FileName, interchange::Format format) {
     // translations) does not wipe the words already there.
     if (!read || read->rows.empty()) {
         const std::string reason = read ? interchange::nothingImportedReason(*read) : read.error();
-        setStatusText(fromBytes(interchange::importFailure(toBytes(shownName), reason)), shownName);
+        reportFailure(interchange::importFailure(toBytes(shownName), reason), shownName);
         return;
     }
     const QString status = fromBytes(interchange::importStatus(*read, toBytes(shownName)));
@@ -522,6 +522,13 @@ void TDict::ImportFile(const QString& FileName, interchange::Format format) {
     setStatusText(status, shownName);
 }
 
+void TDict::reportFailure(const std::string& failure, const QString& fileName) {
+    // The status bar keeps it; the box shows the whole reason, for which the
+    // bar may have no room.
+    setStatusText(fromBytes(failure), fileName);
+    platform::showMessage(this, failure);
+}
+
 void TDict::ExportFile(const QString& FileName, interchange::Format format) {
     StringGrid()->commitEditor();
     const std::vector<DictRow>& rows = StringGrid()->gridModel()->rows();
@@ -533,8 +540,7 @@ void TDict::ExportFile(const QString& FileName, interchange::Format format) {
     const QString shownName = QFileInfo(FileName).fileName();
     if (const auto written = platform::writeFileAtomically(fileSystemName(FileName), bytes);
         !written) {
-        setStatusText(fromBytes(text::editorExportFailure(toBytes(shownName), written.error())),
-                      shownName);
+        reportFailure(text::editorExportFailure(toBytes(shownName), written.error()), shownName);
         return;
     }
     setStatusText(fromBytes(text::editorExportStatus(rows.size(), toBytes(shownName))), shownName);

@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 class QAction;
@@ -128,6 +129,8 @@ class TDict : public fade::FadingDialog {
 
     // fileName: the part of text that the bar may shorten.
     void setStatusText(const QString& text, const QString& fileName = {});
+    // A failed import or export: its text in the status bar and in a box.
+    void reportFailure(const std::string& failure, const QString& fileName);
     void connectCommands();
     void applyTexts();
 

@@ -778,7 +778,10 @@ TEST_F(DictEditorTest, DamagedOrEmptyImportKeepsTheGridAndTheCurrentFileAndSaysW
         EXPECT_EQ(rows(), grid);
         EXPECT_EQ(form().statusText(), QString::fromUtf8(c.status));
         EXPECT_EQ(form().currentFileName(), current);
-        EXPECT_TRUE(messages.empty());
+        // The bar may have no room for the reason: a box shows it whole.
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, QString::fromUtf8(c.status));
+        messages.clear();
         platform::clearFileDialogSeam();
     }
     // A file that cannot be read at all is reported as for a dictionary.
@@ -892,7 +895,7 @@ TEST_F(DictEditorTest, SaveDialogKeepsTheFilterItWasLeftWith) {
     EXPECT_EQ(platform::fileDialogRequests()[1].directory, path("out.kvtml"));
 }
 
-TEST_F(DictEditorTest, FailedExportSaysWhyAndLeavesNoFile) {
+TEST_F(DictEditorTest, FailedExportSaysWhyInTheBarAndInABoxAndLeavesNoFile) {
     create();
     setRows(numberedRows(1));
     const QString target = path("no-such-folder/out.csv");
@@ -904,6 +907,8 @@ TEST_F(DictEditorTest, FailedExportSaysWhyAndLeavesNoFile) {
     EXPECT_GT(form().statusText().size(),
               QStringLiteral("Не удалось экспортировать out.csv: ").size())
         << "with the reason";
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, form().statusText());
     EXPECT_FALSE(QFileInfo::exists(target));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
