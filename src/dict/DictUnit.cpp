@@ -271,6 +271,13 @@ void TDict::connectCommands() {
         // The shortcuts belong to the window, not only to its menu bar.
         addAction(item);
     }
+    // The menus' captions have no access keys: F10 opens the first menu, as
+    // elsewhere on a Linux desktop, and the arrow keys go on from there.
+    auto* menuKey = new QAction(this);
+    menuKey->setShortcut(QKeySequence(Qt::Key_F10));
+    connect(menuKey, &QAction::triggered, this,
+            [this] { ui->MainMenu->setActiveAction(ui->FileItem->menuAction()); });
+    addAction(menuKey);
     // SpeedButton6 has no handler.
     const std::pair<QToolButton*, void (TDict::*)()> buttons[] = {
         {ui->NewButton, &TDict::NewButtonClick},

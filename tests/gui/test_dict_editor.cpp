@@ -1253,6 +1253,27 @@ TEST_F(DictEditorTest, ShortcutsAndToolButtonsRunTheirCommands) {
     }
 }
 
+TEST_F(DictEditorTest, F10OpensTheFileMenuAndTheArrowsGoOn) {
+    create();
+    setRows(numberedRows(3), 1, 0);
+    showActive();
+    auto* bar = editor->findChild<QMenuBar*>(QStringLiteral("MainMenu"));
+    ASSERT_NE(bar, nullptr);
+    key(Qt::Key_F10);
+    ASSERT_NE(bar->activeAction(), nullptr);
+    EXPECT_EQ(bar->activeAction()->text(), QStringLiteral("Файл"));
+    QMenu* menu = bar->activeAction()->menu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
+    // Right goes on to "Правка"; Escape closes the menu and nothing else.
+    QTest::keyClick(menu, Qt::Key_Right);
+    ASSERT_NE(bar->activeAction(), nullptr);
+    EXPECT_EQ(bar->activeAction()->text(), QStringLiteral("Правка"));
+    QTest::keyClick(bar->activeAction()->menu(), Qt::Key_Escape);
+    EXPECT_EQ(rows(), numberedRows(3));
+    EXPECT_TRUE(editor->isVisible());
+}
+
 // ---- About ------------------------------------------------------------------------
 
 TEST_F(DictEditorTest, AboutItemFollowsTheTrayItemAtCreation) {
