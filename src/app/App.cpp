@@ -50,6 +50,7 @@ void installTerminationHandling() {
 } // namespace
 
 int run(int argc, char** argv) {
+    settings::ignoreRelativeXdgFolders();
     if (const auto exitCode = handleCommandLine(argc, argv, std::cout, std::cerr))
         return *exitCode;
     // The platform is chosen first, so that the display probe tries the one

@@ -5,6 +5,7 @@
 #include "core/SettingsFile.h"
 #include "platform/Text.h"
 
+#include <QByteArray>
 #include <QStandardPaths>
 
 #include <filesystem>
@@ -116,6 +117,15 @@ Status prepareInstalledStorage(const StorageLayout& layout) {
     if (!settingsPrepared && !dataPrepared)
         return Failure{settingsPrepared.error() + "\r" + dataPrepared.error()};
     return settingsPrepared ? dataPrepared : settingsPrepared;
+}
+
+void ignoreRelativeXdgFolders() {
+    for (const char* name :
+         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
+        const QByteArray value = qgetenv(name);
+        if (!value.isEmpty() && !value.startsWith('/'))
+            qunsetenv(name);
+    }
 }
 
 Status enterStorage() {

@@ -51,6 +51,12 @@ Status prepareInstalledStorage(const StorageLayout& layout);
 // on.
 Status enterStorage();
 
+// The XDG base folder variables hold absolute paths; a relative one is
+// invalid and is removed from the environment, so that the default folder
+// under $HOME is used. Left in place it would resolve against whatever folder
+// is current, which installed mode changes at start. Called first.
+void ignoreRelativeXdgFolders();
+
 // The executable's folder without a trailing "/" (empty when unknown).
 std::string executableDir();
 

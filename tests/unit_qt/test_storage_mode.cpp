@@ -8,6 +8,10 @@
 #include "support/TempDirTest.h"
 #include "support/TestFiles.h"
 
+#include <QByteArray>
+#include <QStandardPaths>
+#include <QString>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -53,6 +57,32 @@ TEST(StorageMode, FactsSeeASettingsFileBesideTheExecutable) {
     writeRaw(dir.path() / "velix.ini", "[Status]\r\nWordCount=2\r\n");
     EXPECT_TRUE(storageFactsFor(dir.path().string()).settingsBesideExecutable);
     EXPECT_FALSE(storageFactsFor("").executableDirWritable);
+}
+
+TEST(StorageMode, RelativeXdgFoldersAreIgnored) {
+    struct Case {
+        const char* value;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"relcfg", false}, {"./cfg", false}, {"~/.config", false}, {"/tmp/velix-xdg", true}};
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+    const bool wasSet = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        qputenv("XDG_CONFIG_HOME", c.value);
+        ignoreRelativeXdgFolders();
+        EXPECT_EQ(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"), c.kept);
+        const QString config =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        EXPECT_EQ(config, c.kept ? QString::fromLatin1(c.value)
+                                 : QString::fromLocal8Bit(home) + QStringLiteral("/.config"));
+    }
+    if (wasSet)
+        qputenv("XDG_CONFIG_HOME", before);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
 }
 
 class InstalledStorage : public velix::testing::TempDirTest {
