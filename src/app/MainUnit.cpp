@@ -145,7 +145,10 @@ void TEn::FormDestroy() {
 void TEn::LoadINIOptions() {
     const settings::WordWindowSettings values =
         settings::readWordWindowSettings(settings::SettingsFile());
-    if (!values.fileFound)
+    if (!values.unreadable.empty())
+        platform::showMessage(nullptr, text::settingsUnreadable(values.unreadable),
+                              platform::BoxKind::Error);
+    else if (!values.fileFound)
         platform::showMessage(nullptr, text::SettingsMissing);
 
     LoadWordFromDic(values.dic);

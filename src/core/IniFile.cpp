@@ -132,7 +132,10 @@ std::optional<std::int32_t> parseIniInteger(std::string_view text) {
 
 IniFile IniFile::parse(std::string_view text) {
     IniFile ini;
-    size_t pos = 0;
+    // Text editors on Windows start a UTF-8 file with a byte-order mark; left
+    // in, it would hide the first section's name.
+    constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+    size_t pos = text.substr(0, ByteOrderMark.size()) == ByteOrderMark ? ByteOrderMark.size() : 0;
     while (pos < text.size()) {
         const size_t end = text.find_first_of(LineEnd, pos);
         const std::string_view raw = text.substr(pos, end == text.npos ? text.npos : end - pos);
@@ -178,19 +181,21 @@ IniFile::OpenResult IniFile::open(const std::string& path) {
     if (::stat(path.c_str(), &st) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return OpenResult::Missing;
-        unreadable_ = true;
+        unreadable_ = text::fileErrorReason(text::FileReadAction, path, errno);
         return OpenResult::Unreadable;
     }
     if (!S_ISREG(st.st_mode)) {
-        unreadable_ = true;
-        return OpenResult::Unreadable;
+        unreadable_ =
+            text::fileErrorReason(text::FileReadAction, path, text::NotARegularFileReason);
+        return OpenResult::NotAFile;
     }
     const auto read = readWholeFile(path);
     if (!read && read.error().kind == ReadFailure::NotFound)
         return OpenResult::Missing; // removed in between
     if (!read) {
-        unreadable_ = true;
-        return OpenResult::Unreadable;
+        unreadable_ = read.error().reason;
+        return read.error().kind == ReadFailure::NotAFile ? OpenResult::NotAFile
+                                                          : OpenResult::Unreadable;
     }
     IniFile parsed = parse(*read);
     preamble_ = std::move(parsed.preamble_);
@@ -299,8 +304,8 @@ std::string IniFile::text() const {
 }
 
 Status IniFile::writeOut() const {
-    if (unreadable_)
-        return Failure{velix::text::settingsUnreadableReason(path_)};
+    if (!unreadable_.empty())
+        return Failure{velix::text::settingsUnreadableReason(unreadable_)};
     return writeFileAtomically(path_, text());
 }
 

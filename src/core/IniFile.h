@@ -42,17 +42,26 @@ class IniFile {
   public:
     IniFile() = default;
 
-    // The content of text (any bytes).
+    // The content of text (any bytes; a leading UTF-8 byte-order mark is not
+    // part of it).
     static IniFile parse(std::string_view text);
 
-    enum class OpenResult { Loaded, Missing, Unreadable };
-    // Reads the file at path; a missing file gives an empty content. Anything
-    // at the path that cannot be read as a regular file (a directory, a
-    // FIFO, no permission) gives an empty content too, is never opened for
-    // reading when it is not a regular file (so a FIFO cannot hang us), and
-    // makes writeOut refuse, so that a save never replaces a file it could
-    // not read. The path is remembered for writeOut.
+    enum class OpenResult {
+        Loaded,
+        Missing,    // nothing at the path
+        NotAFile,   // a directory, a FIFO or the like
+        Unreadable, // a file that could not be read (no permission, an I/O error)
+    };
+    // Reads the file at path; a missing file gives an empty content. What is
+    // at the path but cannot be read as a regular file gives an empty content
+    // too, is never opened for reading when it is not a regular file (so a
+    // FIFO cannot hang us), and makes writeOut refuse, so that a save never
+    // replaces a file it could not read. The path is remembered for writeOut.
+    // A UTF-8 byte-order mark that a text editor put at the start is skipped.
     OpenResult open(const std::string& path);
+    // After NotAFile or Unreadable: why, in Russian ("не удалось прочитать
+    // "…": отказано в доступе"); empty otherwise.
+    const std::string& unreadableReason() const { return unreadable_; }
 
     std::string readString(std::string_view section, std::string_view key,
                            std::string_view defaultValue) const;
@@ -92,7 +101,7 @@ class IniFile {
     std::vector<Line> preamble_; // comment lines before the first section
     std::vector<Section> sections_;
     std::string path_;
-    bool unreadable_ = false; // open found something it could not read
+    std::string unreadable_; // why open could not read what it found; empty: nothing
 };
 
 } // namespace velix::platform

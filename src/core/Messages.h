@@ -130,12 +130,20 @@ inline constexpr std::string_view SettingsMissing =
     "Зайдите в настройки программы и нажмите \"Сохранить\" для создания нового файла настроек.\r"
     "Либо переустановите программу.";
 
+// A settings file that is there but cannot be read, when the word window
+// reads it; whyUnread is the file layer's reason.
+inline std::string settingsUnreadable(std::string_view whyUnread) {
+    std::string text = "Файл настроек недоступен: ";
+    text += whyUnread;
+    text += ".\rПрограмма работает с настройками по умолчанию и не изменит этот файл.";
+    return text;
+}
+
 // Why a settings save stopped; shown in the standard error box, like the
 // reasons the file layer gives.
-inline std::string settingsUnreadableReason(std::string_view path) {
-    std::string text = "не удалось прочитать \"";
-    text += path;
-    text += "\", поэтому файл не перезаписан";
+inline std::string settingsUnreadableReason(std::string_view whyUnread) {
+    std::string text(whyUnread);
+    text += ", поэтому файл не перезаписан";
     return text;
 }
 inline std::string settingsValueReason(std::string_view key) {

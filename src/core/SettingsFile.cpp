@@ -133,12 +133,21 @@ WordWindowSettings wordWindowSettingsFrom(const IniFile& ini) {
 
 WordWindowSettings readWordWindowSettings(const std::string& path) {
     IniFile ini;
-    if (ini.open(path) != IniFile::OpenResult::Loaded) {
+    switch (ini.open(path)) {
+    case IniFile::OpenResult::Loaded:
+        return wordWindowSettingsFrom(ini);
+    case IniFile::OpenResult::Unreadable: {
         WordWindowSettings defaults;
-        defaults.fileFound = false;
+        defaults.unreadable = ini.unreadableReason();
         return defaults;
     }
-    return wordWindowSettingsFrom(ini);
+    case IniFile::OpenResult::Missing:
+    case IniFile::OpenResult::NotAFile:
+        break;
+    }
+    WordWindowSettings defaults;
+    defaults.fileFound = false;
+    return defaults;
 }
 
 velix::Status storeWordCount(const std::string& path, std::int32_t wordCount) {

@@ -46,6 +46,8 @@ enum class FontStyleCode : std::int32_t { Regular = 0, Italic = 1, Bold = 2, Bol
 // What the word window reads (LoadINIOptions). Every number unchanged.
 struct WordWindowSettings {
     bool fileFound = true; // false: show the missing-file message first
+    // A file that is there but could not be read: why (show that instead).
+    std::string unreadable;
     std::string dic{setting::Dic.defaultValue};
     std::int32_t size = setting::Size.wordWindowDefault;
     std::int32_t position = setting::Position.wordWindowDefault;
@@ -58,8 +60,9 @@ struct WordWindowSettings {
     std::int32_t delay = setting::Delay.wordWindowDefault;
     std::int32_t style = setting::Style.wordWindowDefault;
 };
-// A missing file, a directory or an unreadable file: fileFound false and the
-// defaults. An unreadable colour gives this reader's default colour.
+// A missing file or a directory: fileFound false and the defaults. A file
+// that cannot be read: the defaults, and why in unreadable. An unreadable
+// colour gives this reader's default colour.
 WordWindowSettings readWordWindowSettings(const std::string& path);
 // The same reading from content already in memory (fileFound stays true).
 WordWindowSettings wordWindowSettingsFrom(const platform::IniFile& ini);

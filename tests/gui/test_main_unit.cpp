@@ -140,6 +140,20 @@ TEST_F(WordWindowTest, MissingSettingsFileShowsTheMessageAndUsesTheDefaults) {
     EXPECT_DOUBLE_EQ(window->windowOpacity(), 1.0);
 }
 
+TEST_F(WordWindowTest, ASettingsFileThatCannotBeReadSaysWhyNotThatItIsMissing) {
+    // A regular file whose read fails, even for root.
+    settings::setSettingsFileForTesting(std::string("/proc/self/mem"));
+    create();
+    ASSERT_EQ(messages.size(), 2u); // then main.lofw cannot be opened
+    EXPECT_EQ(messages[0].kind, platform::BoxKind::Error);
+    EXPECT_EQ(messages[0].text.toStdString(),
+              "Файл настроек недоступен: не удалось прочитать \"/proc/self/mem\": ошибка "
+              "ввода-вывода.\nПрограмма работает с настройками по умолчанию и не изменит этот "
+              "файл.");
+    EXPECT_EQ(form().TextLabel()->font().pointSize(), 16);
+    EXPECT_EQ(form().MainTimer()->interval(), 5 * 60000);
+}
+
 TEST_F(WordWindowTest, StyleOutsideTheListKeepsTheStyleBefore) {
     writeIni("[General]\r\nDic=" + path("words.lofw") + "\r\n[TextOut]\r\nStyle=4\r\n");
     create();

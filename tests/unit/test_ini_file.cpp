@@ -140,6 +140,15 @@ TEST(IniFileRead, WhatMakesASectionHeader) {
         EXPECT_EQ(IniFile::parse("[S]\n" + c.line + "\n").text(), c.text) << c.line;
 }
 
+TEST(IniFileRead, AByteOrderMarkAtTheStartIsNotPartOfTheText) {
+    // As a Windows text editor saves the file: the first section keeps its keys.
+    const IniFile ini = IniFile::parse("\xEF\xBB\xBF[TextOut]\r\nSize=40\r\n");
+    EXPECT_EQ(ini.readInteger("TextOut", "Size", 0), 40);
+    EXPECT_EQ(ini.text(), "[TextOut]\r\nSize=40\r\n");
+    // Anywhere else the bytes are content.
+    EXPECT_EQ(IniFile::parse("[S]\n\xEF\xBB\xBFk=1\n").readInteger("S", "k", 0), 0);
+}
+
 TEST(IniFileRead, CommentsStayWhereTheyStoodAndOtherLinesBeforeTheFirstSectionGo) {
     IniFile ini = IniFile::parse("; head comment\n"
                                  "Size=99\n"
@@ -363,7 +372,9 @@ TEST_F(IniFileOnDisk, SomethingUnreadableAtThePathIsNeverReplaced) {
     ASSERT_EQ(::mkfifo((dir / "fifo.ini").c_str(), 0644), 0);
     for (const char* name : {"velix.ini", "fifo.ini"}) {
         IniFile ini;
-        EXPECT_EQ(ini.open((dir / name).string()), IniFile::OpenResult::Unreadable) << name;
+        EXPECT_EQ(ini.open((dir / name).string()), IniFile::OpenResult::NotAFile) << name;
+        EXPECT_NE(ini.unreadableReason().find("это не обычный файл"), std::string::npos)
+            << ini.unreadableReason();
         EXPECT_EQ(ini.text(), "");
         ini.writeInteger("Status", "WordCount", 3);
         const velix::Status error = ini.writeOut();
@@ -372,6 +383,22 @@ TEST_F(IniFileOnDisk, SomethingUnreadableAtThePathIsNeverReplaced) {
     }
     EXPECT_TRUE(fs::is_directory(dir / "velix.ini"));
     EXPECT_TRUE(fs::is_fifo(dir / "fifo.ini"));
+}
+
+TEST_F(IniFileOnDisk, AFileThatCannotBeReadSaysWhyAndIsNeverReplaced) {
+    // A regular file whose read fails, even for root: the process's own
+    // memory, which has nothing at address 0.
+    const std::string path = "/proc/self/mem";
+    IniFile ini;
+    EXPECT_EQ(ini.open(path), IniFile::OpenResult::Unreadable);
+    EXPECT_EQ(ini.unreadableReason(),
+              "не удалось прочитать \"/proc/self/mem\": ошибка ввода-вывода");
+    ini.writeInteger("Status", "WordCount", 3);
+    const velix::Status refused = ini.writeOut();
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(),
+              "не удалось прочитать \"/proc/self/mem\": ошибка ввода-вывода, поэтому файл не "
+              "перезаписан");
 }
 
 TEST_F(IniFileOnDisk, AnUnwritableTargetKeepsItsOldContentAndReportsWhy) {

@@ -173,6 +173,27 @@ TEST_F(SettingsOnDisk, ADirectoryInPlaceOfTheFileCountsAsNoFile) {
     EXPECT_EQ(readDialogSettings(path).size, 18);
 }
 
+TEST_F(SettingsOnDisk, AFileThatCannotBeReadIsNotCalledMissing) {
+    // A regular file whose read fails, even for root.
+    const WordWindowSettings word = readWordWindowSettings("/proc/self/mem");
+    EXPECT_TRUE(word.fileFound);
+    EXPECT_EQ(word.unreadable, "не удалось прочитать \"/proc/self/mem\": ошибка ввода-вывода");
+    EXPECT_EQ(word.size, 16);
+    EXPECT_TRUE(readWordWindowSettings(path).unreadable.empty()) << "a missing file";
+}
+
+TEST_F(SettingsOnDisk, AByteOrderMarkKeepsTheUsersValuesThroughASave) {
+    writeRaw(path, "\xEF\xBB\xBF[TextOut]\r\nInterval=2\r\nSize=40\r\nPosition=7\r\n");
+    EXPECT_EQ(readWordWindowSettings(path).size, 40);
+    EXPECT_EQ(readDialogSettings(path).interval, 2);
+    ASSERT_EQ(reasonOf(saveDialogUnchanged()), "");
+    const DialogSettings saved = readDialogSettings(path);
+    EXPECT_EQ(saved.interval, 2);
+    EXPECT_EQ(saved.size, 40);
+    EXPECT_EQ(saved.position, 7);
+    EXPECT_EQ(readRaw(path).rfind("[TextOut]", 0), 0u) << "written without the mark";
+}
+
 TEST_F(SettingsOnDisk, ANewSettingsFileIsReadableByAllUnderTheUsualUmask) {
     const velix::testing::ScopedUmask usual(022);
     ASSERT_EQ(reasonOf(writeDialogSettings(path, DialogSettings{})), "");
