@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -17,6 +18,7 @@
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTranslator>
+#include <QTreeView>
 #include <QUrl>
 
 #include <algorithm>
@@ -236,6 +238,15 @@ QString askFileName(QWidget* parent, const FileDialogRequest& request, QString* 
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setViewMode(QFileDialog::Detail);
     dialog.setProxyModel(new RussianFileColumns(&dialog));
+    // Size, type and date as wide as their texts, the name taking the rest:
+    // Qt's fixed widths cut the Russian texts ("17.12.2…6 11:24").
+    if (auto* list = dialog.findChild<QTreeView*>()) {
+        QHeaderView* header = list->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
     const auto useSuffixOf = [&dialog, &request](const QString& filter) {
         const QString suffix = request.save ? filterSuffix(filter) : QString();
         dialog.setDefaultSuffix(suffix.isEmpty() ? request.defaultSuffix : suffix);
