@@ -3,11 +3,12 @@
 # message boxes is up, as it is over the editor itself: the settings dialog
 # opens on top of the open dialog and, once it has closed, the open dialog
 # still takes its answer; "Выход" over a message box ends the program and
-# stores the place reached.
+# stores the place reached. With E2E_WM=openbox under a window manager.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 velix=$1 work=$2
 e2e_begin "$velix" "$work"
+[ "${E2E_WM:-}" = openbox ] && e2e_start_wm
 e2e_write_dict "$work/main.lofw" "one#один"
 e2e_write_dict "$work/other.lofw" "two#два"
 # Reading a pipe gives "Ошибка открытия файла." at once.
