@@ -262,14 +262,19 @@ bool isOurTempName(std::string_view name, std::string_view targetName) {
     return true;
 }
 
-bool olderThan(const struct stat& a, const struct stat& b) {
-    return a.st_mtim.tv_sec < b.st_mtim.tv_sec ||
-           (a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec < b.st_mtim.tv_nsec);
+// A save writes its temporary file from start to end, so its time of last
+// change keeps up with it. One that has not changed for this long beside a
+// save that has just begun was left by a save that was killed; anything
+// younger may belong to a save that is running, in this program or in
+// another instance started on the same files, and is left alone.
+constexpr time_t StaleTempSeconds = 60;
+
+bool leftByAKilledSave(const struct stat& temp, const struct stat& current) {
+    return temp.st_mtim.tv_sec + StaleTempSeconds < current.st_mtim.tv_sec;
 }
 
 // Removes what saves of path that were killed left beside it: our own
-// temporary files (by name and owner), older than the one this save has just
-// made, so that a save running at the same time keeps its file.
+// temporary files (by name and owner) that no save is writing any more.
 void removeStaleTempFiles(const std::string& path, const struct stat& current) {
     const std::string folder = folderOf(path);
     const std::string targetName = nameOf(path);
@@ -282,7 +287,7 @@ void removeStaleTempFiles(const std::string& path, const struct stat& current) {
         const std::string stale = folder + entry->d_name;
         struct stat st {};
         if (::lstat(stale.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-            olderThan(st, current))
+            leftByAKilledSave(st, current))
             ::unlink(stale.c_str());
     }
     ::closedir(listing);

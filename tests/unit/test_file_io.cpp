@@ -283,8 +283,8 @@ TEST_F(FileIOTest, AKilledSaveLeavesAFileNamedAsOursThatTheNextSaveRemoves) {
     ASSERT_FALSE(leftover.empty()) << "no save was caught running";
     EXPECT_EQ(leftover.rfind("d.lofw.velix-save-", 0), 0u) << leftover;
     EXPECT_EQ(leftover.size(), std::string("d.lofw.velix-save-XXXXXX").size()) << leftover;
-    // Its age: that of a kill some time ago.
-    const timeval past[2] = {{::time(nullptr) - 60, 0}, {::time(nullptr) - 60, 0}};
+    // Its age: that of a kill some minutes ago.
+    const timeval past[2] = {{::time(nullptr) - 600, 0}, {::time(nullptr) - 600, 0}};
     ASSERT_EQ(::utimes(at(leftover.c_str()).c_str(), past), 0);
     // Not ours, or of another file: left alone whatever their age.
     for (const char* name :
@@ -294,7 +294,11 @@ TEST_F(FileIOTest, AKilledSaveLeavesAFileNamedAsOursThatTheNextSaveRemoves) {
         ASSERT_EQ(::utimes(at(name).c_str(), past), 0);
     }
     fs::create_directory(dir / "d.lofw.velix-save-folder");
-    // Newer than the save below: a save that runs at the same time.
+    // Saves that run at the same time: one begun a moment before the save
+    // below, one after it.
+    const timeval moment[2] = {{::time(nullptr) - 2, 0}, {::time(nullptr) - 2, 0}};
+    std::ofstream(at("d.lofw.velix-save-Runs00")) << "running";
+    ASSERT_EQ(::utimes(at("d.lofw.velix-save-Runs00").c_str(), moment), 0);
     const timeval future[2] = {{::time(nullptr) + 60, 0}, {::time(nullptr) + 60, 0}};
     std::ofstream(at("d.lofw.velix-save-Runs01")) << "running";
     ASSERT_EQ(::utimes(at("d.lofw.velix-save-Runs01").c_str(), future), 0);
@@ -302,10 +306,42 @@ TEST_F(FileIOTest, AKilledSaveLeavesAFileNamedAsOursThatTheNextSaveRemoves) {
     ASSERT_EQ(reasonOf(writeFileAtomically(target, "new")), "");
     EXPECT_EQ(read(target), "new");
     EXPECT_EQ(names(),
-              (std::vector<std::string>{"d.lofw", "d.lofw.XYZ123", "d.lofw.velix-save-Runs01",
-                                        "d.lofw.velix-save-ab", "d.lofw.velix-save-ab.d",
-                                        "d.lofw.velix-save-abc-de", "d.lofw.velix-save-folder",
-                                        "e.lofw.velix-save-abcdef"}));
+              (std::vector<std::string>{"d.lofw", "d.lofw.XYZ123", "d.lofw.velix-save-Runs00",
+                                        "d.lofw.velix-save-Runs01", "d.lofw.velix-save-ab",
+                                        "d.lofw.velix-save-ab.d", "d.lofw.velix-save-abc-de",
+                                        "d.lofw.velix-save-folder", "e.lofw.velix-save-abcdef"}));
+}
+
+TEST_F(FileIOTest, TwoProgramsSavingOneFileAtOnceBothSucceed) {
+    // Two instances on the same settings file end together at a logout.
+    const std::string target = at("velix.ini");
+    ASSERT_EQ(reasonOf(writeFileAtomically(target, "old")), "");
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        int start[2];
+        ASSERT_EQ(::pipe(start), 0);
+        pid_t savers[2];
+        for (int i = 0; i < 2; ++i) {
+            savers[i] = ::fork();
+            if (savers[i] == 0) {
+                char go = 0;
+                ::close(start[1]);
+                const bool read = ::read(start[0], &go, 1) == 0; // both wake at the close
+                const std::string content = std::string(4096, static_cast<char>('a' + i));
+                ::_exit(read && writeFileAtomically(target, content) ? 0 : 1);
+            }
+        }
+        ::close(start[0]);
+        ::close(start[1]);
+        for (const pid_t saver : savers) {
+            int status = -1;
+            ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+        }
+        const std::string now = read(target);
+        EXPECT_TRUE(now == std::string(4096, 'a') || now == std::string(4096, 'b'));
+    }
+    EXPECT_EQ(names(), std::vector<std::string>{"velix.ini"});
 }
 
 TEST_F(FileIOTest, AReadOnlyFileSystemIsReportedAsSuch) {
