@@ -55,10 +55,23 @@ StorageFacts storageFactsFor(const std::string& executableDir) {
     return facts;
 }
 
+namespace {
+
+// /usr holds programs shared by every user and is never the place of one
+// user's settings: a program there is installed, also for root, who may
+// write anywhere. One start as root would otherwise leave a velix.ini beside
+// /usr/bin/velix that turned every other user's start into portable mode.
+bool inSharedProgramTree(const std::string& dir) {
+    return dir == "/usr" || dir.rfind("/usr/", 0) == 0;
+}
+
+} // namespace
+
 StorageLayout chooseStorage(const StorageFacts& facts, const std::string& executableDir,
                             const std::string& configHome, const std::string& dataHome) {
     StorageLayout layout;
-    if (facts.settingsBesideExecutable || facts.executableDirWritable) {
+    if (!inSharedProgramTree(executableDir) &&
+        (facts.settingsBesideExecutable || facts.executableDirWritable)) {
         layout.settingsPath = settingsPathForExecutable(executableDir + "/");
         return layout;
     }

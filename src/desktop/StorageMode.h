@@ -5,7 +5,8 @@
 // folder is writable by the user. Settings live there; relative dictionary
 // names and "Velix.tmp" resolve against the current directory, unchanged.
 //
-// Installed mode (any other case, e.g. a binary in a root-owned folder):
+// Installed mode (any other case, e.g. a binary in a root-owned folder, and
+// always for a binary under /usr, whoever runs it):
 // settings live in $XDG_CONFIG_HOME/velix/velix.ini and the working files in
 // $XDG_DATA_HOME/velix/, which becomes the current directory at start. A
 // missing settings file is created there with the defaults, and when

@@ -50,6 +50,27 @@ TEST(StorageMode, PortableWhenSettingsBesideOrFolderWritable) {
     }
 }
 
+TEST(StorageMode, UnderUsrAlwaysInstalledEvenForRoot) {
+    struct Case {
+        const char* dir;
+        StorageMode mode;
+    };
+    // Root: the folder is writable, and a velix.ini may have been left there.
+    for (const Case& c :
+         {Case{"/usr/bin", StorageMode::Installed}, Case{"/usr/local/bin", StorageMode::Installed},
+          Case{"/usr", StorageMode::Installed}, Case{"/usrlocal/bin", StorageMode::Portable},
+          Case{"/opt/velix/bin", StorageMode::Portable},
+          Case{"/root/velix", StorageMode::Portable}}) {
+        SCOPED_TRACE(c.dir);
+        const StorageLayout layout =
+            chooseStorage({true, true}, c.dir, "/root/.config", "/root/.local/share");
+        EXPECT_EQ(layout.mode, c.mode);
+        if (c.mode == StorageMode::Installed) {
+            EXPECT_EQ(layout.settingsPath, "/root/.config/velix/velix.ini");
+        }
+    }
+}
+
 TEST(StorageMode, FactsSeeASettingsFileBesideTheExecutable) {
     velix::testing::TempDir dir("velix-storage-facts");
     ASSERT_TRUE(dir.valid());
