@@ -53,6 +53,31 @@ std::string execValue(const std::string& path) {
     return quoted;
 }
 
+// A string value of the desktop entry format: backslash and the control
+// characters escaped, blanks as they are.
+std::string stringValue(const std::string& text) {
+    std::string value;
+    for (char c : text) {
+        switch (c) {
+        case '\\':
+            value += "\\\\";
+            break;
+        case '\n':
+            value += "\\n";
+            break;
+        case '\t':
+            value += "\\t";
+            break;
+        case '\r':
+            value += "\\r";
+            break;
+        default:
+            value += c;
+        }
+    }
+    return value;
+}
+
 std::string runningExecutable() {
     std::error_code error;
     const fs::path executable = fs::read_symlink("/proc/self/exe", error);
@@ -92,8 +117,12 @@ std::string autostartEntry(const std::string& executablePath) {
     std::istringstream lines{std::string(MenuEntry)};
     std::string entry, line;
     while (std::getline(lines, line)) {
+        // TryExec: once the program is removed, desktops skip the entry
+        // instead of failing to start it at every login.
         if (line.rfind("Exec=", 0) == 0)
-            line = "Exec=" + execValue(executablePath);
+            line = "Exec=" + execValue(executablePath) + "\nTryExec=" + stringValue(executablePath);
+        else if (line.rfind("TryExec=", 0) == 0)
+            continue;
         else if (line.rfind("X-GNOME-Autostart-enabled=", 0) == 0)
             continue;
         entry += line;

@@ -105,10 +105,10 @@ TEST_F(Autostart, OnWritesTheMenuEntryAndOffRemovesIt) {
     EXPECT_NE(text.find("\nIcon=velix\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nCategories=Education;Languages;\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nX-GNOME-Autostart-enabled=true\n"), std::string::npos) << text;
-    // Starts this very executable, wherever it was unpacked.
-    EXPECT_NE(text.find("\nExec=" + fs::read_symlink("/proc/self/exe").string() + "\n"),
-              std::string::npos)
-        << text;
+    // Starts this very executable, wherever it was unpacked, and is skipped
+    // once that is gone.
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    EXPECT_NE(text.find("\nExec=" + self + "\nTryExec=" + self + "\n"), std::string::npos) << text;
 
     o = runWith({"--autostart", "off"});
     EXPECT_EQ(o.code, 0) << o.err;
@@ -130,7 +130,11 @@ TEST_F(Autostart, AFolderThatCannotBeMadeIsAnError) {
 
 TEST(AutostartEntry, AnExecutablePathWithBlanksIsQuoted) {
     const std::string text = autostartEntry("/opt/my apps/velix");
-    EXPECT_NE(text.find("\nExec=\"/opt/my apps/velix\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nExec=\"/opt/my apps/velix\"\nTryExec=/opt/my apps/velix\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(autostartEntry("/opt/a\\b/velix").find("\nTryExec=/opt/a\\\\b/velix\n"),
+              std::string::npos);
     EXPECT_EQ(text.find("Exec=velix"), std::string::npos) << text;
 }
 
