@@ -28,14 +28,18 @@ grep -q '^ Depends: .*libqt6widgets6' "$work/package-info.txt" || { rm -rf "$scr
 grep -q '^ Depends: .*libcurl4' "$work/package-info.txt" || { rm -rf "$scratch"; echo "FAIL: libcurl4 is not a dependency" >&2; exit 1; }
 dpkg -x "$deb" "$scratch/root"
 bin="$scratch/root/usr/bin/velix"
-for f in usr/share/velix/main.lofw usr/share/applications/velix.desktop usr/share/man/man1/velix.1 \
+for f in usr/share/velix/main.lofw usr/share/applications/velix.desktop usr/share/man/man1/velix.1.gz \
          usr/share/icons/hicolor/scalable/apps/velix.svg usr/share/icons/hicolor/48x48/apps/velix.png \
-         usr/share/metainfo/invalid.velix.Velix.metainfo.xml usr/share/doc/velix/copyright; do
+         usr/share/metainfo/invalid.velix.Velix.metainfo.xml usr/share/doc/velix/copyright \
+         usr/share/doc/velix/changelog.gz; do
   [ -f "$scratch/root/$f" ] || { rm -rf "$scratch"; echo "FAIL: the package has no $f" >&2; exit 1; }
 done
-# The package, the manual page and the metainfo's release carry the program's version.
+# The package, the manual page, the changelog and the metainfo's release carry
+# the program's version; the manual page says it is UTF-8.
 grep -qx " Version: $version" "$work/package-info.txt" &&
-  head -n 1 "$scratch/root/usr/share/man/man1/velix.1" | grep -qF "\"Velix $version\"" &&
+  zcat "$scratch/root/usr/share/man/man1/velix.1.gz" | head -n 1 | grep -qF 'coding: UTF-8' &&
+  zcat "$scratch/root/usr/share/man/man1/velix.1.gz" | grep -m 1 '^\.TH' | grep -qF "\"Velix $version\"" &&
+  zcat "$scratch/root/usr/share/doc/velix/changelog.gz" | head -n 1 | grep -qx "velix ($version) unstable; urgency=medium" &&
   grep -qF "<release version=\"$version\"" "$scratch/root/usr/share/metainfo/invalid.velix.Velix.metainfo.xml" ||
   { rm -rf "$scratch"; echo "FAIL: the package does not carry version $version throughout" >&2; exit 1; }
 
