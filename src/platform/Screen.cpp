@@ -1,5 +1,7 @@
 #include "platform/Screen.h"
 
+#include "platform/WindowSystem.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -7,9 +9,11 @@
 namespace velix::platform {
 
 QSize primaryScreenSize() {
-    if (QScreen* screen = QGuiApplication::primaryScreen())
+    if (QScreen* screen = QGuiApplication::primaryScreen();
+        screen != nullptr && !screen->geometry().isEmpty())
         return screen->geometry().size();
-    return {};
+    // No active output: the X server's screen still has its size.
+    return x11RootWindowSize();
 }
 
 void applyWordWindowStyle(QWidget* window) {

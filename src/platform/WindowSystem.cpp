@@ -94,6 +94,18 @@ void writeWindowOpacity(QWidget* window, std::uint8_t alpha) {
 #endif
 }
 
+QSize x11RootWindowSize() {
+#if VELIX_HAVE_XCB
+    if (xcb_connection_t* connection = x11Connection()) {
+        // The first screen of the connection: Qt's xcb platform serves that one.
+        const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+        if (screens.rem > 0)
+            return {screens.data->width_in_pixels, screens.data->height_in_pixels};
+    }
+#endif
+    return {};
+}
+
 void keepOutOfTaskBar(QWidget* window) {
 #if VELIX_HAVE_XCB
     xcb_connection_t* connection = x11Connection();

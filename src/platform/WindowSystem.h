@@ -4,6 +4,8 @@
 // has these hints; elsewhere the calls fall back to Qt or do nothing.
 #include "core/Result.h"
 
+#include <QSize>
+
 #include <cstdint>
 #include <string>
 
@@ -23,6 +25,12 @@ void writeWindowOpacity(QWidget* window, std::uint8_t alpha);
 // A window manager drops the hint when the window is hidden, so a window that
 // is shown again and again sets it before every showing.
 void keepOutOfTaskBar(QWidget* window);
+
+// The X server's screen size (its root window) in pixels; empty where the
+// program does not run on X11. Qt gives a screen of no size when no RandR
+// output is active (a headless server with its output switched off), while
+// the root window still has its size.
+QSize x11RootWindowSize();
 
 // Called before the application object exists. When Qt is going to use X11
 // (QT_QPA_PLATFORM unset without Wayland, or naming xcb), tries a connection

@@ -1,6 +1,7 @@
 # The word window's place, stacking and focus under different desktops, one
-# test each: bare X, openbox, weston with XWayland.
-foreach(session bare openbox weston)
+# test each: bare X, bare X with no active output, openbox, weston with
+# XWayland.
+foreach(session bare no_output openbox weston)
   add_test(NAME e2e.word_window_${session}
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/word_window_place.sh $<TARGET_FILE:Velix>
             ${CMAKE_CURRENT_BINARY_DIR}/artifacts/word_window_${session} ${session})

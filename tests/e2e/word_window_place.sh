@@ -3,6 +3,8 @@
 # screen, and is on top at every showing without taking the focus:
 #   bare     Xvfb with a tray host and no window manager
 #   openbox  the same with openbox managing the windows
+#   no_output  bare, with the server's only output switched off (a headless
+#            server that has none active): the screen keeps its size
 #   weston   a Wayland session (weston, headless) serving X through XWayland:
 #            Velix is started with WAYLAND_DISPLAY and DISPLAY and no
 #            QT_QPA_PLATFORM, and must run on X to place its window
@@ -60,6 +62,15 @@ start_weston() {
 
 case $session in
   bare) e2e_setup "$work" ;;
+  no_output)
+    e2e_setup "$work"
+    e2e_require xrandr
+    output=$(xrandr | awk '/ connected/ {print $1; exit}')
+    [ -n "$output" ] || e2e_fail "the server lists no output"
+    # The server answers with an error about the screen's size, yet the
+    # output goes off.
+    xrandr --output "$output" --off 2>/dev/null || true
+    ! xrandr --listactivemonitors | grep -q "$output" || e2e_fail "the output $output is still on" ;;
   openbox)
     e2e_require openbox
     E2E_NO_TRAY=1 e2e_setup "$work"
@@ -152,8 +163,9 @@ kill -0 "$VELIX_PID" || e2e_fail "Velix ended"
 if [ "$session" = weston ]; then
   ! grep -qi 'wayland' "$work/velix.log" || { cat "$work/velix.log"; e2e_fail "Velix used Wayland"; }
 fi
-if [ "$session" = weston ]; then
-  # XWayland takes no synthetic pointer moves: end Velix as a session does.
+if [ "$session" = weston ] || [ "$session" = no_output ]; then
+  # XWayland takes no synthetic pointer moves, and with no output Qt has no
+  # screen to place the tray menu on: end Velix as a session does.
   kill -TERM "$VELIX_PID"
 else
   e2e_menu_pick 5
