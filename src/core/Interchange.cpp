@@ -92,6 +92,18 @@ std::string importStatus(const Import& import, std::string_view fileName) {
         text += pluralRu(extra, " строке", " строках", " строках");
         text += " больше двух столбцов, взяты первые два";
     }
+    // In the program's own file "#" ends the word: such a word, saved there,
+    // would lose its end to the translation. Said now, while the grid still
+    // shows it whole.
+    const auto hashInWord = static_cast<std::size_t>(
+        std::count_if(import.rows.begin(), import.rows.end(),
+                      [](const Row& row) { return row[0].find('#') != std::string::npos; }));
+    if (hashInWord > 0) {
+        text += "; в ";
+        text += std::to_string(hashInWord);
+        text += pluralRu(hashInWord, " строке", " строках", " строках");
+        text += " слово содержит «#», который в файле словаря отделяет перевод";
+    }
     return text;
 }
 

@@ -60,7 +60,8 @@ struct Import {
 
 // The editor's status text after a read of fileName (shown as given), e.g.
 // "Импортировано 120 строк из words.csv (кодировка Windows-1251); пропущено 3:
-// нет перевода; в 2 строках больше двух столбцов, взяты первые два".
+// нет перевода; в 2 строках больше двух столбцов, взяты первые два"; it also
+// counts the words holding "#", which the program's own file would split.
 std::string importStatus(const Import& import, std::string_view fileName);
 
 // Why a read that gave no rows at all is not taken (the grid stays as it was),

@@ -395,6 +395,19 @@ TEST(ImportStatus, CountsInRussian) {
     }
 }
 
+TEST(ImportStatus, WarnsOfAWordThatTheDictionaryFileWouldSplit) {
+    // "#" ends the word in the program's own file; in a translation it stays.
+    Import import;
+    import.rows = {{"C#", "си-шарп"}, {"a#b#c", "x"}, {"note", "№#1"}, { "plain", "простой" }};
+    EXPECT_EQ(importStatus(import, "f.csv"),
+              "Импортировано 4 строки из f.csv; в 2 строках слово содержит «#», который в "
+              "файле словаря отделяет перевод");
+    import.rows.resize(1);
+    EXPECT_EQ(importStatus(import, "f.csv"),
+              "Импортирована 1 строка из f.csv; в 1 строке слово содержит «#», который в файле "
+              "словаря отделяет перевод");
+}
+
 TEST(Interchange, FormatFollowsTheExtension) {
     struct Case {
         const char* name;
