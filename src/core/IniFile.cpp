@@ -3,6 +3,7 @@
 #include "core/AsciiText.h"
 #include "core/FileIO.h"
 #include "core/Messages.h"
+#include "core/TextEncoding.h"
 
 #include <cerrno>
 #include <limits>
@@ -134,8 +135,8 @@ IniFile IniFile::parse(std::string_view text) {
     IniFile ini;
     // Text editors on Windows start a UTF-8 file with a byte-order mark; left
     // in, it would hide the first section's name.
-    constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
-    size_t pos = text.substr(0, ByteOrderMark.size()) == ByteOrderMark ? ByteOrderMark.size() : 0;
+    text = interchange::withoutUtf8ByteOrderMark(text);
+    size_t pos = 0;
     while (pos < text.size()) {
         const size_t end = text.find_first_of(LineEnd, pos);
         const std::string_view raw = text.substr(pos, end == text.npos ? text.npos : end - pos);

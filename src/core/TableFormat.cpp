@@ -12,7 +12,6 @@ namespace velix::interchange {
 
 namespace {
 
-constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
 constexpr std::size_t DetectionLines = 20;
 
 char lower(char c) {
@@ -380,8 +379,7 @@ Result<Import> readTable(std::string_view bytes) {
             std::string("файл в кодировке UTF-16, а читаются только UTF-8 и Windows-1251")};
     if (bytes.find('\0') != std::string_view::npos)
         return Failure{std::string("это не текстовый файл: в нём есть нулевые байты")};
-    if (bytes.starts_with(Utf8Bom))
-        bytes.remove_prefix(Utf8Bom.size());
+    bytes = withoutUtf8ByteOrderMark(bytes);
 
     Import import;
     std::string decoded;
@@ -466,7 +464,7 @@ std::string writeTable(const std::vector<Row>& rows, char separator) {
                 cell.replace(zero, 1, "\xEF\xBF\xBD");
             const bool looksLikeHeader = firstRow && i == 0 &&
                                          (cell.starts_with('#') || startsWithNoCase(cell, "sep=") ||
-                                          cell.starts_with(Utf8Bom));
+                                          cell.starts_with(Utf8ByteOrderMark));
             // Any of the separators that detection tries is quoted too, so
             // that a cell holding one cannot tip the detection.
             const bool quote = looksLikeHeader ||

@@ -1,13 +1,21 @@
 #pragma once
-// Bytes of files from elsewhere as UTF-8 text: the test for valid UTF-8, the
-// Windows-1251 code page of Russian spreadsheets saved on Windows, and the
-// cleaning a writer applies so that what it promises as UTF-8 is UTF-8.
+// Bytes of files from elsewhere as UTF-8 text: the byte-order mark, the test
+// for valid UTF-8, the Windows-1251 code page of Russian spreadsheets saved on
+// Windows, and the cleaning a writer applies so that what it promises as
+// UTF-8 is UTF-8.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace velix::interchange {
+
+// What Windows editors put before UTF-8 text; not part of the text.
+inline constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
+// The bytes without a UTF-8 byte-order mark at their start.
+constexpr std::string_view withoutUtf8ByteOrderMark(std::string_view bytes) {
+    return bytes.starts_with(Utf8ByteOrderMark) ? bytes.substr(Utf8ByteOrderMark.size()) : bytes;
+}
 
 // True when the bytes are well-formed UTF-8: shortest forms only, no
 // surrogates, nothing above U+10FFFF.
