@@ -133,20 +133,15 @@ WordWindowSettings wordWindowSettingsFrom(const IniFile& ini) {
 
 WordWindowSettings readWordWindowSettings(const std::string& path) {
     IniFile ini;
-    switch (ini.open(path)) {
-    case IniFile::OpenResult::Loaded:
+    const IniFile::OpenResult opened = ini.open(path);
+    if (opened == IniFile::OpenResult::Loaded)
         return wordWindowSettingsFrom(ini);
-    case IniFile::OpenResult::Unreadable: {
-        WordWindowSettings defaults;
-        defaults.unreadable = ini.unreadableReason();
-        return defaults;
-    }
-    case IniFile::OpenResult::Missing:
-    case IniFile::OpenResult::NotAFile:
-        break;
-    }
+    // A directory counts as no file; a file that could not be read says why.
     WordWindowSettings defaults;
-    defaults.fileFound = false;
+    if (opened == IniFile::OpenResult::Unreadable)
+        defaults.unreadable = ini.unreadableReason();
+    else
+        defaults.fileFound = false;
     return defaults;
 }
 
