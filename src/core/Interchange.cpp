@@ -70,6 +70,17 @@ Format formatForFileName(std::string_view name) {
     return Format::Dict;
 }
 
+Format formatForSaveAs(std::string_view name, std::string_view chosenFilter) {
+    if (const Format byName = formatForFileName(name);
+        byName != Format::Dict || endsWithNoCase(name, ".lofw"))
+        return byName;
+    if (chosenFilter == text::EditorTableFilter)
+        return Format::Table;
+    if (chosenFilter == text::EditorKvtmlFilter)
+        return Format::Kvtml;
+    return Format::Dict;
+}
+
 std::size_t Import::skippedTotal() const {
     return std::accumulate(skipped.begin(), skipped.end(), std::size_t{0});
 }

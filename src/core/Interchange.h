@@ -29,6 +29,11 @@ enum class Format {
 // KVTML, anything else (.lofw, no extension) the program's own format.
 Format formatForFileName(std::string_view name);
 
+// The format "Сохранить как" writes: that of a known extension typed into the
+// name (.lofw included), else that of the filter chosen in the dialog (one of
+// the editor's filter texts; any other means the program's own format).
+Format formatForSaveAs(std::string_view name, std::string_view chosenFilter);
+
 // Why a source line or entry did not become a row.
 enum class Skip {
     EmptyLine,     // a table line with no text in any cell

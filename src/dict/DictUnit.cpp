@@ -58,25 +58,6 @@ QString joinFilters(std::initializer_list<std::string_view> filters) {
     return list.join(QStringLiteral(";;"));
 }
 
-// The format a file is read in: by its extension.
-interchange::Format formatToRead(const QString& fileName) {
-    return interchange::formatForFileName(toBytes(fileName));
-}
-
-// The format Save As writes: that of a known extension typed into the name
-// (.lofw included), else that of the filter chosen in the dialog.
-interchange::Format formatToWrite(const QString& fileName, const QString& filter) {
-    const interchange::Format byName = formatToRead(fileName);
-    if (byName != interchange::Format::Dict ||
-        fileName.endsWith(QStringLiteral(".lofw"), Qt::CaseInsensitive))
-        return byName;
-    if (filter == fromBytes(text::EditorTableFilter))
-        return interchange::Format::Table;
-    if (filter == fromBytes(text::EditorKvtmlFilter))
-        return interchange::Format::Kvtml;
-    return interchange::Format::Dict;
-}
-
 // The status bar's one simple text. Where it is too long, the file name in it
 // is shortened in the middle, never the words around it, so that the whole
 // message ("не сохранен: ...") stays in view. Where the words around the name
@@ -340,7 +321,7 @@ void TDict::OpenItemClick() {
         return;
     // The dialog keeps the filter it was left with.
     OpenDialog.request.selectedFilter = filter;
-    if (const interchange::Format format = formatToRead(fileName);
+    if (const interchange::Format format = interchange::formatForFileName(toBytes(fileName));
         format != interchange::Format::Dict) {
         ImportFile(fileName, format);
         return;
@@ -389,7 +370,8 @@ void TDict::SaveAsItemClick() {
         return;
     SaveDialog.fileName = fileName;
     SaveDialog.request.selectedFilter = filter;
-    if (const interchange::Format format = formatToWrite(fileName, filter);
+    if (const interchange::Format format =
+            interchange::formatForSaveAs(toBytes(fileName), toBytes(filter));
         format != interchange::Format::Dict) {
         ExportFile(fileName, format);
         return;

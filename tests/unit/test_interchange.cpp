@@ -4,6 +4,7 @@
 #include "core/DictFormat.h"
 #include "core/Interchange.h"
 #include "core/KvtmlFormat.h"
+#include "core/Messages.h"
 #include "core/TableFormat.h"
 #include "core/TextEncoding.h"
 
@@ -424,6 +425,24 @@ TEST(Interchange, FormatFollowsTheExtension) {
         EXPECT_EQ(formatForFileName(c.name), c.format) << c.name;
         EXPECT_EQ(separatorForFileName(c.name), c.separator) << c.name;
     }
+}
+
+TEST(Interchange, SaveAsTakesATypedExtensionElseTheChosenFilter) {
+    struct Case {
+        const char* name;
+        std::string_view filter;
+        Format format;
+    };
+    const Case cases[] = {
+        {"words", velix::text::EditorTableFilter, Format::Table},
+        {"words", velix::text::EditorKvtmlFilter, Format::Kvtml},
+        {"words", velix::text::EditorFileFilter, Format::Dict},
+        {"words.csv", velix::text::EditorKvtmlFilter, Format::Table},
+        {"words.LOFW", velix::text::EditorTableFilter, Format::Dict},
+        {"words.txt.bak", velix::text::EditorKvtmlFilter, Format::Kvtml},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatForSaveAs(c.name, c.filter), c.format) << c.name << " " << c.filter;
 }
 
 TEST(TextEncoding, ValidUtf8AndWindows1251) {
