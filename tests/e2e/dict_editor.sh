@@ -52,14 +52,10 @@ e2e_screenshot "$work/save-dialog.png"
 xdotool key Return
 e2e_wait_no_window 'Сохранить словарь' 10
 
-for i in $(seq 50); do [ -s "$work/saved.lofw" ] && break; sleep 0.1; done
-[ -s "$work/saved.lofw" ] || { ls -la "$work"; e2e_fail "no saved.lofw in the test folder"; }
+e2e_expect_dict "$work/saved.lofw" $'Velix higher 1.6\n\n$\napple#яблоко\n' \
+  "the saved dictionary is not as typed"
 sleep 0.3
 e2e_screenshot "$work/editor-saved.png"
-expected=$'Velix higher 1.6\n\n$\napple#яблоко\n'
-actual=$(e2e_read_dict "$work/saved.lofw"; printf x)
-[ "$actual" = "${expected}x" ] ||
-  { e2e_read_dict "$work/saved.lofw" | od -c | head; e2e_fail "the saved dictionary is not as typed"; }
 # Every line ends in LF CR, the last one included.
 [ "$(tail -c 2 "$work/saved.lofw" | od -An -tx1 | tr -d ' \n')" = "6467" ] ||
   e2e_fail "the file does not end in an encoded LF CR"

@@ -49,14 +49,11 @@ xdotool windowfocus --sync "$save" 2>/dev/null || true
 xdotool key Return
 e2e_wait_no_window 'Сохранить словарь' 10
 
-for i in $(seq 50); do [ -s "$work/words.lofw" ] && break; sleep 0.1; done
-[ -s "$work/words.lofw" ] || { ls -la "$work"; e2e_fail "no words.lofw beside the CSV"; }
+e2e_expect_dict "$work/words.lofw" \
+  $'Velix higher 1.6\n\n$\nword#translation\napple, green#яблоко\nsay "hi"#сказать "привет"\ntwo lines#две строки\n' \
+  "the saved dictionary does not hold the CSV's rows"
 sleep 0.3
 e2e_screenshot "$work/editor-saved.png"
-expected=$'Velix higher 1.6\n\n$\nword#translation\napple, green#яблоко\nsay "hi"#сказать "привет"\ntwo lines#две строки\n'
-actual=$(e2e_read_dict "$work/words.lofw"; printf x)
-[ "$actual" = "${expected}x" ] ||
-  { e2e_read_dict "$work/words.lofw"; e2e_fail "the saved dictionary does not hold the CSV's rows"; }
 [ "$(md5sum <"$work/words.csv")" = "$csv_sum" ] || e2e_fail "the CSV was changed"
 
 xdotool windowfocus --sync "$editor" 2>/dev/null || true

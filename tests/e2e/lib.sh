@@ -14,6 +14,9 @@
 #                            (E2E_NO_TRAY=1: no tray host; e2e_start_tray later)
 #   e2e_write_dict FILE WORD#TRANSLATION...   writes a .lofw dictionary
 #   e2e_read_dict FILE       prints the decoded lines of a .lofw file
+#   e2e_expect_dict FILE EXPECTED WHAT   waits up to 5 s for FILE to be
+#                            written, then fails with WHAT unless it decodes
+#                            to EXPECTED
 #   e2e_install_velix BIN WORKDIR   copies the binary into WORKDIR
 #   e2e_start_velix WORKDIR  starts WORKDIR/Velix there (cwd = WORKDIR);
 #                            sets VELIX_PID; output in WORKDIR/velix.log
@@ -120,6 +123,14 @@ e2e_write_dict() {
 
 e2e_read_dict() {
   perl -0777 -pe 's/(.)/chr((ord($1)-0x5A)%256)/gse' <"$1" | tr -d '\r'
+}
+
+e2e_expect_dict() {
+  local file=$1 expected=$2 what=$3 i actual
+  for i in $(seq 50); do [ -s "$file" ] && break; sleep 0.1; done
+  [ -s "$file" ] || { ls -la "$(dirname "$file")" >&2; e2e_fail "no $(basename "$file") was written"; }
+  actual=$(e2e_read_dict "$file"; printf x)
+  [ "$actual" = "${expected}x" ] || { e2e_read_dict "$file" | od -c | head >&2; e2e_fail "$what"; }
 }
 
 e2e_keymap() {
