@@ -142,6 +142,15 @@ class DictEditorTest : public ::testing::Test {
         return file;
     }
 
+    // Writes a dictionary of `count` numbered rows as current.lofw and opens
+    // it through "Открыть", so that it is the current file.
+    QString openCurrent(int count) {
+        const QString current = writeDictFile("current.lofw", numberedRows(count));
+        answer(current);
+        form().OpenItemClick();
+        return current;
+    }
+
     // Confirms the next file dialog with this name ("" cancels it).
     static void answer(const QString& fileName) { platform::queueFileDialogAnswer(fileName); }
     static std::size_t dialogsAsked() { return platform::fileDialogRequests().size(); }
@@ -508,9 +517,7 @@ TEST_F(DictEditorTest, RejectedOpenKeepsTheGridAndTheCurrentFileAndSaysSo) {
         SCOPED_TRACE(c.name);
         create();
         messages.clear();
-        const QString current = writeDictFile("current.lofw", numberedRows(2));
-        answer(current);
-        form().OpenItemClick();
+        const QString current = openCurrent(2);
         model()->setCell(0, 0, "edited");
         const std::vector<DictRow> grid = rows();
 
@@ -537,9 +544,7 @@ TEST_F(DictEditorTest, RejectedOpenKeepsTheGridAndTheCurrentFileAndSaysSo) {
 TEST_F(DictEditorTest, AFileBeyondTheSizeLimitIsRefusedBeforeItIsRead) {
     create();
     messages.clear();
-    const QString current = writeDictFile("current.lofw", numberedRows(2));
-    answer(current);
-    form().OpenItemClick();
+    const QString current = openCurrent(2);
     const std::vector<DictRow> grid = rows();
 
     // A valid dictionary made sparse beyond the limit: its size costs nothing
@@ -656,9 +661,7 @@ TEST_F(DictEditorTest, FailedSaveSaysSoAndLeavesTheOldFileWhole) {
 
 TEST_F(DictEditorTest, SaveToACurrentFileThatBecameReadOnlySaysSoAndKeepsIt) {
     create();
-    const QString file = writeDictFile("current.lofw", numberedRows(3));
-    answer(file);
-    form().OpenItemClick();
+    const QString file = openCurrent(3);
     ASSERT_EQ(form().currentFileName(), file);
     const std::string before = fileBytes(file);
     // The atomic writer refuses a target without a write bit, root included.
@@ -725,9 +728,7 @@ TEST_F(DictEditorTest, OpenImportsOtherFormatsIntoTheGridAndNoFileIsCurrent) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         create();
-        const QString current = writeDictFile("current.lofw", numberedRows(2));
-        answer(current);
-        form().OpenItemClick();
+        const QString current = openCurrent(2);
         ASSERT_EQ(form().currentFileName(), current);
 
         const QString file = fixture(c.file);
@@ -767,9 +768,7 @@ TEST_F(DictEditorTest, DamagedOrEmptyImportKeepsTheGridAndTheCurrentFileAndSaysW
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         create();
-        const QString current = writeDictFile("current.lofw", numberedRows(2));
-        answer(current);
-        form().OpenItemClick();
+        const QString current = openCurrent(2);
         model()->setCell(0, 0, "edited");
         const std::vector<DictRow> grid = rows();
 
@@ -840,9 +839,7 @@ TEST_F(DictEditorTest, SaveAsWritesTheFormatOfTheNameOrTheChosenFilter) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::string(c.filter));
         create();
-        const QString current = writeDictFile("current.lofw", numberedRows(2));
-        answer(current);
-        form().OpenItemClick();
+        const QString current = openCurrent(2);
         setRows(grid);
 
         const QString target = path(c.name);
