@@ -34,6 +34,13 @@ Format formatForFileName(std::string_view name);
 // the editor's filter texts; any other means the program's own format).
 Format formatForSaveAs(std::string_view name, std::string_view chosenFilter);
 
+// The longest cell the editor takes, in characters (UTF-8 code points, a
+// stray byte counting as one): a word or a translation is a few words, and a
+// longer cell (a runaway quote, a whole text pasted into one field) would only
+// freeze the grid's text layout. Imports cut longer cells there and count
+// them; the editor opens no cell editor on a longer cell.
+inline constexpr std::size_t CellMaxChars = 1000;
+
 // Why a source line or entry did not become a row.
 enum class Skip {
     EmptyLine,     // a table line with no text in any cell
