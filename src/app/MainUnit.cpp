@@ -240,7 +240,7 @@ void TEn::runDialogCommand(QAction* item, const std::function<void()>& runDialog
 }
 
 void TEn::HelpMenuClick() {
-    platform::openUrl(webSiteUrl(helpPagePath(ProgramBuild)));
+    openHelpPage();
 }
 
 void requestProgramExit() {

@@ -1,6 +1,7 @@
 #include "platform/WebSite.h"
 
 #include "core/Version.h"
+#include "platform/Dialogs.h"
 
 namespace velix {
 
@@ -25,6 +26,10 @@ std::string webSiteUrl(const std::string& path) {
 
 std::string helpPagePath(int build) {
     return "/velix" + std::to_string(build).substr(0, 2) + "help.html";
+}
+
+void openHelpPage() {
+    platform::openUrl(webSiteUrl(helpPagePath(ProgramBuild)));
 }
 
 } // namespace velix

@@ -14,4 +14,8 @@ std::string webSiteUrl(const std::string& path);
 // "/velix" + the first two digits of the build number + "help.html".
 std::string helpPagePath(int build);
 
+// Opens the program's help page in the web browser: what the tray's "Онлайн
+// помощь" and the editor's "Помощь" both open.
+void openHelpPage();
+
 } // namespace velix
