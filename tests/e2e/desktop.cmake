@@ -13,3 +13,5 @@ velix_e2e_test(status_notifier status_notifier.sh)
 
 # What "scripts/run --virtual" starts, and its clean-up on every signal.
 velix_e2e_test(run_virtual run_virtual.sh)
+velix_e2e_sleeps(word_window_bare word_window_no_output word_window_openbox word_window_weston
+                 run_virtual)

@@ -1,1 +1,2 @@
 velix_e2e_test(options_dialog options_dialog.sh)
+velix_e2e_sleeps(options_dialog)

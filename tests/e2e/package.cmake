@@ -15,3 +15,4 @@ add_test(NAME e2e.deb_installed
 set_tests_properties(e2e.command_line PROPERTIES ENVIRONMENT "${velix_e2e_environment}")
 set_tests_properties(e2e.deb_installed PROPERTIES TIMEOUT 400 LABELS e2e
                      ENVIRONMENT "${velix_e2e_environment}")
+velix_e2e_sleeps(deb_installed)
