@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace velix::app {
@@ -31,13 +32,31 @@ bool hasDisplay() {
     return false;
 }
 
-// Qt aborts with a core dump when it cannot reach the display it is told to
-// use: say why in one line instead.
+// Qt aborts with a core dump when it cannot reach any display it would try:
+// say why in one line instead. Qt takes the first platform of its order that
+// works; the reason given is that of the first one, the display the session
+// names.
 Status reachDisplay() {
     if (!hasDisplay())
         return Failure{std::string(
             "Velix: нет графического дисплея (не заданы ни DISPLAY, ни WAYLAND_DISPLAY).")};
-    return platform::reachXDisplay();
+    std::optional<std::string> firstFailure;
+    for (const std::string& name :
+         platform::qtPlatformOrder(std::getenv("QT_QPA_PLATFORM"), std::getenv("WAYLAND_DISPLAY"),
+                                   std::getenv("XDG_SESSION_TYPE"))) {
+        Status reached;
+        if (name.starts_with("xcb"))
+            reached = platform::reachXDisplay();
+        else if (name.starts_with("wayland"))
+            reached = platform::reachWaylandDisplay();
+        if (reached)
+            return {};
+        if (!firstFailure)
+            firstFailure = reached.error();
+    }
+    if (firstFailure)
+        return Failure{*firstFailure};
+    return {};
 }
 
 // SIGTERM, SIGINT, SIGHUP and the end of the session end the program as

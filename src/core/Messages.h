@@ -251,6 +251,19 @@ inline constexpr std::string_view FileTypeDrive = "Диск";
 inline constexpr std::string_view FileTypeShortcut = "Ярлык";
 inline constexpr std::string_view FileTypeUnknown = "Неизвестно";
 
+// No Wayland compositor behind WAYLAND_DISPLAY at start, printed as one line.
+inline constexpr std::string_view WaylandGoneReason = "композитор недоступен";
+inline constexpr std::string_view WaylandNoRuntimeDirReason =
+    "переменная XDG_RUNTIME_DIR не задана";
+inline std::string waylandUnreachable(std::string_view display, std::string_view reason) {
+    std::string text = "Velix: нет связи с Wayland-дисплеем \"";
+    text += display;
+    text += "\": ";
+    text += reason;
+    text += '.';
+    return text;
+}
+
 // A failure that no handler foresaw.
 inline constexpr std::string_view UnknownErrorReason = "неизвестная ошибка";
 
