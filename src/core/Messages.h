@@ -44,6 +44,16 @@ inline constexpr std::string_view TrayUnavailable =
     "Программа продолжит работу, а её значок появится, как только область уведомлений станет "
     "доступна.";
 
+// A second start with the same settings hands its command line to the
+// running program and ends. With no file to open, the running program says
+// where it is, in a balloon of its icon.
+inline constexpr std::string_view AlreadyRunningTitle = "Velix уже запущен";
+inline constexpr std::string_view AlreadyRunningText =
+    "Значок программы находится в области уведомлений, меню открывается правой кнопкой мыши.";
+// The running program holds its lock but takes no command line.
+inline constexpr std::string_view InstanceNotAnswering =
+    "Velix: программа с этими настройками уже запущена, но не отвечает.";
+
 // Dictionary files.
 inline constexpr std::string_view DictOpenError =
     "Velix " VELIX_VERSION " - Ошибка открытия словаря.";
