@@ -260,6 +260,9 @@ inline constexpr std::string_view FileTypeFolder = "Папка";
 inline constexpr std::string_view FileTypeDrive = "Диск";
 inline constexpr std::string_view FileTypeShortcut = "Ярлык";
 inline constexpr std::string_view FileTypeUnknown = "Неизвестно";
+// The type of a .lofw file, as the MIME type installed with the program names
+// it (data/velix.mime.xml).
+inline constexpr std::string_view FileTypeDictionary = "Словарь Velix";
 
 // No Wayland compositor behind WAYLAND_DISPLAY at start, printed as one line.
 inline constexpr std::string_view WaylandGoneReason = "композитор недоступен";

@@ -12,7 +12,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 velix=$1 work=$2 cpack_config=$3 version=${VELIX_EXPECTED_VERSION:?the version the binary was built as}
-e2e_require cpack dpkg dpkg-deb setpriv
+e2e_require cpack dpkg dpkg-deb setpriv gio update-mime-database update-desktop-database
 rm -rf "$work"; mkdir -p "$work"
 scratch=$(mktemp -d)
 chmod 755 "$scratch"
@@ -31,7 +31,7 @@ bin="$scratch/root/usr/bin/velix"
 for f in usr/share/velix/main.lofw usr/share/applications/velix.desktop usr/share/man/man1/velix.1.gz \
          usr/share/icons/hicolor/scalable/apps/velix.svg usr/share/icons/hicolor/48x48/apps/velix.png \
          usr/share/metainfo/invalid.velix.Velix.metainfo.xml usr/share/doc/velix/copyright \
-         usr/share/doc/velix/changelog.gz; do
+         usr/share/doc/velix/changelog.gz usr/share/mime/packages/velix.xml; do
   [ -f "$scratch/root/$f" ] || { rm -rf "$scratch"; echo "FAIL: the package has no $f" >&2; exit 1; }
 done
 # The package, the manual page, the changelog and the metainfo's release carry
@@ -42,6 +42,25 @@ grep -qx " Version: $version" "$work/package-info.txt" &&
   zcat "$scratch/root/usr/share/doc/velix/changelog.gz" | head -n 1 | grep -qx "velix ($version) unstable; urgency=medium" &&
   grep -qF "<release version=\"$version\"" "$scratch/root/usr/share/metainfo/invalid.velix.Velix.metainfo.xml" ||
   { rm -rf "$scratch"; echo "FAIL: the package does not carry version $version throughout" >&2; exit 1; }
+
+# Dictionaries open from the file manager: what the dpkg triggers of
+# shared-mime-info and desktop-file-utils build from the package's files,
+# read through GIO as file managers read it.
+update-mime-database "$scratch/root/usr/share/mime" >/dev/null 2>&1
+update-desktop-database "$scratch/root/usr/share/applications"
+e2e_write_dict "$scratch/words.lofw" "one#один"
+gio_env=(env -i LANG=C.UTF-8 HOME="$scratch" XDG_DATA_HOME="$scratch/nothing" XDG_CONFIG_HOME="$scratch/nothing"
+         XDG_DATA_DIRS="$scratch/root/usr/share:/usr/share" PATH="$scratch/root/usr/bin:/usr/bin:/bin")
+type=$("${gio_env[@]}" gio info -a standard::content-type "$scratch/words.lofw")
+mime=$("${gio_env[@]}" gio mime application/x-velix-dictionary)
+echo "$type" | grep 'standard::'; echo "$mime" | head -n 1
+grep -q 'content-type: application/x-velix-dictionary$' <<<"$type" &&
+  grep -q '^Default application for .application/x-velix-dictionary.: velix.desktop$' <<<"$mime" ||
+  { rm -rf "$scratch"; echo "FAIL: a .lofw file is not a Velix dictionary that velix opens" >&2; exit 1; }
+grep -q '^Exec=velix %f$' "$scratch/root/usr/share/applications/velix.desktop" &&
+  grep -qx ' *<comment>Velix dictionary</comment>' "$scratch/root/usr/share/mime/packages/velix.xml" &&
+  grep -qx ' *<comment xml:lang="ru">Словарь Velix</comment>' "$scratch/root/usr/share/mime/packages/velix.xml" ||
+  { rm -rf "$scratch"; echo "FAIL: the menu entry takes no file, or the type has no Russian name" >&2; exit 1; }
 
 e2e_setup "$work"
 trap cleanup EXIT
