@@ -54,6 +54,12 @@ inline constexpr std::string_view AlreadyRunningText =
 inline constexpr std::string_view InstanceNotAnswering =
     "Velix: программа с этими настройками уже запущена, но не отвечает.";
 
+// "Онлайн помощь" in a build with no web site, when the help page installed
+// with the program is not there.
+inline constexpr std::string_view HelpPageMissing =
+    "Velix " VELIX_VERSION " - Страница справки не найдена: рядом с программой нет файла "
+    "share/velix/help/index.html.";
+
 // Dictionary files.
 inline constexpr std::string_view DictOpenError =
     "Velix " VELIX_VERSION " - Ошибка открытия словаря.";

@@ -31,7 +31,8 @@ bin="$scratch/root/usr/bin/velix"
 for f in usr/share/velix/main.lofw usr/share/applications/velix.desktop usr/share/man/man1/velix.1.gz \
          usr/share/icons/hicolor/scalable/apps/velix.svg usr/share/icons/hicolor/48x48/apps/velix.png \
          usr/share/metainfo/invalid.velix.Velix.metainfo.xml usr/share/doc/velix/copyright \
-         usr/share/doc/velix/changelog.gz usr/share/mime/packages/velix.xml; do
+         usr/share/doc/velix/changelog.gz usr/share/mime/packages/velix.xml \
+         usr/share/velix/help/index.html usr/share/velix/help/screenshot.png; do
   [ -f "$scratch/root/$f" ] || { rm -rf "$scratch"; echo "FAIL: the package has no $f" >&2; exit 1; }
 done
 # The package, the manual page, the changelog and the metainfo's release carry
@@ -86,10 +87,15 @@ as_user() {
 start_installed() {
   (cd "$home" && exec setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups -- \
     env -i HOME="$home" XDG_CONFIG_HOME="$config" XDG_DATA_HOME="$data" \
-    XDG_RUNTIME_DIR="$home/runtime" DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb LANG=C.UTF-8 PATH=/usr/bin:/bin \
+    XDG_RUNTIME_DIR="$home/runtime" DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb LANG=C.UTF-8 PATH="$home/bin:/usr/bin:/bin" \
     "$bin" >>"$work/velix.log" 2>&1) &
   VELIX_PID=$!
 }
+# Debian's minimal install has no xdg-open: a stub records the address.
+mkdir -p "$home/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$1" >>"%s/opened-urls"\n' "$home" >"$home/bin/xdg-open"
+chmod 755 "$home/bin/xdg-open"
+chown -R "$user:" "$home/bin"
 as_user test ! -w "$scratch/root/usr/bin" || e2e_fail "the user can write the program's folder"
 [ "$(as_user "$bin" --version)" = "Velix $version" ] || e2e_fail "--version of the installed binary"
 
@@ -169,6 +175,14 @@ grep -q $'^\\[General\\]\r$' "$config/velix/velix.ini" && grep -q $'^Dic=main.lo
 [ "$(stat -c %i "$config/velix/velix.ini")" != "$inode_before" ] || e2e_fail "the dialog's save did not replace the XDG settings file"
 grep -q $'^Interval=1\r$' "$config/velix/velix.ini" || { cat -A "$config/velix/velix.ini"; e2e_fail "the dialog did not save what it read"; }
 [ "$(stat -c %U "$config/velix/velix.ini")" = "$user" ] || e2e_fail "the settings file is not the user's"
+# "Онлайн помощь" in a build that names no web site: the page installed with
+# the package.
+if [ "${VELIX_EXPECTED_WEB_HOST%.invalid}" != "$VELIX_EXPECTED_WEB_HOST" ]; then
+  e2e_menu_pick 3
+  for i in $(seq 50); do [ -s "$home/opened-urls" ] && break; sleep 0.1; done
+  grep -qxF "file://$scratch/root/usr/share/velix/help/index.html" "$home/opened-urls" ||
+    { cat "$home/opened-urls" 2>/dev/null; e2e_fail "the installed help page was not opened"; }
+fi
 e2e_menu_pick 5
 e2e_wait_exit 15
 [ "$VELIX_RC" -eq 0 ] || e2e_fail "exit code $VELIX_RC"
