@@ -13,3 +13,5 @@ velix_e2e_test(status_notifier status_notifier.sh)
 
 # What "scripts/run --virtual" starts, and its clean-up on every signal.
 velix_e2e_test(run_virtual run_virtual.sh)
+# What "scripts/run" starts on a display.
+velix_e2e_test(scripts_run scripts_run.sh)
