@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
 # The Debian package as a user gets it: built with cpack, unpacked into a
 # throw-away root with dpkg -x, and its velix started there by an unprivileged
-# user with a home and XDG folders of its own. The program's folder is not
-# writable, so it runs in installed mode. The first start has no settings
+# user with a home and XDG folders of its own. The package names its
+# maintainer, has a machine-readable copyright file and a metainfo without a
+# validator's remark, and makes .lofw files a type that file managers open
+# with velix. The program's folder is not writable, so it runs in installed
+# mode. The first start has no settings
 # file: it comes without any message box, with the tray icon, the settings
 # file created in the XDG config folder with the defaults and the starter
 # dictionary copied into the data folder. A later start with a short period
 # shows the starter dictionary's first word, the place reached is stored in
 # the XDG settings file, and a save from the settings dialog lands there too,
-# never beside the binary.
+# never beside the binary; "Онлайн помощь" of a build without a web site opens
+# the help page of the package.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 velix=$1 work=$2 cpack_config=$3 version=${VELIX_EXPECTED_VERSION:?the version the binary was built as}
-e2e_require cpack dpkg dpkg-deb setpriv gio update-mime-database update-desktop-database
+e2e_require cpack dpkg dpkg-deb setpriv gio update-mime-database update-desktop-database appstreamcli \
+  /usr/bin/python3
 rm -rf "$work"; mkdir -p "$work"
 scratch=$(mktemp -d)
 chmod 755 "$scratch"
@@ -30,18 +35,44 @@ dpkg -x "$deb" "$scratch/root"
 bin="$scratch/root/usr/bin/velix"
 for f in usr/share/velix/main.lofw usr/share/applications/velix.desktop usr/share/man/man1/velix.1.gz \
          usr/share/icons/hicolor/scalable/apps/velix.svg usr/share/icons/hicolor/48x48/apps/velix.png \
-         usr/share/metainfo/invalid.velix.Velix.metainfo.xml usr/share/doc/velix/copyright \
+         usr/share/doc/velix/copyright \
          usr/share/doc/velix/changelog.gz usr/share/mime/packages/velix.xml \
          usr/share/velix/help/index.html usr/share/velix/help/screenshot.png; do
   [ -f "$scratch/root/$f" ] || { rm -rf "$scratch"; echo "FAIL: the package has no $f" >&2; exit 1; }
 done
+# One metainfo, which appstreamcli accepts without a remark.
+metainfo=$(ls "$scratch/root/usr/share/metainfo/"*.metainfo.xml)
+[ "$(wc -l <<<"$metainfo")" -eq 1 ] || { rm -rf "$scratch"; echo "FAIL: metainfo files: $metainfo" >&2; exit 1; }
+remarks=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1 | grep '^[EWIP]: ' || true)
+[ -z "$remarks" ] || { echo "$remarks"; rm -rf "$scratch"; echo "FAIL: the metainfo has remarks" >&2; exit 1; }
+# The maintainer named at configure time, in the package and its changelog;
+# the copyright file in Debian's machine-readable form, read by the parser
+# Debian's tools use.
+maintainer=$(sed -n 's/^ Maintainer: //p' "$work/package-info.txt")
+[ -n "$maintainer" ] &&
+  zcat "$scratch/root/usr/share/doc/velix/changelog.gz" | grep -qF " -- $maintainer  " ||
+  { rm -rf "$scratch"; echo "FAIL: the changelog is not signed by the maintainer '$maintainer'" >&2; exit 1; }
+/usr/bin/python3 - "$scratch/root/usr/share/doc/velix/copyright" "$maintainer" <<'PY' ||
+import sys
+from debian.copyright import Copyright
+with open(sys.argv[1], encoding="utf-8") as f:
+    c = Copyright(f, strict=True)
+assert c.header.upstream_name == "Velix", c.header.upstream_name
+assert list(c.header.upstream_contact) == [sys.argv[2]], c.header.upstream_contact
+files = c.find_files_paragraph("usr/bin/velix")
+assert files is not None and files.license.synopsis == "Expat", files
+body = [p for p in c.all_license_paragraphs() if p.license.synopsis == "Expat"][0].license.text
+assert "Permission is hereby granted" in body and "\n\n" in body, body
+PY
+  { rm -rf "$scratch"; echo "FAIL: the copyright file is not in Debian's machine-readable form" >&2; exit 1; }
+
 # The package, the manual page, the changelog and the metainfo's release carry
 # the program's version; the manual page says it is UTF-8.
 grep -qx " Version: $version" "$work/package-info.txt" &&
   zcat "$scratch/root/usr/share/man/man1/velix.1.gz" | head -n 1 | grep -qF 'coding: UTF-8' &&
   zcat "$scratch/root/usr/share/man/man1/velix.1.gz" | grep -m 1 '^\.TH' | grep -qF "\"Velix $version\"" &&
   zcat "$scratch/root/usr/share/doc/velix/changelog.gz" | head -n 1 | grep -qx "velix ($version) unstable; urgency=medium" &&
-  grep -qF "<release version=\"$version\"" "$scratch/root/usr/share/metainfo/invalid.velix.Velix.metainfo.xml" ||
+  grep -qF "<release version=\"$version\"" "$scratch/root/usr/share/metainfo/"*.metainfo.xml ||
   { rm -rf "$scratch"; echo "FAIL: the package does not carry version $version throughout" >&2; exit 1; }
 
 # Dictionaries open from the file manager: what the dpkg triggers of
