@@ -30,7 +30,7 @@ namespace {
 constexpr std::string_view RequestHeader = "velix-open 1\n";
 constexpr char TakenAnswer = 'y';
 // A request names at most a few paths; anything longer is not one.
-constexpr std::size_t MaxRequestBytes = 64 * 1024;
+constexpr std::size_t MaxRequestBytes = std::size_t{64} * 1024;
 constexpr int ListenBacklog = 16;
 // How long a start tries to reach the program that holds the lock: it may
 // have only just taken it, or be ending and about to let go of it.

@@ -663,10 +663,12 @@ TEST_F(AboutBoxTest, ABuildWithoutTheMakersSiteShowsNoAddress) {
     box->show();
     QLabel* link = TAboutBoxTestAccess{*box}.UrlLabel();
     EXPECT_FALSE(link->isVisible());
-    for (const QLabel* label : box->findChildren<QLabel*>())
-        if (label->isVisible())
+    for (const QLabel* label : box->findChildren<QLabel*>()) {
+        if (label->isVisible()) {
             EXPECT_FALSE(label->text().contains(QStringLiteral("invalid")))
                 << label->text().toStdString();
+        }
+    }
     EXPECT_TRUE(messages_.empty());
     EXPECT_TRUE(balloons_.empty());
     box->hide();
