@@ -131,7 +131,12 @@ void TAboutBox::applyDesign() {
     setCaption(VersionLabel, VersionLabel->text()); // the design text until FormCreate
     setCaption(InfoLabel, fromBytes(text::AboutInfoCaption));
     setCaption(CopyLabel, fromBytes(text::AboutCopyright));
-    setCaption(UrlLabel, fromBytes(WebSiteHost()));
+    // A build that was not given the maker's site has no address to show,
+    // nor a home page to open.
+    if (isRealWebSiteHost(WebSiteHost()))
+        setCaption(UrlLabel, fromBytes(WebSiteHost()));
+    else
+        UrlLabel->hide();
     OkButton->setText(fromBytes(text::AboutOkButton));
 }
 

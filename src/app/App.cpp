@@ -4,19 +4,27 @@
 #include "core/Messages.h"
 #include "core/Version.h"
 #include "desktop/CommandLine.h"
+#include "desktop/SingleInstance.h"
 #include "desktop/StorageMode.h"
 #include "platform/Dialogs.h"
 #include "platform/Termination.h"
 #include "platform/WindowSystem.h"
 
 #include <QApplication>
+#include <QByteArray>
+#include <QFile>
+#include <QStringList>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace velix::app {
 
@@ -31,13 +39,31 @@ bool hasDisplay() {
     return false;
 }
 
-// Qt aborts with a core dump when it cannot reach the display it is told to
-// use: say why in one line instead.
+// Qt aborts with a core dump when it cannot reach any display it would try:
+// say why in one line instead. Qt takes the first platform of its order that
+// works; the reason given is that of the first one, the display the session
+// names.
 Status reachDisplay() {
     if (!hasDisplay())
         return Failure{std::string(
             "Velix: нет графического дисплея (не заданы ни DISPLAY, ни WAYLAND_DISPLAY).")};
-    return platform::reachXDisplay();
+    std::optional<std::string> firstFailure;
+    for (const std::string& name :
+         platform::qtPlatformOrder(std::getenv("QT_QPA_PLATFORM"), std::getenv("WAYLAND_DISPLAY"),
+                                   std::getenv("XDG_SESSION_TYPE"))) {
+        Status reached;
+        if (name.starts_with("xcb"))
+            reached = platform::reachXDisplay();
+        else if (name.starts_with("wayland"))
+            reached = platform::reachWaylandDisplay();
+        if (reached)
+            return {};
+        if (!firstFailure)
+            firstFailure = reached.error();
+    }
+    if (firstFailure)
+        return Failure{*firstFailure};
+    return {};
 }
 
 // SIGTERM, SIGINT, SIGHUP and the end of the session end the program as
@@ -47,12 +73,44 @@ void installTerminationHandling() {
     platform::onTerminationRequest([] { requestProgramExit(); });
 }
 
+// File names as the widgets take them.
+QStringList fileNames(const std::vector<std::string>& files) {
+    QStringList names;
+    for (const std::string& file : files)
+        names.append(QFile::decodeName(QByteArray::fromStdString(file)));
+    return names;
+}
+
+// Hands files from a command line to the word window, out of the handler
+// that brought them: the editor they open runs a loop of its own.
+void openLater(const QStringList& files) {
+    QTimer::singleShot(0, En, [files] {
+        if (En != nullptr && !exitRequested())
+            En->openFilesFromCommandLine(files);
+    });
+}
+
 } // namespace
 
 int run(int argc, char** argv) {
     settings::ignoreRelativeXdgFolders();
-    if (const auto exitCode = handleCommandLine(argc, argv, std::cout, std::cerr))
-        return *exitCode;
+    const CommandLineOutcome commandLine = handleCommandLine(argc, argv, std::cout, std::cerr);
+    if (commandLine.exitCode)
+        return *commandLine.exitCode;
+    // One program per settings file: a later start hands its command line to
+    // the one running and ends, before it needs a display of its own. The
+    // lock is let go of at the very end, once the place reached is stored.
+    std::unique_ptr<InstanceServer> instance;
+    if (const auto layout = settings::storageLayout()) {
+        auto claimed = claimInstance(layout->settingsPath, commandLine.files);
+        if (!claimed) {
+            std::fprintf(stderr, "%s\n", claimed.error().c_str());
+            return 1;
+        }
+        if (claimed->handedOver)
+            return 0;
+        instance = std::move(claimed->server);
+    }
     // The platform is chosen first, so that the display probe tries the one
     // Qt will use.
     const bool choseX11 = platform::chooseX11OnWayland();
@@ -72,6 +130,18 @@ int run(int argc, char** argv) {
 
     installTerminationHandling();
 
+    // Command lines that come before the word window exists wait for it.
+    std::vector<QStringList> waiting;
+    if (!commandLine.files.empty())
+        waiting.push_back(fileNames(commandLine.files));
+    if (instance)
+        instance->listen([&waiting](std::vector<std::string> files) {
+            if (En == nullptr)
+                waiting.push_back(fileNames(files));
+            else
+                openLater(fileNames(files));
+        });
+
     // Settings and working files: beside the executable, or in the user's
     // XDG folders when the program is installed.
     if (const auto entered = settings::enterStorage(); !entered)
@@ -89,9 +159,15 @@ int run(int argc, char** argv) {
     if (!exitRequested() && !QSystemTrayIcon::isSystemTrayAvailable())
         platform::showMessage(nullptr, text::TrayUnavailable);
 
+    for (const QStringList& files : waiting)
+        openLater(files);
+
     // An end requested during a start-up message box has left that box's
     // loop; the main loop would start afresh and never end.
     const int code = exitRequested() ? 0 : QApplication::exec();
+    // A start from now on waits until this program has ended.
+    if (instance)
+        instance->stop();
     // Destroying the word window stores the place reached in the dictionary.
     En = nullptr;
     wordWindow.reset();

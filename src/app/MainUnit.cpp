@@ -4,6 +4,7 @@
 #include "core/Messages.h"
 #include "core/SettingsFile.h"
 #include "core/Version.h"
+#include "dict/DictUnit.h"
 #include "platform/Colour.h"
 #include "platform/Dialogs.h"
 #include "platform/Icon.h"
@@ -39,6 +40,8 @@ dict::WordListState wordList;
 std::int32_t currentWordIndex = 0;
 std::int32_t showPosition = 0;
 bool exiting = false;
+
+constexpr int AlreadyRunningBalloonMs = 5000;
 
 } // namespace
 
@@ -237,6 +240,23 @@ void TEn::runDialogCommand(QAction* item, const std::function<void()>& runDialog
         platform::runGuarded(nullptr, [this] { LoadINIOptions(); });
     MainTimer->setEnabled(true);
     item->setEnabled(true);
+}
+
+void TEn::openFilesFromCommandLine(const QStringList& files) {
+    if (files.isEmpty()) {
+        platform::showTrayBalloon(TrayIcon, fromBytes(text::AlreadyRunningTitle),
+                                  fromBytes(text::AlreadyRunningText), AlreadyRunningBalloonMs);
+        return;
+    }
+    // An editor that is open keeps what it holds and comes to the front.
+    if (dict::Dict != nullptr) {
+        dict::Dict->raise();
+        dict::Dict->activateWindow();
+        return;
+    }
+    // The editor takes no file from its opener yet: it opens as "Мой словарь"
+    // opens it.
+    platform::runGuarded(nullptr, [this] { DicMenuClick(); });
 }
 
 void TEn::HelpMenuClick() {

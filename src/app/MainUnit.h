@@ -3,6 +3,7 @@
 // for one line at a time. It also owns the tray icon with the program's menu.
 #include "core/WordList.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <cstdint>
@@ -27,6 +28,12 @@ class TEn : public QWidget {
     explicit TEn(QWidget* parent = nullptr);
     // Runs FormDestroy.
     ~TEn() override;
+
+    // A command line that reached the program, its own or that of a later
+    // start with the same settings: the dictionary editor opens for the files
+    // named. No file at all (a later start without one) shows where the
+    // program is, in a balloon of the tray icon.
+    void openFilesFromCommandLine(const QStringList& files);
 
   private:
     // Tests reach the form's controls and handlers through this seam

@@ -44,6 +44,22 @@ inline constexpr std::string_view TrayUnavailable =
     "Программа продолжит работу, а её значок появится, как только область уведомлений станет "
     "доступна.";
 
+// A second start with the same settings hands its command line to the
+// running program and ends. With no file to open, the running program says
+// where it is, in a balloon of its icon.
+inline constexpr std::string_view AlreadyRunningTitle = "Velix уже запущен";
+inline constexpr std::string_view AlreadyRunningText =
+    "Значок программы находится в области уведомлений, меню открывается правой кнопкой мыши.";
+// The running program holds its lock but takes no command line.
+inline constexpr std::string_view InstanceNotAnswering =
+    "Velix: программа с этими настройками уже запущена, но не отвечает.";
+
+// "Онлайн помощь" in a build with no web site, when the help page installed
+// with the program is not there.
+inline constexpr std::string_view HelpPageMissing =
+    "Velix " VELIX_VERSION " - Страница справки не найдена: рядом с программой нет файла "
+    "share/velix/help/index.html.";
+
 // Dictionary files.
 inline constexpr std::string_view DictOpenError =
     "Velix " VELIX_VERSION " - Ошибка открытия словаря.";
@@ -250,6 +266,22 @@ inline constexpr std::string_view FileTypeFolder = "Папка";
 inline constexpr std::string_view FileTypeDrive = "Диск";
 inline constexpr std::string_view FileTypeShortcut = "Ярлык";
 inline constexpr std::string_view FileTypeUnknown = "Неизвестно";
+// The type of a .lofw file, as the MIME type installed with the program names
+// it (data/velix.mime.xml).
+inline constexpr std::string_view FileTypeDictionary = "Словарь Velix";
+
+// No Wayland compositor behind WAYLAND_DISPLAY at start, printed as one line.
+inline constexpr std::string_view WaylandGoneReason = "композитор недоступен";
+inline constexpr std::string_view WaylandNoRuntimeDirReason =
+    "переменная XDG_RUNTIME_DIR не задана";
+inline std::string waylandUnreachable(std::string_view display, std::string_view reason) {
+    std::string text = "Velix: нет связи с Wayland-дисплеем \"";
+    text += display;
+    text += "\": ";
+    text += reason;
+    text += '.';
+    return text;
+}
 
 // A failure that no handler foresaw.
 inline constexpr std::string_view UnknownErrorReason = "неизвестная ошибка";

@@ -19,13 +19,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view Usage = "Использование: velix [--help | --version | --autostart on|off]";
+constexpr std::string_view Usage =
+    "Использование: velix [ФАЙЛ | --help | --version | --autostart on|off]";
 
 void printHelp(std::ostream& out) {
     out << Usage << "\n\n"
         << "Velix " << ProgramVersion << " - Изучение иностранных слов.\n"
         << "Без параметров программа запускается и показывает свой значок в области "
-           "уведомлений.\n\n"
+           "уведомлений.\n"
+        << "С именем файла (словарь .lofw, таблица .csv, .tsv, .txt или словарь KDE .kvtml)\n"
+        << "открывает этот файл в редакторе словарей. Если Velix с теми же настройками уже\n"
+        << "запущен, файл открывается в нём, а второй экземпляр не запускается.\n\n"
         << "  --help             показать эту справку и выйти\n"
         << "  --version          показать версию и выйти\n"
         << "  --autostart on     запускать Velix при входе в систему\n"
@@ -138,26 +142,41 @@ std::string autostartPath() {
     return (fs::path(config) / "autostart" / "velix.desktop").native();
 }
 
-std::optional<int> handleCommandLine(int argc, const char* const* argv, std::ostream& out,
+CommandLineOutcome handleCommandLine(int argc, const char* const* argv, std::ostream& out,
                                      std::ostream& err) {
     if (argc <= 1)
-        return std::nullopt;
+        return {};
     const std::string_view first = argv[1];
     if (argc == 2 && first == "--help") {
         printHelp(out);
-        return 0;
+        return {0, {}};
     }
     if (argc == 2 && first == "--version") {
         out << "Velix " << ProgramVersion << "\n";
-        return 0;
+        return {0, {}};
     }
     if (argc == 3 && first == "--autostart") {
         const std::string_view value = argv[2];
         if (value == "on" || value == "off")
-            return switchAutostart(value == "on", out, err);
+            return {switchAutostart(value == "on", out, err), {}};
+    }
+    if (argc == 2 && !first.empty() && first.front() != '-') {
+        // Absolute now: the name may travel to a program started elsewhere,
+        // and installed mode changes the current folder at start.
+        std::error_code error;
+        const fs::path absolute = fs::absolute(fs::path(first), error);
+        const std::string name = error ? std::string(first) : absolute.native();
+        // Said here, where the name was typed, rather than by an editor that
+        // may open in another program.
+        if (const auto opened = platform::openRegularFile(name, platform::FileAccess::Read);
+            !opened) {
+            err << "Velix: " << opened.error().reason << "\n";
+            return {1, {}};
+        }
+        return {std::nullopt, {name}};
     }
     err << Usage << "\n";
-    return 2;
+    return {2, {}};
 }
 
 } // namespace velix::app

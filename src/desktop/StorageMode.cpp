@@ -141,16 +141,22 @@ void ignoreRelativeXdgFolders() {
     }
 }
 
-Status enterStorage() {
+std::optional<StorageLayout> storageLayout() {
     const std::string exeDir = executableDir();
     if (exeDir.empty())
+        return std::nullopt;
+    return chooseStorage(storageFactsFor(exeDir), exeDir,
+                         platform::fileSystemName(QStandardPaths::writableLocation(
+                             QStandardPaths::GenericConfigLocation)),
+                         platform::fileSystemName(QStandardPaths::writableLocation(
+                             QStandardPaths::GenericDataLocation)));
+}
+
+Status enterStorage() {
+    const std::optional<StorageLayout> chosen = storageLayout();
+    if (!chosen)
         return {}; // SettingsFile() then has no path, and says so at a save
-    const StorageLayout layout =
-        chooseStorage(storageFactsFor(exeDir), exeDir,
-                      platform::fileSystemName(
-                          QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)),
-                      platform::fileSystemName(
-                          QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)));
+    const StorageLayout& layout = *chosen;
     if (layout.mode == StorageMode::Portable)
         return {};
     // Settings go to the XDG file even when its folder cannot be made: a save

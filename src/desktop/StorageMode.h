@@ -14,6 +14,7 @@
 // <executable folder>/../share/velix/ is copied in.
 #include "core/Result.h"
 
+#include <optional>
 #include <string>
 
 namespace velix::settings {
@@ -44,6 +45,10 @@ StorageLayout chooseStorage(const StorageFacts& facts, const std::string& execut
 // folder, which it makes current, and copies the starter dictionary when
 // main.lofw is missing there. On failure what went wrong, in Russian.
 Status prepareInstalledStorage(const StorageLayout& layout);
+
+// The decision for the running executable, made without touching anything;
+// nullopt when the executable's folder is unknown.
+std::optional<StorageLayout> storageLayout();
 
 // Decides for the running executable and, in installed mode, points
 // SettingsFile() at the XDG file and prepares it as prepareInstalledStorage

@@ -118,7 +118,9 @@ QString russianFileSize(qint64 bytes) {
 // Qt's file list writes sizes ("74 bytes") and dates in the system's locale,
 // whatever the program's; these columns are written in Russian here. Names
 // and types pass through: a type is the MIME database's name for it, in the
-// program's locale (Russian, see installRussianTexts).
+// program's locale (Russian, see installRussianTexts). The program's own
+// dictionaries are named here as their installed MIME type names them, also
+// where that type is not in the database (a portable copy, the build tree).
 class RussianFileColumns : public QIdentityProxyModel {
   public:
     using QIdentityProxyModel::QIdentityProxyModel;
@@ -133,6 +135,12 @@ class RussianFileColumns : public QIdentityProxyModel {
             if (files->isDir(source))
                 break;
             return russianFileSize(files->size(source));
+        case TypeColumn:
+            // fileName() is the text of the column asked for: the name's column.
+            if (files->isDir(source) || !files->fileName(source.siblingAtColumn(0))
+                                             .endsWith(QLatin1String(".lofw"), Qt::CaseInsensitive))
+                break;
+            return fromBytes(text::FileTypeDictionary);
         case DateColumn:
             return QLocale(QLocale::Russian, QLocale::Russia)
                 .toString(files->lastModified(source), QLocale::ShortFormat);
@@ -145,6 +153,7 @@ class RussianFileColumns : public QIdentityProxyModel {
   private:
     // The columns of QFileSystemModel: name, size, type, date modified.
     static constexpr int SizeColumn = 1;
+    static constexpr int TypeColumn = 2;
     static constexpr int DateColumn = 3;
 };
 

@@ -1,7 +1,16 @@
 #include "platform/WebSite.h"
 
+#include "core/FileIO.h"
+#include "core/Messages.h"
 #include "core/Version.h"
 #include "platform/Dialogs.h"
+#include "platform/Text.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QUrl>
+
+#include <filesystem>
 
 namespace velix {
 
@@ -10,6 +19,8 @@ std::string& hostSlot() {
     static std::string host = DefaultWebSiteHost;
     return host;
 }
+
+constexpr std::string_view HelpPageInShare = "share/velix/help/index.html";
 } // namespace
 
 const std::string& WebSiteHost() {
@@ -20,6 +31,19 @@ void setWebSiteHostForTesting(std::string host) {
     hostSlot() = std::move(host);
 }
 
+bool isRealWebSiteHost(std::string_view host) {
+    std::string name(host.substr(0, host.find(':')));
+    while (!name.empty() && name.back() == '.')
+        name.pop_back();
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    constexpr std::string_view Reserved = ".invalid";
+    return !name.empty() && name != Reserved.substr(1) &&
+           !(name.size() > Reserved.size() &&
+             name.compare(name.size() - Reserved.size(), Reserved.size(), Reserved) == 0);
+}
+
 std::string webSiteUrl(const std::string& path) {
     return "http://" + WebSiteHost() + path;
 }
@@ -28,8 +52,29 @@ std::string helpPagePath(int build) {
     return "/velix" + std::to_string(build).substr(0, 2) + "help.html";
 }
 
+std::string localHelpPage(const std::string& programDir) {
+    const std::filesystem::path dir(programDir);
+    for (const std::filesystem::path& page :
+         {dir.parent_path() / HelpPageInShare, dir / HelpPageInShare}) {
+        if (platform::regularFileExists(page.native()))
+            return page.native();
+    }
+    return {};
+}
+
 void openHelpPage() {
-    platform::openUrl(webSiteUrl(helpPagePath(ProgramBuild)));
+    if (isRealWebSiteHost(WebSiteHost())) {
+        platform::openUrl(webSiteUrl(helpPagePath(ProgramBuild)));
+        return;
+    }
+    const std::string page =
+        localHelpPage(platform::fileSystemName(QCoreApplication::applicationDirPath()));
+    if (page.empty()) {
+        platform::showMessage(nullptr, text::HelpPageMissing, platform::BoxKind::Error);
+        return;
+    }
+    const QUrl url = QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(page)));
+    platform::openUrl(platform::toBytes(url.toString(QUrl::FullyEncoded)));
 }
 
 } // namespace velix

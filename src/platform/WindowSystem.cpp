@@ -1,19 +1,25 @@
 #include "platform/WindowSystem.h"
 
+#include "core/Messages.h"
+
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
 #include <QtGlobal>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #if VELIX_HAVE_XCB
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 #endif
@@ -129,14 +135,28 @@ void keepOutOfTaskBar(QWidget* window) {
 #endif
 }
 
+std::vector<std::string> qtPlatformOrder(const char* qpaPlatform, const char* waylandDisplay,
+                                         const char* sessionType) {
+    auto set = [](const char* value) { return value != nullptr && *value != '\0'; };
+    std::vector<std::string> order;
+    if (set(qpaPlatform)) {
+        std::string_view list = qpaPlatform;
+        while (!list.empty()) {
+            const std::size_t end = std::min(list.find(';'), list.size());
+            if (end > 0)
+                order.emplace_back(list.substr(0, end));
+            list.remove_prefix(std::min(end + 1, list.size()));
+        }
+        return order;
+    }
+    if (set(waylandDisplay) || (sessionType != nullptr && std::strcmp(sessionType, "wayland") == 0))
+        order.emplace_back("wayland");
+    order.emplace_back("xcb");
+    return order;
+}
+
 Status reachXDisplay() {
 #if VELIX_HAVE_XCB
-    const char* platformVariable = std::getenv("QT_QPA_PLATFORM");
-    const std::string_view platform = platformVariable ? platformVariable : "";
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const bool x11 = platform.empty() ? !(wayland && *wayland) : platform.substr(0, 3) == "xcb";
-    if (!x11)
-        return {};
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0')
         return Failure{std::string("Velix: нет X-дисплея: переменная DISPLAY не задана.")};
@@ -147,6 +167,38 @@ Status reachXDisplay() {
         return Failure{"Velix: нет связи с X-дисплеем \"" + std::string(display) +
                        "\": X-сервер недоступен."};
 #endif
+    return {};
+}
+
+Status reachWaylandDisplay() {
+    // A socket handed over by the compositor that started the program.
+    if (const char* socket = std::getenv("WAYLAND_SOCKET"); socket != nullptr && *socket != '\0')
+        return {};
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    const std::string display = name != nullptr && *name != '\0' ? name : "wayland-0";
+    std::string path = display;
+    if (display.front() != '/') {
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        if (runtime == nullptr || *runtime == '\0')
+            return Failure{text::waylandUnreachable(display, text::WaylandNoRuntimeDirReason)};
+        path = std::string(runtime) + "/" + display;
+    }
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return Failure{text::waylandUnreachable(display, text::systemErrorReason(ENAMETOOLONG))};
+    path.copy(address.sun_path, path.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return Failure{text::waylandUnreachable(display, text::systemErrorReason(errno))};
+    const bool connected =
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (!connected)
+        return Failure{text::waylandUnreachable(display, error == ENOENT || error == ECONNREFUSED
+                                                             ? std::string(text::WaylandGoneReason)
+                                                             : text::systemErrorReason(error))};
     return {};
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -32,11 +33,23 @@ void keepOutOfTaskBar(QWidget* window);
 // the root window still has its size.
 QSize x11RootWindowSize();
 
-// Called before the application object exists. When Qt is going to use X11
-// (QT_QPA_PLATFORM unset without Wayland, or naming xcb), tries a connection
-// to the X server, as Qt would. A failure is one line that says why there is
-// none, where Qt itself would abort with a core dump.
+// The platforms Qt tries at start, in its order, for the values of
+// QT_QPA_PLATFORM, WAYLAND_DISPLAY and XDG_SESSION_TYPE (null when unset):
+// the list in QT_QPA_PLATFORM when it is set, else "wayland" on a Wayland
+// session followed by "xcb". Qt takes the first that works and aborts with a
+// core dump when none does.
+std::vector<std::string> qtPlatformOrder(const char* qpaPlatform, const char* waylandDisplay,
+                                         const char* sessionType);
+
+// Called before the application object exists: tries a connection to the X
+// server named in DISPLAY, as Qt's xcb platform would. A failure is one line
+// that says why there is none.
 Status reachXDisplay();
+
+// The same for Qt's wayland platform: tries a connection to the compositor's
+// socket, WAYLAND_DISPLAY (default "wayland-0") in XDG_RUNTIME_DIR. A name left
+// behind by a compositor that has gone is a failure here.
+Status reachWaylandDisplay();
 
 // A Wayland client cannot place its windows, and the word window must sit at
 // a fixed place on top of the others. On a Wayland session that also serves

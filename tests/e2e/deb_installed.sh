@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
 # The Debian package as a user gets it: built with cpack, unpacked into a
 # throw-away root with dpkg -x, and its velix started there by an unprivileged
-# user with a home and XDG folders of its own. The program's folder is not
-# writable, so it runs in installed mode. The first start has no settings
+# user with a home and XDG folders of its own. The package names its
+# maintainer, has a machine-readable copyright file and a metainfo without a
+# validator's remark, and makes .lofw files a type that file managers open
+# with velix. The program's folder is not writable, so it runs in installed
+# mode. The first start has no settings
 # file: it comes without any message box, with the tray icon, the settings
 # file created in the XDG config folder with the defaults and the starter
 # dictionary copied into the data folder. A later start with a short period
 # shows the starter dictionary's first word, the place reached is stored in
 # the XDG settings file, and a save from the settings dialog lands there too,
-# never beside the binary.
+# never beside the binary; "Онлайн помощь" of a build without a web site opens
+# the help page of the package.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 velix=$1 work=$2 cpack_config=$3 version=${VELIX_EXPECTED_VERSION:?the version the binary was built as}
-e2e_require cpack dpkg dpkg-deb setpriv
+e2e_require cpack dpkg dpkg-deb setpriv gio update-mime-database update-desktop-database appstreamcli \
+  /usr/bin/python3
 rm -rf "$work"; mkdir -p "$work"
 scratch=$(mktemp -d)
 chmod 755 "$scratch"
@@ -30,18 +35,64 @@ dpkg -x "$deb" "$scratch/root"
 bin="$scratch/root/usr/bin/velix"
 for f in usr/share/velix/main.lofw usr/share/applications/velix.desktop usr/share/man/man1/velix.1.gz \
          usr/share/icons/hicolor/scalable/apps/velix.svg usr/share/icons/hicolor/48x48/apps/velix.png \
-         usr/share/metainfo/invalid.velix.Velix.metainfo.xml usr/share/doc/velix/copyright \
-         usr/share/doc/velix/changelog.gz; do
+         usr/share/doc/velix/copyright \
+         usr/share/doc/velix/changelog.gz usr/share/mime/packages/velix.xml \
+         usr/share/velix/help/index.html usr/share/velix/help/screenshot.png; do
   [ -f "$scratch/root/$f" ] || { rm -rf "$scratch"; echo "FAIL: the package has no $f" >&2; exit 1; }
 done
+# One metainfo, which appstreamcli accepts without a remark.
+metainfo=$(ls "$scratch/root/usr/share/metainfo/"*.metainfo.xml)
+[ "$(wc -l <<<"$metainfo")" -eq 1 ] || { rm -rf "$scratch"; echo "FAIL: metainfo files: $metainfo" >&2; exit 1; }
+remarks=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1 | grep '^[EWIP]: ' || true)
+[ -z "$remarks" ] || { echo "$remarks"; rm -rf "$scratch"; echo "FAIL: the metainfo has remarks" >&2; exit 1; }
+# The maintainer named at configure time, in the package and its changelog;
+# the copyright file in Debian's machine-readable form, read by the parser
+# Debian's tools use.
+maintainer=$(sed -n 's/^ Maintainer: //p' "$work/package-info.txt")
+[ -n "$maintainer" ] &&
+  zcat "$scratch/root/usr/share/doc/velix/changelog.gz" | grep -qF " -- $maintainer  " ||
+  { rm -rf "$scratch"; echo "FAIL: the changelog is not signed by the maintainer '$maintainer'" >&2; exit 1; }
+/usr/bin/python3 - "$scratch/root/usr/share/doc/velix/copyright" "$maintainer" <<'PY' ||
+import sys
+from debian.copyright import Copyright
+with open(sys.argv[1], encoding="utf-8") as f:
+    c = Copyright(f, strict=True)
+assert c.header.upstream_name == "Velix", c.header.upstream_name
+assert list(c.header.upstream_contact) == [sys.argv[2]], c.header.upstream_contact
+files = c.find_files_paragraph("usr/bin/velix")
+assert files is not None and files.license.synopsis == "Expat", files
+body = [p for p in c.all_license_paragraphs() if p.license.synopsis == "Expat"][0].license.text
+assert "Permission is hereby granted" in body and "\n\n" in body, body
+PY
+  { rm -rf "$scratch"; echo "FAIL: the copyright file is not in Debian's machine-readable form" >&2; exit 1; }
+
 # The package, the manual page, the changelog and the metainfo's release carry
 # the program's version; the manual page says it is UTF-8.
 grep -qx " Version: $version" "$work/package-info.txt" &&
   zcat "$scratch/root/usr/share/man/man1/velix.1.gz" | head -n 1 | grep -qF 'coding: UTF-8' &&
   zcat "$scratch/root/usr/share/man/man1/velix.1.gz" | grep -m 1 '^\.TH' | grep -qF "\"Velix $version\"" &&
   zcat "$scratch/root/usr/share/doc/velix/changelog.gz" | head -n 1 | grep -qx "velix ($version) unstable; urgency=medium" &&
-  grep -qF "<release version=\"$version\"" "$scratch/root/usr/share/metainfo/invalid.velix.Velix.metainfo.xml" ||
+  grep -qF "<release version=\"$version\"" "$scratch/root/usr/share/metainfo/"*.metainfo.xml ||
   { rm -rf "$scratch"; echo "FAIL: the package does not carry version $version throughout" >&2; exit 1; }
+
+# Dictionaries open from the file manager: what the dpkg triggers of
+# shared-mime-info and desktop-file-utils build from the package's files,
+# read through GIO as file managers read it.
+update-mime-database "$scratch/root/usr/share/mime" >/dev/null 2>&1
+update-desktop-database "$scratch/root/usr/share/applications"
+e2e_write_dict "$scratch/words.lofw" "one#один"
+gio_env=(env -i LANG=C.UTF-8 HOME="$scratch" XDG_DATA_HOME="$scratch/nothing" XDG_CONFIG_HOME="$scratch/nothing"
+         XDG_DATA_DIRS="$scratch/root/usr/share:/usr/share" PATH="$scratch/root/usr/bin:/usr/bin:/bin")
+type=$("${gio_env[@]}" gio info -a standard::content-type "$scratch/words.lofw")
+mime=$("${gio_env[@]}" gio mime application/x-velix-dictionary)
+echo "$type" | grep 'standard::'; echo "$mime" | head -n 1
+grep -q 'content-type: application/x-velix-dictionary$' <<<"$type" &&
+  grep -q '^Default application for .application/x-velix-dictionary.: velix.desktop$' <<<"$mime" ||
+  { rm -rf "$scratch"; echo "FAIL: a .lofw file is not a Velix dictionary that velix opens" >&2; exit 1; }
+grep -q '^Exec=velix %f$' "$scratch/root/usr/share/applications/velix.desktop" &&
+  grep -qx ' *<comment>Velix dictionary</comment>' "$scratch/root/usr/share/mime/packages/velix.xml" &&
+  grep -qx ' *<comment xml:lang="ru">Словарь Velix</comment>' "$scratch/root/usr/share/mime/packages/velix.xml" ||
+  { rm -rf "$scratch"; echo "FAIL: the menu entry takes no file, or the type has no Russian name" >&2; exit 1; }
 
 e2e_setup "$work"
 trap cleanup EXIT
@@ -67,10 +118,15 @@ as_user() {
 start_installed() {
   (cd "$home" && exec setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups -- \
     env -i HOME="$home" XDG_CONFIG_HOME="$config" XDG_DATA_HOME="$data" \
-    XDG_RUNTIME_DIR="$home/runtime" DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb LANG=C.UTF-8 PATH=/usr/bin:/bin \
+    XDG_RUNTIME_DIR="$home/runtime" DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb LANG=C.UTF-8 PATH="$home/bin:/usr/bin:/bin" \
     "$bin" >>"$work/velix.log" 2>&1) &
   VELIX_PID=$!
 }
+# Debian's minimal install has no xdg-open: a stub records the address.
+mkdir -p "$home/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$1" >>"%s/opened-urls"\n' "$home" >"$home/bin/xdg-open"
+chmod 755 "$home/bin/xdg-open"
+chown -R "$user:" "$home/bin"
 as_user test ! -w "$scratch/root/usr/bin" || e2e_fail "the user can write the program's folder"
 [ "$(as_user "$bin" --version)" = "Velix $version" ] || e2e_fail "--version of the installed binary"
 
@@ -150,6 +206,14 @@ grep -q $'^\\[General\\]\r$' "$config/velix/velix.ini" && grep -q $'^Dic=main.lo
 [ "$(stat -c %i "$config/velix/velix.ini")" != "$inode_before" ] || e2e_fail "the dialog's save did not replace the XDG settings file"
 grep -q $'^Interval=1\r$' "$config/velix/velix.ini" || { cat -A "$config/velix/velix.ini"; e2e_fail "the dialog did not save what it read"; }
 [ "$(stat -c %U "$config/velix/velix.ini")" = "$user" ] || e2e_fail "the settings file is not the user's"
+# "Онлайн помощь" in a build that names no web site: the page installed with
+# the package.
+if [ "${VELIX_EXPECTED_WEB_HOST%.invalid}" != "$VELIX_EXPECTED_WEB_HOST" ]; then
+  e2e_menu_pick 3
+  for i in $(seq 50); do [ -s "$home/opened-urls" ] && break; sleep 0.1; done
+  grep -qxF "file://$scratch/root/usr/share/velix/help/index.html" "$home/opened-urls" ||
+    { cat "$home/opened-urls" 2>/dev/null; e2e_fail "the installed help page was not opened"; }
+fi
 e2e_menu_pick 5
 e2e_wait_exit 15
 [ "$VELIX_RC" -eq 0 ] || e2e_fail "exit code $VELIX_RC"

@@ -13,5 +13,7 @@ velix_e2e_test(status_notifier status_notifier.sh)
 
 # What "scripts/run --virtual" starts, and its clean-up on every signal.
 velix_e2e_test(run_virtual run_virtual.sh)
+# What "scripts/run" starts on a display.
+velix_e2e_test(scripts_run scripts_run.sh)
 velix_e2e_sleeps(word_window_bare word_window_no_output word_window_openbox word_window_weston
-                 run_virtual)
+                 run_virtual scripts_run)

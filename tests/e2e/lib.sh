@@ -21,6 +21,7 @@
 #   e2e_start_velix WORKDIR  starts WORKDIR/Velix there (cwd = WORKDIR);
 #                            sets VELIX_PID; output in WORKDIR/velix.log
 #   e2e_wait_tray_icon       waits until the icon is embedded; sets TRAY_X/TRAY_Y
+#   e2e_tray_icon_count      prints how many icons of Velix the tray holds
 #   e2e_menu_pick K          right-clicks the icon and picks the K-th enabled
 #                            visible menu item (1-based)
 #   e2e_wait_window NAME [SECONDS]  waits for a mapped window titled NAME; sets WID
@@ -192,8 +193,9 @@ e2e_start_velix() {
   VELIX_PID=$!
 }
 
-# The icon is a small window of class "Velix" inside trayer's panel.
-e2e_find_tray_icon() {
+# The icon is a small window of class "Velix" inside trayer's panel. Prints
+# "id x y" (its centre) for each.
+e2e_tray_icons() {
   local id
   for id in $(xwininfo -root -tree 2>/dev/null | awk '/"Velix"\)/ && /22x22|[0-9]+x[0-9]+/ {print $1}'); do
     local info
@@ -205,11 +207,20 @@ e2e_find_tray_icon() {
     y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
     # The tray icon sits in the panel at the top edge and is small.
     if [ "$w" -le 64 ] && [ "$h" -le 64 ] && [ "$y" -lt 40 ] && grep -q 'IsViewable' <<<"$info"; then
-      TRAY_X=$((x + w / 2)); TRAY_Y=$((y + h / 2)); TRAY_ID=$id
-      return 0
+      echo "$id $((x + w / 2)) $((y + h / 2))"
     fi
   done
-  return 1
+}
+
+e2e_find_tray_icon() {
+  local first
+  first=$(e2e_tray_icons | head -n 1)
+  [ -n "$first" ] || return 1
+  read -r TRAY_ID TRAY_X TRAY_Y <<<"$first"
+}
+
+e2e_tray_icon_count() {
+  e2e_tray_icons | wc -l
 }
 
 e2e_wait_tray_icon() {

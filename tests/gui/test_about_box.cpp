@@ -654,6 +654,26 @@ TEST_F(AboutBoxTest, WithoutTheHttpLibraryTheCheckFailsAsATransferSilently) {
     EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->text(), UpdatePrefix + "1.7.6");
 }
 
+TEST_F(AboutBoxTest, ABuildWithoutTheMakersSiteShowsNoAddress) {
+    // The default host of a build that was not given one; the check, kept
+    // from the network here, fails silently as it does against that host.
+    velix::setWebSiteHostForTesting("velix.invalid");
+    velix::platform::setHttpLibraryForTesting("libvelix-no-http-library.so.4");
+    TAboutBox* box = open();
+    box->show();
+    QLabel* link = TAboutBoxTestAccess{*box}.UrlLabel();
+    EXPECT_FALSE(link->isVisible());
+    for (const QLabel* label : box->findChildren<QLabel*>()) {
+        if (label->isVisible()) {
+            EXPECT_FALSE(label->text().contains(QStringLiteral("invalid")))
+                << label->text().toStdString();
+        }
+    }
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_TRUE(balloons_.empty());
+    box->hide();
+}
+
 TEST_F(AboutBoxTest, AnExistingTempFileIsTruncatedBeforeTheRequestAndRemoved) {
     writeRaw(temp(), "999\r\nleft over from last time\r\n");
     std::atomic<long long> sizeDuringRequest{-1};

@@ -42,7 +42,8 @@ struct Seen {
 TEST(FileDialog, SizesTypesDatesAndCaptionsAreRussian) {
     velix::testing::TempDir dir("velix-filedialog");
     ASSERT_TRUE(dir.valid());
-    // A dictionary of 74 bytes: a type the MIME database does not know.
+    // A dictionary of 74 bytes: a type the MIME database here does not know,
+    // named as the program's installed MIME type names it.
     std::string dictionary = velix::testing::scramble(velix::testing::Preamble);
     while (dictionary.size() < 74)
         dictionary += velix::testing::scramble("w#t\n\r");
@@ -101,10 +102,9 @@ TEST(FileDialog, SizesTypesDatesAndCaptionsAreRussian) {
     const QStringList& words = seen.rows[QStringLiteral("words.lofw")];
     ASSERT_EQ(words.size(), 4);
     EXPECT_EQ(words[1], QStringLiteral("74 байта"));
-    for (int column : {2, 3}) {
-        EXPECT_FALSE(words[column].isEmpty());
-        EXPECT_FALSE(hasLatinLetter(words[column])) << words[column].toStdString();
-    }
+    EXPECT_EQ(words[2], QStringLiteral("Словарь Velix"));
+    EXPECT_FALSE(words[3].isEmpty());
+    EXPECT_FALSE(hasLatinLetter(words[3])) << words[3].toStdString();
     const std::map<QString, QString> sizeTexts = {
         {"1.lofw", "1 байт"},     {"3.lofw", "3 байта"},   {"11.lofw", "11 байт"},
         {"12.lofw", "12 байт"},   {"21.lofw", "21 байт"},  {"22.lofw", "22 байта"},

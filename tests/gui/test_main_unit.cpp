@@ -27,6 +27,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -375,6 +376,25 @@ TEST_F(WordWindowTest, HelpOpensTheOnlineHelpPage) {
     ASSERT_EQ(urls.size(), 1u);
     EXPECT_EQ(urls[0], "http://127.0.0.1:8099/velix17help.html");
     EXPECT_TRUE(form().MainTimer()->enabled()); // the cycle is not paused for it
+}
+
+TEST_F(WordWindowTest, WithoutTheMakersSiteHelpOpensTheHelpPageInstalledWithTheProgram) {
+    writeIni("[General]\r\nDic=" + path("words.lofw") + "\r\n");
+    create();
+    std::vector<std::string> urls;
+    platform::setUrlSink([&](const std::string& url) { urls.push_back(url); });
+    setWebSiteHostForTesting("velix.invalid");
+    form().HelpMenuClick();
+    setWebSiteHostForTesting(DefaultWebSiteHost);
+    // The test runs from the build tree, which holds the page in share/velix/help.
+    ASSERT_EQ(urls.size(), 1u);
+    const QUrl url(QString::fromStdString(urls[0]));
+    EXPECT_TRUE(url.isLocalFile()) << urls[0];
+    EXPECT_TRUE(url.toLocalFile().endsWith(QStringLiteral("/share/velix/help/index.html")))
+        << urls[0];
+    const std::string page = readFile(url.toLocalFile().toStdString());
+    EXPECT_NE(page.find("<html lang=\"ru\">"), std::string::npos);
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(WordWindowTest, TheEditorsAboutOpensTheAboutBoxInsideTheEditor) {

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using velix::app::autostartEntry;
@@ -25,13 +26,16 @@ namespace {
 struct Outcome {
     std::optional<int> code;
     std::string out, err;
+    std::vector<std::string> files;
 };
 
 Outcome runWith(std::vector<const char*> args) {
     args.insert(args.begin(), "velix");
     std::ostringstream out, err;
     Outcome outcome;
-    outcome.code = handleCommandLine(static_cast<int>(args.size()), args.data(), out, err);
+    const auto handled = handleCommandLine(static_cast<int>(args.size()), args.data(), out, err);
+    outcome.code = handled.exitCode;
+    outcome.files = handled.files;
     outcome.out = out.str();
     outcome.err = err.str();
     return outcome;
@@ -61,7 +65,7 @@ TEST(CommandLine, AnyOtherArgumentIsAOneLineUsageError) {
         {"--autostart"},
         {"--autostart", "yes"},
         {"--autostart", "on", "off"},
-        {"main.lofw"},
+        {"main.lofw", "other.lofw"},
         {"-platform", "xcb"},
         {""},
     };
@@ -70,7 +74,59 @@ TEST(CommandLine, AnyOtherArgumentIsAOneLineUsageError) {
         const Outcome o = runWith(args);
         EXPECT_EQ(o.code, 2);
         EXPECT_EQ(o.out, "");
-        EXPECT_EQ(o.err, "Использование: velix [--help | --version | --autostart on|off]\n");
+        EXPECT_EQ(o.err, "Использование: velix [ФАЙЛ | --help | --version | --autostart on|off]\n");
+    }
+}
+
+class FileArgument : public velix::testing::TempDirTest {
+  protected:
+    FileArgument() : TempDirTest("velix-file-argument") {}
+    void SetUp() override {
+        TempDirTest::SetUp();
+        previous = fs::current_path();
+        fs::current_path(dir);
+    }
+    void TearDown() override {
+        fs::current_path(previous);
+        TempDirTest::TearDown();
+    }
+    fs::path previous;
+};
+
+TEST_F(FileArgument, AFileStartsTheProgramWithItsAbsoluteName) {
+    velix::testing::writeRaw(dir / "words.lofw", "dictionary");
+    velix::testing::writeRaw(dir / "table.csv", "a;b\n");
+    const std::string here = fs::current_path().string();
+    const std::string absolute = (dir / "words.lofw").string();
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"words.lofw", here + "/words.lofw"},
+        {"table.csv", here + "/table.csv"},
+        {absolute.c_str(), absolute},
+    };
+    for (const auto& [argument, name] : cases) {
+        SCOPED_TRACE(argument);
+        const Outcome o = runWith({argument});
+        EXPECT_EQ(o.code, std::nullopt);
+        EXPECT_EQ(o.files, std::vector<std::string>{name});
+        EXPECT_EQ(o.out + o.err, "");
+    }
+}
+
+TEST_F(FileArgument, AFileThatCannotBeReadIsAOneLineError) {
+    fs::create_directory(dir / "folder.lofw");
+    const std::string here = fs::current_path().string();
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"missing.lofw",
+         "Velix: не удалось прочитать \"" + here + "/missing.lofw\": нет такого файла или папки\n"},
+        {"folder.lofw", "Velix: не удалось прочитать \"" + here + "/folder.lofw\": это папка\n"},
+    };
+    for (const auto& [argument, message] : cases) {
+        SCOPED_TRACE(argument);
+        const Outcome o = runWith({argument});
+        EXPECT_EQ(o.code, 1);
+        EXPECT_TRUE(o.files.empty());
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(o.err, message);
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 struct Session {
@@ -37,6 +40,38 @@ TEST(WindowSystem, X11IsChosenOnWaylandSessionsWithXWaylandUnlessTheUserChose) {
         EXPECT_EQ(velix::platform::wantsX11OnWayland(s.qpaPlatform, s.waylandDisplay, s.sessionType,
                                                      s.display),
                   s.x11);
+    }
+}
+
+struct Order {
+    const char* qpaPlatform;
+    const char* waylandDisplay;
+    const char* sessionType;
+    std::vector<std::string> platforms;
+};
+
+// The platforms Qt tries, first to last.
+const Order orders[] = {
+    {nullptr, nullptr, nullptr, {"xcb"}},
+    {nullptr, nullptr, "x11", {"xcb"}},
+    {nullptr, "wayland-0", nullptr, {"wayland", "xcb"}}, // a Wayland session, or a stale name
+    {nullptr, nullptr, "wayland", {"wayland", "xcb"}},
+    {"", "wayland-0", nullptr, {"wayland", "xcb"}}, // an empty choice is no choice
+    {"xcb", "wayland-0", "wayland", {"xcb"}},       // the choice stands
+    {"wayland", nullptr, nullptr, {"wayland"}},
+    {"wayland-egl;xcb", nullptr, nullptr, {"wayland-egl", "xcb"}},
+    {"offscreen", nullptr, nullptr, {"offscreen"}},
+    {"xcb:nograb;;wayland", nullptr, nullptr, {"xcb:nograb", "wayland"}},
+};
+
+TEST(WindowSystem, QtTriesWaylandFirstOnAWaylandSessionThenX11UnlessTheUserChose) {
+    for (const Order& o : orders) {
+        SCOPED_TRACE(testing::Message()
+                     << "QT_QPA_PLATFORM=" << (o.qpaPlatform ? o.qpaPlatform : "(unset)")
+                     << " WAYLAND_DISPLAY=" << (o.waylandDisplay ? o.waylandDisplay : "(unset)")
+                     << " XDG_SESSION_TYPE=" << (o.sessionType ? o.sessionType : "(unset)"));
+        EXPECT_EQ(velix::platform::qtPlatformOrder(o.qpaPlatform, o.waylandDisplay, o.sessionType),
+                  o.platforms);
     }
 }
 
