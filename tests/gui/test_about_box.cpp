@@ -64,6 +64,7 @@ class TestHttpServer {
         std::string statusLine = "HTTP/1.0 200 OK";
         std::string body;
         bool neverAnswer = false; // read the request, then say nothing
+        std::string extraHeaders; // header lines, each ending in CR LF
     };
 
     TestHttpServer() {
@@ -151,9 +152,9 @@ class TestHttpServer {
             }
             return;
         }
-        std::string head = response.statusLine +
-                           "\r\nContent-Type: text/plain\r\nContent-Length: " +
-                           std::to_string(response.body.size()) + "\r\n\r\n";
+        std::string head =
+            response.statusLine + "\r\nContent-Type: text/plain\r\nContent-Length: " +
+            std::to_string(response.body.size()) + "\r\n" + response.extraHeaders + "\r\n";
         sendAll(connection, head);
         sendAll(connection, response.body);
     }
@@ -238,8 +239,9 @@ class AboutBoxTest : public ::testing::Test {
         AboutBox = new TAboutBox(&trayIcon_, ownTaskBarButton);
         return AboutBox;
     }
-    void serve(std::string body, std::string statusLine = "HTTP/1.0 200 OK") {
-        server_.respond({std::move(statusLine), std::move(body), false});
+    void serve(std::string body, std::string statusLine = "HTTP/1.0 200 OK",
+               std::string extraHeaders = {}) {
+        server_.respond({std::move(statusLine), std::move(body), false, std::move(extraHeaders)});
     }
     fs::path temp() const { return fs::current_path() / "Velix.tmp"; }
 
@@ -511,34 +513,57 @@ TEST_F(AboutBoxTest, ResponsesAndTheirOutcomes) {
         std::string body;
         Expect expect;
         QString versionText;
+        std::string extraHeaders = {};
     };
+    const std::string Ok = "HTTP/1.0 200 OK";
+    // "176" gzip-compressed, as a server sends it unasked.
+    const std::string gzipped("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\x33\x34\x37\x03\x00"
+                              "\x18\x63\x55\x85\x03\x00\x00\x00",
+                              23);
     const Case cases[] = {
-        {"same build", "HTTP/1.0 200 OK", SameVersionFile, Expect::NoNotice, {}},
-        {"negative build", "HTTP/1.0 200 OK", "-5\r\nx\r\n", Expect::NoNotice, {}},
-        {"empty body", "HTTP/1.0 200 OK", "", Expect::NoNotice, {}},
-        {"blanks only", "HTTP/1.0 200 OK", " \r\n\t\r\n", Expect::NoNotice, {}},
-        {"blanks kept in the text", "HTTP/1.0 200 OK", "  " + NextBuild + "  \r\n 1.7.6 \r\n",
-         Expect::Notice, " 1.7.6 "},
-        {"LF endings", "HTTP/1.0 200 OK", NextBuild + "\n1.7.6\n", Expect::Notice, "1.7.6"},
-        {"CR endings", "HTTP/1.0 200 OK", NextBuild + "\r1.7.6\r", Expect::Notice, "1.7.6"},
-        {"missing second line", "HTTP/1.0 200 OK", NextBuild, Expect::Notice, ""},
-        {"error status, its body read", "HTTP/1.0 500 Internal Server Error", NextBuild + "\n1.7.6",
-         Expect::Notice, "1.7.6"},
+        {"same build", Ok, SameVersionFile, Expect::NoNotice, {}},
+        {"negative build", Ok, "-5\r\nx\r\n", Expect::NoNotice, {}},
+        {"empty body", Ok, "", Expect::NoNotice, {}},
+        {"blanks only", Ok, " \r\n\t\r\n", Expect::NoNotice, {}},
+        {"blanks kept in the text", Ok, "  " + NextBuild + "  \r\n 1.7.6 \r\n", Expect::Notice,
+         " 1.7.6 "},
+        {"LF endings", Ok, NextBuild + "\n1.7.6\n", Expect::Notice, "1.7.6"},
+        {"CR endings", Ok, NextBuild + "\r1.7.6\r", Expect::Notice, "1.7.6"},
+        {"missing second line", Ok, NextBuild, Expect::Notice, ""},
+        // Only a 200 answer carries the version file; any other status is a
+        // failed transfer, whatever its body says.
+        {"error status with a number",
+         "HTTP/1.0 500 Internal Server Error",
+         "999\n9.9.9",
+         Expect::NoNotice,
+         {}},
         {"error page",
          "HTTP/1.0 404 Not Found",
          "<html><body>Not Found</body></html>",
-         Expect::ErrorBoxFileKept,
+         Expect::NoNotice,
          {}},
-        {"2147483648", "HTTP/1.0 200 OK", "2147483648\r\n1.7.6", Expect::ErrorBoxFileKept, {}},
-        {"markup as text", "HTTP/1.0 200 OK", NextBuild + "\r\n<b>1.7.6</b> <a href=\"x\">y</a>",
-         Expect::Notice, "<b>1.7.6</b> <a href=\"x\">y</a>"},
+        {"redirect",
+         "HTTP/1.0 302 Found",
+         "999\n9.9.9",
+         Expect::NoNotice,
+         {},
+         "Location: http://127.0.0.1:9/version.txt\r\n"},
+        {"no content", "HTTP/1.0 204 No Content", "", Expect::NoNotice, {}},
+        {"partial content", "HTTP/1.0 206 Partial Content", "999\n9.9.9", Expect::NoNotice, {}},
+        {"gzip body", Ok, gzipped, Expect::NoNotice, {}, "Content-Encoding: gzip\r\n"},
+        {"identity encoding", Ok, NextBuild + "\n1.7.6", Expect::Notice, "1.7.6",
+         "Content-Encoding: identity\r\n"},
+        {"markup page", Ok, "<html><body>Velix</body></html>", Expect::ErrorBoxFileKept, {}},
+        {"2147483648", Ok, "2147483648\r\n1.7.6", Expect::ErrorBoxFileKept, {}},
+        {"markup as text", Ok, NextBuild + "\r\n<b>1.7.6</b> <a href=\"x\">y</a>", Expect::Notice,
+         "<b>1.7.6</b> <a href=\"x\">y</a>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         messages_.clear();
         balloons_.clear();
         fs::remove(temp());
-        serve(c.body, c.statusLine);
+        serve(c.body, c.statusLine, c.extraHeaders);
         TAboutBox* box = open();
         switch (c.expect) {
         case Expect::NoNotice:
@@ -613,7 +638,7 @@ TEST_F(AboutBoxTest, NoServerOrNoAnswerIsSilent) {
     velix::platform::setHttpTimeoutsForTesting(
         velix::platform::HttpTimeouts{std::chrono::milliseconds(2000), std::chrono::seconds(1)});
 
-    server_.respond({"", "", true});
+    server_.respond({"", "", true, {}});
     const auto start = std::chrono::steady_clock::now();
     TAboutBox* box = open();
     const auto waited = std::chrono::steady_clock::now() - start;
