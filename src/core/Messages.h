@@ -139,6 +139,10 @@ inline std::string settingsUnreadable(std::string_view whyUnread) {
     return text;
 }
 
+// Why a settings file above IniFile::MaxFileBytes is not read; it follows
+// the file's name in the reason.
+inline constexpr std::string_view SettingsTooLargeReason = "файл настроек больше 64 КБ";
+
 // Why a settings save stopped; shown in the standard error box, like the
 // reasons the file layer gives.
 inline std::string settingsUnreadableReason(std::string_view whyUnread) {
