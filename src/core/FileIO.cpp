@@ -293,13 +293,29 @@ void removeStaleTempFiles(const std::string& path, const struct stat& current) {
     ::closedir(listing);
 }
 
+// The system's answers to creating a file that mean the folder takes no new
+// file from this user: no write permission on it, or a read-only mount of the
+// folder over a file that is itself writable (the file's own file system was
+// asked before). Anything else (no free block or inode, a quota, an I/O
+// error) is a fault of the disk, not a refusal of the folder: a write in
+// place could tear the file there, so the save is refused instead.
+bool folderRefusesNewFiles(int createError) {
+    return createError == EACCES || createError == EPERM || createError == EROFS;
+}
+
 // The save of a file whose folder takes no new file: the file itself is
 // overwritten, cut to the new length and flushed. Not atomic, so only used
-// when the replace cannot be.
+// when the replace cannot be. The room for the new content is reserved first,
+// so that a full disk or a quota refuses the save before a byte changes
+// instead of leaving the file half new, half old.
 Status writeInPlace(const std::string& path, std::string_view bytes) {
     using text::fileErrorReason;
     FileDescriptor out(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
     if (!out.valid())
+        return Failure{fileErrorReason(text::FileWriteAction, path, errno)};
+    if (!bytes.empty() &&
+        ::fallocate(out.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 &&
+        (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
         return Failure{fileErrorReason(text::FileWriteAction, path, errno)};
     if (const auto written = writeAll(out.get(), bytes); !written)
         return Failure{fileErrorReason(text::FileWriteAction, path, written.error())};
@@ -344,8 +360,9 @@ Status writeFileAtomically(const std::string& givenPath, std::string_view bytes)
     if (!out.valid()) {
         const int createError = errno;
         // A file the user may write in a folder that takes no new file (a
-        // root-owned folder holding a file made writable for the user).
-        if (hadFile && S_ISREG(old.st_mode))
+        // root-owned folder holding a file made writable for the user). Any
+        // other reason refuses the save and leaves the old file whole.
+        if (hadFile && S_ISREG(old.st_mode) && folderRefusesNewFiles(createError))
             return writeInPlace(path, bytes);
         return Failure{fileErrorReason(text::FileCreateTempAction, path, createError)};
     }

@@ -372,6 +372,81 @@ TEST_F(FileIOTest, AReadOnlyFileSystemIsReportedAsSuch) {
                                 "old");
 }
 
+TEST_F(FileIOTest, AFullDiskOrQuotaRefusesTheSaveAndKeepsTheOldFileWhole) {
+    // Each case on a private tmpfs of its own, the save made by an ordinary
+    // user: no free inode, an inode quota (where tmpfs keeps quotas), and a
+    // full disk under a folder that takes no new file from the user, where
+    // the file is written in place.
+    struct Case {
+        const char* name;
+        const char* options;
+        bool folderWritable;
+        std::string_view action;
+        int code;
+        bool needsTmpfsQuota = false;
+    };
+    using namespace velix::text;
+    const Case cases[] = {
+        {"no free inode", "size=1m,nr_inodes=8,mode=0777", true, FileCreateTempAction, ENOSPC},
+        {"inode quota", "size=1m,mode=0777,usrquota,usrquota_inode_hardlimit=4", true,
+         FileCreateTempAction, EDQUOT, true},
+        {"full disk, written in place", "size=256k,mode=0755", false, FileWriteAction, ENOSPC},
+    };
+    const fs::path mounted = dir / "m";
+    fs::create_directory(mounted);
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+    const std::string target = (mounted / "dict.lofw").string();
+    // The new content needs many more pages than the old.
+    const std::string oldBytes(8192, 'o');
+    const std::string newBytes(96 * 1024, 'n');
+    // Takes every free inode with empty files, or every free block with one
+    // file.
+    auto fill = [&](bool blocks) {
+        const std::string block(4096, 'f');
+        for (int i = 0; i < 1000; ++i) {
+            const std::string filler = (mounted / ("filler" + std::to_string(i))).string();
+            FileDescriptor file(::open(filler.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600));
+            if (!file.valid())
+                return;
+            while (blocks && writeAll(file.get(), block).ok()) {
+            }
+            if (blocks)
+                return;
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChildResult saved = inChild([&](int out) {
+            if (::unshare(CLONE_NEWNS) != 0 ||
+                ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("tmpfs", mounted.c_str(), "tmpfs", 0, c.options) != 0)
+                return 77;
+            if (c.folderWritable) {
+                if (!dropPrivileges())
+                    return 2;
+                std::ofstream(target) << oldBytes;
+                fill(false);
+            } else {
+                std::ofstream(target) << oldBytes;
+                fill(true);
+                if (::chmod(target.c_str(), 0666) != 0 || !dropPrivileges())
+                    return 2;
+            }
+            send(out, reasonOf(writeFileAtomically(target, newBytes), "saved") + "\n");
+            send(out, read(target) == oldBytes ? "old" : "changed");
+            return 0;
+        });
+        if (saved.exitedWith(77) && c.needsTmpfsQuota) {
+            std::cout << "(" << c.name << ": this kernel's tmpfs keeps no quota)\n";
+            continue;
+        }
+        if (saved.exitedWith(77))
+            GTEST_SKIP() << "no private tmpfs can be mounted here (needs root)";
+        ASSERT_TRUE(saved.exitedWith(0)) << saved.output;
+        EXPECT_EQ(saved.output, fileErrorReason(c.action, target, c.code) + "\nold");
+    }
+}
+
 TEST_F(FileIOTest, SavingThroughADanglingLinkCreatesTheNamedFileAndKeepsTheLink) {
     fs::create_directory(dir / "real");
     fs::create_symlink(dir / "real" / "abs.lofw", dir / "abs.lofw");
