@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace velix::platform {
 
@@ -220,35 +221,90 @@ std::string nameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The kernel's rule for links in a folder that is sticky and writable by all
+// (/tmp and the like), where anyone may plant a link pointing anywhere: such
+// a link is followed only when it belongs to the user or to the folder's
+// owner. dirPath names the folder holding the link ("" is ".").
+bool mayFollowLink(const std::string& dirPath, const struct stat& link) {
+    if (link.st_uid == ::geteuid())
+        return true;
+    struct stat folder {};
+    if (::stat(dirPath.empty() ? "." : dirPath.c_str(), &folder) != 0)
+        return false;
+    constexpr mode_t StickyForAll = S_ISVTX | S_IWOTH;
+    return (folder.st_mode & StickyForAll) != StickyForAll || folder.st_uid == link.st_uid;
+}
+
 // The file a save of given writes: the file itself, or the file that its
-// chain of links names, which need not exist yet. Empty with *error set when
-// the chain does not end.
-std::string saveTarget(const std::string& given, int* error) {
-    std::string path = given;
-    for (int hops = 0;; ++hops) {
-        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-            path = resolved;
-            std::free(resolved);
-            return path;
+// chain of links names, which need not exist yet. Every link on the way, in
+// a folder's place as in the file's, is followed by hand (the file it names
+// may be missing), and only where the kernel would follow it: see
+// mayFollowLink. From the first part that does not exist the rest is taken
+// as written; making the file there then fails or succeeds as it will. A
+// link that is not followed gives the reason.
+Result<std::string> saveTarget(const std::string& given) {
+    using text::fileErrorReason;
+    // The parts still to walk, the next one last.
+    std::vector<std::string> parts;
+    auto pushParts = [&parts](std::string_view path) {
+        std::vector<std::string> split;
+        size_t start = 0;
+        while (start <= path.size()) {
+            size_t slash = path.find('/', start);
+            if (slash == std::string_view::npos)
+                slash = path.size();
+            if (slash > start)
+                split.emplace_back(path.substr(start, slash - start));
+            start = slash + 1;
         }
+        parts.insert(parts.end(), split.rbegin(), split.rend());
+    };
+    // The folder reached so far, free of links, ending in "/" ("" is the
+    // current folder).
+    std::string walked = given.front() == '/' ? "/" : "";
+    pushParts(given);
+    int hops = 0;
+    while (!parts.empty()) {
+        std::string part = std::move(parts.back());
+        parts.pop_back();
+        if (part == ".")
+            continue;
+        if (part == "..") {
+            // walked has no links, so its parent is where ".." leads.
+            if (walked.empty() || walked.ends_with("../")) {
+                walked += "../";
+            } else if (walked != "/") {
+                const size_t slash = walked.rfind('/', walked.size() - 2);
+                walked.erase(slash == std::string::npos ? 0 : slash + 1);
+            }
+            continue;
+        }
+        std::string path = walked + part;
         struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return path; // a new file
-        if (hops >= MaxLinkHops) {
-            *error = ELOOP;
-            return {};
+        const bool exists = ::lstat(path.c_str(), &st) == 0;
+        if (!exists || !S_ISLNK(st.st_mode)) {
+            if (!exists || parts.empty()) {
+                for (auto rest = parts.rbegin(); rest != parts.rend(); ++rest)
+                    path += '/' + *rest;
+                return path;
+            }
+            walked = path + '/';
+            continue;
         }
+        if (++hops > MaxLinkHops)
+            return Failure{fileErrorReason(text::FileWriteAction, given, ELOOP)};
+        if (!mayFollowLink(walked, st))
+            return Failure{fileErrorReason(text::FileWriteAction, path, text::ForeignLinkReason)};
         std::string target(static_cast<size_t>(st.st_size) + 256, '\0');
         const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-        if (n <= 0) {
-            *error = n < 0 ? errno : ENOENT;
-            return {};
-        }
+        if (n <= 0)
+            return Failure{fileErrorReason(text::FileWriteAction, path, n < 0 ? errno : ENOENT)};
         target.resize(static_cast<size_t>(n));
-        if (target.front() != '/')
-            target.insert(0, folderOf(path));
-        path = std::move(target);
+        if (target.front() == '/')
+            walked = "/";
+        pushParts(target);
     }
+    return walked.empty() ? std::string(".") : walked;
 }
 
 bool isOurTempName(std::string_view name, std::string_view targetName) {
@@ -336,11 +392,12 @@ Status writeFileAtomically(const std::string& givenPath, std::string_view bytes)
         return Failure{std::string(text::FileNameEmpty)};
     // A save through a link updates the file the link points to and keeps the
     // link; renaming over the link itself would replace it with a copy. A link
-    // to a file that does not exist yet creates that file.
-    int linkError = 0;
-    const std::string path = saveTarget(givenPath, &linkError);
-    if (path.empty())
-        return Failure{fileErrorReason(text::FileWriteAction, givenPath, linkError)};
+    // to a file that does not exist yet creates that file. Another user's link
+    // in a shared folder such as /tmp is not followed.
+    const auto target = saveTarget(givenPath);
+    if (!target)
+        return Failure{target.error()};
+    const std::string& path = *target;
     struct stat old {};
     const bool hadFile = ::stat(path.c_str(), &old) == 0;
     if (hadFile && S_ISDIR(old.st_mode))

@@ -156,6 +156,74 @@ TEST_F(FileIOTest, SavingThroughALinkUpdatesTheLinkedFile) {
     EXPECT_EQ(read(at("link.lofw")), "new");
 }
 
+TEST_F(FileIOTest, ALinkInAStickyFolderOpenToAllIsFollowedOnlyWhereTheKernelWould) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a link of another user takes root to make";
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    const uid_t me = ::geteuid();
+    const uid_t other = nobody->pw_uid;
+    // Where the kernel protects links, it must agree with every case.
+    std::ifstream sysctl("/proc/sys/fs/protected_symlinks");
+    int kernelProtects = 0;
+    sysctl >> kernelProtects;
+
+    struct Case {
+        const char* name;
+        mode_t folderMode;
+        uid_t folderOwner;
+        uid_t linkOwner;
+        bool asFolder; // the link stands for a folder on the way
+        bool followed;
+    };
+    const Case cases[] = {
+        {"another's link in a sticky folder open to all", 01777, me, other, false, false},
+        {"another's link there standing for a folder", 01777, me, other, true, false},
+        {"my own link there", 01777, me, me, false, true},
+        {"a link of the folder's owner", 01777, other, other, false, true},
+        {"another's link in a folder open to all, not sticky", 0777, me, other, false, true},
+        {"another's link in a sticky folder not open to all", 01775, me, other, false, true},
+    };
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir / ("shared" + std::to_string(n));
+        const fs::path victim = dir / ("victim" + std::to_string(n));
+        ++n;
+        fs::create_directory(folder);
+        ASSERT_EQ(::chown(folder.c_str(), c.folderOwner, static_cast<gid_t>(-1)), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        fs::create_directory(victim);
+        const fs::path victimFile = victim / "words.csv";
+        std::ofstream(victimFile) << "victim's words";
+        const fs::path link = folder / (c.asFolder ? "sub" : "words.csv");
+        fs::create_symlink(c.asFolder ? victim : victimFile, link);
+        ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, static_cast<gid_t>(-1)), 0);
+        const std::string saved = c.asFolder ? (link / "words.csv").string() : link.string();
+
+        if (kernelProtects == 1) {
+            const int fd = ::open(saved.c_str(), O_RDONLY | O_CLOEXEC);
+            EXPECT_EQ(fd >= 0, c.followed) << "the kernel's verdict";
+            if (fd >= 0)
+                ::close(fd);
+        }
+        const auto result = writeFileAtomically(saved, "new words");
+        EXPECT_TRUE(fs::is_symlink(link));
+        if (c.followed) {
+            EXPECT_EQ(reasonOf(result), "");
+            EXPECT_EQ(read(victimFile.string()), "new words");
+        } else {
+            EXPECT_EQ(reasonOf(result),
+                      velix::text::fileErrorReason(velix::text::FileWriteAction, link.string(),
+                                                   velix::text::ForeignLinkReason));
+            EXPECT_EQ(read(victimFile.string()), "victim's words");
+            EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+            EXPECT_EQ(std::distance(fs::directory_iterator(victim), fs::directory_iterator()), 1);
+        }
+    }
+}
+
 TEST_F(FileIOTest, ReadingTellsWhatIsThere) {
     EXPECT_EQ(failureKind(readWholeFile(at("none"))), ReadFailure::NotFound);
     fs::create_directory(dir / "d");
