@@ -4,10 +4,12 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -206,9 +208,15 @@ bool regularFileExists(const std::string& path) {
 
 namespace {
 
-// Our temporary files are "<name>.velix-save-XXXXXX" beside the target.
+// Our temporary files are "<name>.velix-save-<r>-<c>" beside the target: r
+// twelve random hexadecimal digits, c eight more that check the target's name
+// and r (a very long name is cut to leave room for them: tempStem). No name
+// that a person gives a file ("dict.lofw.velix-save-backup") passes the
+// check, so the cleanup never takes such a file for ours.
 constexpr std::string_view TempInfix = ".velix-save-";
-constexpr size_t TempRandomLength = 6;
+constexpr size_t TempRandomDigits = 12;
+constexpr size_t TempCheckDigits = 8;
+constexpr int MaxTempAttempts = 100;
 constexpr int MaxLinkHops = 40;
 
 std::string folderOf(const std::string& path) {
@@ -307,31 +315,126 @@ Result<std::string> saveTarget(const std::string& given) {
     return walked.empty() ? std::string(".") : walked;
 }
 
+std::string hexDigits(std::uint64_t value, size_t digits) {
+    std::string text(digits, '0');
+    for (size_t i = digits; i-- > 0; value >>= 4)
+        text[i] = "0123456789abcdef"[value & 0xF];
+    return text;
+}
+
+// FNV-1a over the target's name, a zero byte and the random digits.
+std::uint32_t tempCheck(std::string_view targetName, std::string_view random) {
+    std::uint32_t hash = 2166136261u;
+    auto mix = [&hash](char c) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 16777619u;
+    };
+    for (char c : targetName)
+        mix(c);
+    mix('\0');
+    for (char c : random)
+        mix(c);
+    return hash;
+}
+
+// The part of the target's name that starts the name of a temporary file: all
+// of it, or as much as leaves room for the rest within the longest name a
+// folder holds (cut at the start of a UTF-8 character).
+std::string_view tempStem(std::string_view targetName) {
+    constexpr size_t MaxNameBytes = 255;
+    constexpr size_t Rest = TempInfix.size() + TempRandomDigits + 1 + TempCheckDigits;
+    if (targetName.size() + Rest <= MaxNameBytes)
+        return targetName;
+    size_t keep = MaxNameBytes - Rest;
+    while (keep > 0 && (static_cast<unsigned char>(targetName[keep]) & 0xC0) == 0x80)
+        --keep;
+    return targetName.substr(0, keep);
+}
+
+std::string tempName(std::string_view targetName, std::string_view random) {
+    std::string name(tempStem(targetName));
+    name += TempInfix;
+    name += random;
+    name += '-';
+    name += hexDigits(tempCheck(targetName, random), TempCheckDigits);
+    return name;
+}
+
 bool isOurTempName(std::string_view name, std::string_view targetName) {
-    if (name.size() != targetName.size() + TempInfix.size() + TempRandomLength ||
-        name.substr(0, targetName.size()) != targetName ||
-        name.substr(targetName.size(), TempInfix.size()) != TempInfix)
+    const std::string_view stem = tempStem(targetName);
+    const size_t randomAt = stem.size() + TempInfix.size();
+    if (name.size() != randomAt + TempRandomDigits + 1 + TempCheckDigits ||
+        name.substr(0, stem.size()) != stem ||
+        name.substr(stem.size(), TempInfix.size()) != TempInfix)
         return false;
-    for (char c : name.substr(targetName.size() + TempInfix.size()))
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+    const std::string_view random = name.substr(randomAt, TempRandomDigits);
+    for (char c : random)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
             return false;
-    return true;
+    return name == tempName(targetName, random);
 }
 
-// A save writes its temporary file from start to end, so its time of last
-// change keeps up with it. One that has not changed for this long beside a
-// save that has just begun was left by a save that was killed; anything
-// younger may belong to a save that is running, in this program or in
-// another instance started on the same files, and is left alone.
-constexpr time_t StaleTempSeconds = 60;
-
-bool leftByAKilledSave(const struct stat& temp, const struct stat& current) {
-    return temp.st_mtim.tv_sec + StaleTempSeconds < current.st_mtim.tv_sec;
+std::uint64_t randomBits() {
+    std::uint64_t bits = 0;
+    if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof bits))
+        return bits;
+    // No entropy yet (early at boot): the time and the process make the name
+    // unlikely to be taken, and O_EXCL makes sure.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    static std::uint64_t counter = 0;
+    return (static_cast<std::uint64_t>(now.tv_nsec) << 20) ^
+           static_cast<std::uint64_t>(now.tv_sec) ^ (static_cast<std::uint64_t>(::getpid()) << 40) ^
+           ++counter;
 }
 
-// Removes what saves of path that were killed left beside it: our own
-// temporary files (by name and owner) that no save is writing any more.
-void removeStaleTempFiles(const std::string& path, const struct stat& current) {
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The temporary file of a save, locked (flock) from its creation to the end
+// of the save: the lock is how the cleanup tells a running save, however long
+// it stalls, from one that was killed, whose lock the kernel released.
+struct TempFile {
+    FileDescriptor file;
+    std::string path;
+};
+
+// Makes a new temporary file beside path with O_EXCL, so that it is never a
+// file that was there before; the system's error number when none can be made.
+Result<TempFile, int> createTempFile(const std::string& path) {
+    const std::string folder = folderOf(path);
+    const std::string targetName = nameOf(path);
+    for (int attempt = 0; attempt < MaxTempAttempts; ++attempt) {
+        TempFile temp;
+        temp.path = folder + tempName(targetName, hexDigits(randomBits(), TempRandomDigits));
+        temp.file = FileDescriptor(
+            ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!temp.file.valid()) {
+            if (errno == EEXIST)
+                continue;
+            return Failure{errno};
+        }
+        // The cleanup of another save may have opened the new file before it
+        // was locked, and then takes it for a killed save's and removes it:
+        // another one is made. (Where the file system has no locks, nobody
+        // can lock it, and the cleanup leaves it alone.)
+        if (::flock(temp.file.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+            continue;
+        struct stat opened {};
+        struct stat named {};
+        if (::fstat(temp.file.get(), &opened) != 0 || ::lstat(temp.path.c_str(), &named) != 0 ||
+            !sameFile(opened, named))
+            continue;
+        return temp;
+    }
+    return Failure{EEXIST};
+}
+
+// Removes what saves of path that were killed left beside it: files of our
+// name and of this user that no save holds locked any more. ownTemp is the
+// running save's own.
+void removeStaleTempFiles(const std::string& path, const std::string& ownTemp) {
     const std::string folder = folderOf(path);
     const std::string targetName = nameOf(path);
     DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
@@ -341,9 +444,21 @@ void removeStaleTempFiles(const std::string& path, const struct stat& current) {
         if (!isOurTempName(entry->d_name, targetName))
             continue;
         const std::string stale = folder + entry->d_name;
-        struct stat st {};
-        if (::lstat(stale.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-            leftByAKilledSave(st, current))
+        if (stale == ownTemp)
+            continue;
+        const FileDescriptor file(
+            ::open(stale.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat opened {};
+        if (!file.valid() || ::fstat(file.get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
+            opened.st_uid != ::geteuid())
+            continue;
+        // A save that runs, in this program or another, holds the lock.
+        if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
+            continue;
+        // Still the file under that name (a save that has just ended renamed
+        // it): removed while the lock keeps any new save from taking it.
+        struct stat named {};
+        if (::lstat(stale.c_str(), &named) == 0 && sameFile(opened, named))
             ::unlink(stale.c_str());
     }
     ::closedir(listing);
@@ -410,12 +525,9 @@ Status writeFileAtomically(const std::string& givenPath, std::string_view bytes)
     if (hadFile && (old.st_mode & 0222) == 0)
         return Failure{fileErrorReason(text::FileWriteAction, path, EACCES)};
 
-    std::string temp = path;
-    temp += TempInfix;
-    temp.append(TempRandomLength, 'X');
-    FileDescriptor out(::mkostemp(temp.data(), O_CLOEXEC));
-    if (!out.valid()) {
-        const int createError = errno;
+    auto made = createTempFile(path);
+    if (!made) {
+        const int createError = made.error();
         // A file the user may write in a folder that takes no new file (a
         // root-owned folder holding a file made writable for the user). Any
         // other reason refuses the save and leaves the old file whole.
@@ -423,10 +535,13 @@ Status writeFileAtomically(const std::string& givenPath, std::string_view bytes)
             return writeInPlace(path, bytes);
         return Failure{fileErrorReason(text::FileCreateTempAction, path, createError)};
     }
+    FileDescriptor& out = made->file;
+    const std::string& temp = made->path;
+    // The lock stays while any descriptor of the open file does: this one
+    // keeps it past the close that reports a failed write, up to the rename.
+    const FileDescriptor lockHolder(::fcntl(out.get(), F_DUPFD_CLOEXEC, 0));
 
-    struct stat made {};
-    if (::fstat(out.get(), &made) == 0)
-        removeStaleTempFiles(path, made);
+    removeStaleTempFiles(path, temp);
 
     // Whatever fails, the temporary file goes and the old file stays.
     auto fail = [&](std::string_view action, int code) -> Status {
@@ -436,7 +551,7 @@ Status writeFileAtomically(const std::string& givenPath, std::string_view bytes)
         return Failure{std::move(reason)};
     };
 
-    // mkostemp creates the file 0600; a new file gets the usual mode, an
+    // The temporary file is made 0600; a new file gets the usual mode, an
     // existing one keeps its own.
     mode_t mode = 0;
     if (hadFile) {

@@ -105,6 +105,49 @@ class FileIOTest : public velix::testing::TempDirTest {
         std::sort(found.begin(), found.end());
         return found;
     }
+
+    // Large enough that a save is still running when its temporary file has
+    // begun to fill (and is therefore locked); tried again should a save
+    // finish first on a fast machine.
+    static const std::string& bigSave() {
+        static const std::string bytes(256 << 20, 'w');
+        return bytes;
+    }
+    struct CaughtSave {
+        pid_t saver = -1;
+        std::string tempName; // empty: none caught
+    };
+    // A child saving bigSave() to target, sent signal once its temporary file
+    // holds bytes (the target's content is "old" before each try).
+    CaughtSave catchSave(const std::string& target, int signal) {
+        const std::string targetName = fs::path(target).filename().string();
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            CaughtSave caught;
+            caught.saver = ::fork();
+            if (caught.saver == 0)
+                ::_exit(writeFileAtomically(target, bigSave()) ? 0 : 1);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (caught.tempName.empty() && std::chrono::steady_clock::now() < until) {
+                for (const std::string& name : names()) {
+                    std::error_code error;
+                    if (name != targetName && fs::file_size(dir / name, error) > 0 && !error)
+                        caught.tempName = name;
+                }
+                int status = 0;
+                if (caught.tempName.empty() && ::waitpid(caught.saver, &status, WNOHANG) != 0)
+                    break;
+            }
+            if (!caught.tempName.empty()) {
+                ::kill(caught.saver, signal);
+                return caught;
+            }
+            ::kill(caught.saver, SIGKILL);
+            ::waitpid(caught.saver, nullptr, 0);
+            if (!writeFileAtomically(target, "old"))
+                break;
+        }
+        return {};
+    }
 };
 
 } // namespace
@@ -325,59 +368,84 @@ TEST_F(FileIOTest, TheFolderIsOnlyBypassedForAFileTheUserMayWrite) {
 TEST_F(FileIOTest, AKilledSaveLeavesAFileNamedAsOursThatTheNextSaveRemoves) {
     const std::string target = at("d.lofw");
     ASSERT_EQ(reasonOf(writeFileAtomically(target, "old")), "");
-    // Large enough that the save is still running when its temporary file
-    // shows up; tried again should a save finish first on a fast machine.
-    const std::string big(256 << 20, 'w');
-    std::string leftover;
-    for (int attempt = 0; attempt < 5 && leftover.empty(); ++attempt) {
-        const pid_t child = ::fork();
-        if (child == 0)
-            ::_exit(writeFileAtomically(target, big) ? 0 : 1);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (leftover.empty() && std::chrono::steady_clock::now() < until) {
-            for (const std::string& name : names())
-                if (name != "d.lofw")
-                    leftover = name;
-            int status = 0;
-            if (leftover.empty() && ::waitpid(child, &status, WNOHANG) == child)
-                break;
-        }
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
-        if (!leftover.empty())
-            break;
-        ASSERT_EQ(reasonOf(writeFileAtomically(target, "old")), "");
-    }
-    ASSERT_FALSE(leftover.empty()) << "no save was caught running";
+    const CaughtSave killed = catchSave(target, SIGKILL);
+    ASSERT_FALSE(killed.tempName.empty()) << "no save was caught running";
+    ::waitpid(killed.saver, nullptr, 0);
+    const std::string& leftover = killed.tempName;
     EXPECT_EQ(leftover.rfind("d.lofw.velix-save-", 0), 0u) << leftover;
-    EXPECT_EQ(leftover.size(), std::string("d.lofw.velix-save-XXXXXX").size()) << leftover;
+    EXPECT_EQ(leftover.size(), std::string("d.lofw.velix-save-0123456789ab-01234567").size())
+        << leftover;
     // Its age: that of a kill some minutes ago.
     const timeval past[2] = {{::time(nullptr) - 600, 0}, {::time(nullptr) - 600, 0}};
     ASSERT_EQ(::utimes(at(leftover.c_str()).c_str(), past), 0);
-    // Not ours, or of another file: left alone whatever their age.
-    for (const char* name :
-         {"d.lofw.velix-save-ab", "d.lofw.velix-save-abc-de", "e.lofw.velix-save-abcdef",
-          "d.lofw.XYZ123", "d.lofw.velix-save-ab.d"}) {
-        std::ofstream(at(name)) << "keep";
-        ASSERT_EQ(::utimes(at(name).c_str(), past), 0);
+    // Not ours, or of another file: left alone whatever their age. Among them
+    // a user's backup under a name like ours, and our name with a wrong check.
+    std::string forged = leftover;
+    forged.back() = forged.back() == '0' ? '1' : '0';
+    for (const std::string& name :
+         {std::string("d.lofw.velix-save-backup"), std::string("d.lofw.velix-save-ab"),
+          std::string("d.lofw.velix-save-abc-de"), std::string("e.lofw.velix-save-abcdef"),
+          std::string("d.lofw.XYZ123"), std::string("d.lofw.velix-save-ab.d"), forged,
+          "e" + leftover.substr(1)}) {
+        std::ofstream(at(name.c_str())) << "keep";
+        ASSERT_EQ(::utimes(at(name.c_str()).c_str(), past), 0);
     }
     fs::create_directory(dir / "d.lofw.velix-save-folder");
-    // Saves that run at the same time: one begun a moment before the save
-    // below, one after it.
-    const timeval moment[2] = {{::time(nullptr) - 2, 0}, {::time(nullptr) - 2, 0}};
-    std::ofstream(at("d.lofw.velix-save-Runs00")) << "running";
-    ASSERT_EQ(::utimes(at("d.lofw.velix-save-Runs00").c_str(), moment), 0);
-    const timeval future[2] = {{::time(nullptr) + 60, 0}, {::time(nullptr) + 60, 0}};
-    std::ofstream(at("d.lofw.velix-save-Runs01")) << "running";
-    ASSERT_EQ(::utimes(at("d.lofw.velix-save-Runs01").c_str(), future), 0);
 
     ASSERT_EQ(reasonOf(writeFileAtomically(target, "new")), "");
     EXPECT_EQ(read(target), "new");
-    EXPECT_EQ(names(),
-              (std::vector<std::string>{"d.lofw", "d.lofw.XYZ123", "d.lofw.velix-save-Runs00",
-                                        "d.lofw.velix-save-Runs01", "d.lofw.velix-save-ab",
-                                        "d.lofw.velix-save-ab.d", "d.lofw.velix-save-abc-de",
-                                        "d.lofw.velix-save-folder", "e.lofw.velix-save-abcdef"}));
+    std::vector<std::string> kept = {"d.lofw",
+                                     "d.lofw.XYZ123",
+                                     "d.lofw.velix-save-ab",
+                                     "d.lofw.velix-save-ab.d",
+                                     "d.lofw.velix-save-abc-de",
+                                     "d.lofw.velix-save-backup",
+                                     "d.lofw.velix-save-folder",
+                                     "e.lofw.velix-save-abcdef",
+                                     forged,
+                                     "e" + leftover.substr(1)};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(names(), kept);
+}
+
+TEST_F(FileIOTest, ANameAsLongAsAFolderHoldsIsSavedAndItsLeftoversFound) {
+    // 125 Cyrillic letters: 250 bytes, with no room left for a suffix.
+    std::string name;
+    for (int i = 0; i < 125; ++i)
+        name += "д";
+    const std::string target = at(name.c_str());
+    ASSERT_EQ(reasonOf(writeFileAtomically(target, "old")), "");
+    ASSERT_EQ(reasonOf(writeFileAtomically(target, "new")), "");
+    EXPECT_EQ(read(target), "new");
+    const CaughtSave killed = catchSave(target, SIGKILL);
+    ASSERT_FALSE(killed.tempName.empty()) << "no save was caught running";
+    ::waitpid(killed.saver, nullptr, 0);
+    EXPECT_LE(killed.tempName.size(), 255u);
+    EXPECT_EQ(killed.tempName.rfind(name.substr(0, 200), 0), 0u) << killed.tempName;
+    ASSERT_EQ(reasonOf(writeFileAtomically(target, "newer")), "");
+    EXPECT_EQ(names(), std::vector<std::string>{name});
+}
+
+TEST_F(FileIOTest, AStalledSaveKeepsItsTemporaryFileAndEndsWell) {
+    // Another instance's save that stalls for minutes (stopped here) while
+    // this one saves the same file: its file is not taken for a killed save's.
+    const std::string target = at("velix.ini");
+    ASSERT_EQ(reasonOf(writeFileAtomically(target, "old")), "");
+    const CaughtSave stalled = catchSave(target, SIGSTOP);
+    ASSERT_FALSE(stalled.tempName.empty()) << "no save was caught running";
+    const timeval past[2] = {{::time(nullptr) - 600, 0}, {::time(nullptr) - 600, 0}};
+    ASSERT_EQ(::utimes(at(stalled.tempName.c_str()).c_str(), past), 0);
+
+    ASSERT_EQ(reasonOf(writeFileAtomically(target, "new")), "");
+    EXPECT_EQ(read(target), "new");
+    EXPECT_TRUE(fs::exists(dir / stalled.tempName));
+
+    ::kill(stalled.saver, SIGCONT);
+    int status = -1;
+    ASSERT_EQ(::waitpid(stalled.saver, &status, 0), stalled.saver);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the stalled save failed";
+    EXPECT_EQ(read(target).size(), bigSave().size());
+    EXPECT_EQ(names(), std::vector<std::string>{"velix.ini"});
 }
 
 TEST_F(FileIOTest, TwoProgramsSavingOneFileAtOnceBothSucceed) {
