@@ -483,6 +483,7 @@ TEST_F(AboutBoxTest, NewerBuildShowsTheNoticeAndTheBalloon) {
     EXPECT_EQ(trayIcon_.property(velix::about::BalloonHintProperty).toString(), balloonText);
     EXPECT_FALSE(fs::exists(temp()));
     EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(box->size(), QSize(301, 157)) << "one line as designed";
 
     // Centred at its own width; the click still opens the home page.
     box->show();
@@ -495,14 +496,70 @@ TEST_F(AboutBoxTest, NewerBuildShowsTheNoticeAndTheBalloon) {
     EXPECT_EQ(urls_[0], "http://" + server_.host());
 }
 
-TEST_F(AboutBoxTest, NoticeWiderThanTheBoxGetsANegativeLeft) {
-    serve("500\n1.7.6 with a very long description of everything that is new in it\n");
-    TAboutBox* box = open();
-    box->show();
-    EXPECT_GT(TAboutBoxTestAccess{*box}.UrlLabel()->width(), 301);
-    EXPECT_LT(TAboutBoxTestAccess{*box}.UrlLabel()->x(), 0);
-    EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->x(),
-              150 - TAboutBoxTestAccess{*box}.UrlLabel()->width() / 2);
+// Whether lines are the pieces of text in order, blanks between them left
+// out; a last line ending in "…" may stop short of the end.
+bool piecesOf(const QStringList& lines, const QString& text) {
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString piece = lines[i];
+        const bool cut = i + 1 == lines.size() && piece.endsWith(QChar(0x2026));
+        if (cut)
+            piece.chop(1);
+        while (i > 0 && at < text.size() && text[at] == ' ')
+            ++at;
+        if (!text.mid(at).startsWith(piece))
+            return false;
+        at += piece.size();
+        if (cut)
+            return at < text.size();
+    }
+    return text.mid(at).trimmed().isEmpty();
+}
+
+TEST_F(AboutBoxTest, ANoticeWiderThanTheBoxWrapsWithinIt) {
+    std::string endless;
+    for (int i = 0; endless.size() < 60000; ++i)
+        endless += "word" + std::to_string(i) + " ";
+    struct Case {
+        const char* name;
+        std::string versionText;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"words", "1.7.6 with a very long description of everything that is new in it", false},
+        {"one long word", "1.7.6-" + std::string(60, '7'), false},
+        {"60 KB of words", endless, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        serve(NextBuild + "\n" + c.versionText + "\n");
+        TAboutBox* box = open();
+        box->show();
+        const TAboutBoxTestAccess form{*box};
+        QLabel* link = form.UrlLabel();
+        const QStringList lines = link->text().split('\n');
+        EXPECT_TRUE(lines.size() == 2 || lines.size() == 3) << lines.size();
+        EXPECT_TRUE(piecesOf(lines, UpdatePrefix + QString::fromStdString(c.versionText)))
+            << link->text().toStdString();
+        EXPECT_EQ(lines.back().endsWith(QChar(0x2026)), c.cut);
+        // Within the box, centred, above the OK button, which the box holds.
+        EXPECT_TRUE(link->parentWidget()->rect().contains(link->geometry()));
+        EXPECT_EQ(link->x(), 150 - link->width() / 2);
+        EXPECT_EQ(link->size(), link->sizeHint());
+        QPushButton* ok = form.OkButton();
+        EXPECT_GE(ok->y(), link->y() + link->height());
+        EXPECT_EQ(ok->x(), 113);
+        EXPECT_TRUE(ok->parentWidget()->rect().contains(ok->geometry()));
+        EXPECT_TRUE(form.Box()->rect().contains(ok->parentWidget()->geometry()));
+        EXPECT_EQ(form.Box()->geometry(), box->rect());
+        EXPECT_EQ(box->width(), 301);
+        EXPECT_GT(box->height(), 157);
+        EXPECT_LT(box->height(), 157 + 3 * link->fontMetrics().height());
+        EXPECT_EQ(box->minimumSize(), box->maximumSize());
+        ASSERT_EQ(balloons_.size(), 1u);
+        EXPECT_TRUE(balloons_[0].text.contains(QString::fromStdString(c.versionText)));
+        balloons_.clear();
+    }
 }
 
 TEST_F(AboutBoxTest, ResponsesAndTheirOutcomes) {
@@ -574,7 +631,9 @@ TEST_F(AboutBoxTest, ResponsesAndTheirOutcomes) {
             EXPECT_FALSE(fs::exists(temp()));
             break;
         case Expect::Notice:
-            EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->text(), UpdatePrefix + c.versionText);
+            // A notice too wide for the box is broken into lines at blanks.
+            EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->text().replace('\n', ' '),
+                      UpdatePrefix + c.versionText);
             EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->textFormat(), Qt::PlainText);
             ASSERT_EQ(balloons_.size(), 1u);
             EXPECT_TRUE(balloons_[0].text.contains(c.versionText));
