@@ -3,6 +3,7 @@
 #include "core/Messages.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -11,6 +12,7 @@
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -474,11 +476,71 @@ bool folderRefusesNewFiles(int createError) {
     return createError == EACCES || createError == EPERM || createError == EROFS;
 }
 
+// How the writer of an in-place save ended: the step that failed (None when
+// none did) and the system's error number.
+struct Overwritten {
+    enum class Step : int { None, Write, Cut, Flush } failed = Step::None;
+    int code = 0;
+};
+
+// Writes bytes over the open file, cuts it to their length and flushes it.
+// System calls only: it runs in the writer process (see overwriteInWriter).
+Overwritten overwrite(int fd, std::string_view bytes) {
+    if (const auto written = writeAll(fd, bytes); !written)
+        return {Overwritten::Step::Write, written.error()};
+    if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
+        return {Overwritten::Step::Cut, errno};
+    if (::fsync(fd) != 0)
+        return {Overwritten::Step::Flush, errno};
+    return {};
+}
+
+// Runs overwrite in a child process, the writer, and waits for it. A file
+// written in place is part new, part old until the write ends; the writer
+// is a process of its own, which a kill or a crash of the program does not
+// reach, so it finishes the file whatever happens to the program. It holds
+// every signal that can be held (a Ctrl+C or a hang-up meant for the program
+// waits until it has ended). Where no process can be made, the program
+// writes itself.
+Overwritten overwriteInWriter(int fd, std::string_view bytes) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        return overwrite(fd, bytes);
+    FileDescriptor report(ends[0]);
+    FileDescriptor reportTo(ends[1]);
+    sigset_t all;
+    sigset_t before;
+    ::sigfillset(&all);
+    ::pthread_sigmask(SIG_BLOCK, &all, &before);
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        const Overwritten outcome = overwrite(fd, bytes);
+        [[maybe_unused]] const ssize_t sent = ::write(reportTo.get(), &outcome, sizeof outcome);
+        ::_exit(0);
+    }
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    static_cast<void>(reportTo.close());
+    if (writer < 0)
+        return overwrite(fd, bytes);
+    // A writer that ends without a word (it was killed itself) may have
+    // written part of the file.
+    Overwritten outcome{Overwritten::Step::Write, EIO};
+    ssize_t n = 0;
+    while ((n = ::read(report.get(), &outcome, sizeof outcome)) < 0 && errno == EINTR) {
+    }
+    if (n != static_cast<ssize_t>(sizeof outcome))
+        outcome = {Overwritten::Step::Write, EIO};
+    while (::waitpid(writer, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return outcome;
+}
+
 // The save of a file whose folder takes no new file: the file itself is
-// overwritten, cut to the new length and flushed. Not atomic, so only used
-// when the replace cannot be. The room for the new content is reserved first,
-// so that a full disk or a quota refuses the save before a byte changes
-// instead of leaving the file half new, half old.
+// overwritten, cut to the new length and flushed, by a writer process that
+// outlives a kill of the program (overwriteInWriter). Not atomic, so only
+// used when the replace cannot be. The room for the new content is reserved
+// first, so that a full disk or a quota refuses the save before a byte
+// changes instead of leaving the file half new, half old.
 Status writeInPlace(const std::string& path, std::string_view bytes) {
     using text::fileErrorReason;
     FileDescriptor out(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
@@ -488,12 +550,16 @@ Status writeInPlace(const std::string& path, std::string_view bytes) {
         ::fallocate(out.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 &&
         (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
         return Failure{fileErrorReason(text::FileWriteAction, path, errno)};
-    if (const auto written = writeAll(out.get(), bytes); !written)
-        return Failure{fileErrorReason(text::FileWriteAction, path, written.error())};
-    if (::ftruncate(out.get(), static_cast<off_t>(bytes.size())) != 0)
-        return Failure{fileErrorReason(text::FileWriteAction, path, errno)};
-    if (::fsync(out.get()) != 0)
-        return Failure{fileErrorReason(text::FileFlushAction, path, errno)};
+    const Overwritten written = overwriteInWriter(out.get(), bytes);
+    switch (written.failed) {
+    case Overwritten::Step::Write:
+    case Overwritten::Step::Cut:
+        return Failure{fileErrorReason(text::FileWriteAction, path, written.code)};
+    case Overwritten::Step::Flush:
+        return Failure{fileErrorReason(text::FileFlushAction, path, written.code)};
+    case Overwritten::Step::None:
+        break;
+    }
     if (const int closeError = out.close(); closeError != 0)
         return Failure{fileErrorReason(text::FileCloseAction, path, closeError)};
     return {};

@@ -341,6 +341,43 @@ TEST_F(FileIOTest, AWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
     EXPECT_EQ(left, (std::vector<std::string>{"link.ini", "velix.ini"}));
 }
 
+TEST_F(FileIOTest, AKillOfTheProgramWhileItWritesInPlaceStillLeavesTheWholeNewFile) {
+    const fs::path folder = dir / "shared";
+    fs::create_directory(folder);
+    const std::string file = (folder / "velix.ini").string();
+    // Long enough to be caught half written; the old one is longer still.
+    const std::string newBytes(64 << 20, 'n');
+    ASSERT_EQ(reasonOf(writeFileAtomically(file, std::string((64 << 20) + 4096, 'o'))), "");
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+
+    const pid_t program = ::fork();
+    if (program == 0) {
+        if (!dropPrivileges())
+            ::_exit(2);
+        ::_exit(writeFileAtomically(file, newBytes) ? 0 : 1);
+    }
+    // Killed as soon as the first new bytes are in the file.
+    FileDescriptor watched(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_TRUE(watched.valid());
+    char first = 'o';
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (first != 'n' && std::chrono::steady_clock::now() < until)
+        ASSERT_EQ(::pread(watched.get(), &first, 1, 0), 1);
+    ::kill(program, SIGKILL);
+    int status = 0;
+    ::waitpid(program, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the save ended before the kill";
+
+    // The file comes out whole and new once its writer has finished.
+    struct stat st {};
+    while (std::chrono::steady_clock::now() < until && ::stat(file.c_str(), &st) == 0 &&
+           static_cast<size_t>(st.st_size) != newBytes.size())
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(read(file) == newBytes) << "part new, part old";
+}
+
 TEST_F(FileIOTest, TheFolderIsOnlyBypassedForAFileTheUserMayWrite) {
     const fs::path folder = dir / "shared";
     fs::create_directory(folder);
