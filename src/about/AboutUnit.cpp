@@ -13,10 +13,13 @@
 #include "platform/WindowSystem.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QStringList>
 #include <QSystemTrayIcon>
+#include <QTextLayout>
 
 #include <stdexcept>
 #include <string>
@@ -41,6 +44,10 @@ BalloonSink& balloonSink() {
 constexpr int BalloonTimeoutMs = 3000;
 constexpr int VersionFontPixels = 45;
 constexpr int TextFontPixels = 13;
+// An update notice keeps this far from the box's sides, and takes at most
+// this many lines.
+constexpr int NoticeMarginPixels = 12;
+constexpr int MaxNoticeLines = 3;
 
 // Georgia at a character height in pixels; where it is missing, a face with
 // the same metrics, then any serif face.
@@ -63,6 +70,40 @@ void setTextColor(QWidget* widget, const QColor& color) {
 void setCaption(QLabel* label, const QString& caption) {
     label->setText(caption);
     label->adjustSize();
+}
+
+QString withoutTrailingBlanks(QString text) {
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    return text;
+}
+
+// text as it fits in width with font: unchanged when it does, else in lines
+// broken at blanks where it can and anywhere in a word longer than a line
+// (the blanks at a break are dropped); of more than maxLines, the last is cut
+// with "…".
+QString wrapToWidth(const QString& text, const QFont& font, int width, int maxLines) {
+    const QFontMetrics metrics(font);
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines.size() == maxLines - 1) {
+            lines << metrics.elidedText(text.mid(line.textStart()), Qt::ElideRight, width);
+            break;
+        }
+        lines << text.mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        lines[i] = withoutTrailingBlanks(lines[i]);
+    return lines.join(QLatin1Char('\n'));
 }
 
 void setFontStyle(QLabel* label, bool underline) {
@@ -127,6 +168,8 @@ void TAboutBox::applyDesign() {
     setTextColor(UrlLabel, QColor(0, 0, 255));
     for (QLabel* label : {VersionLabel, InfoLabel, CopyLabel, UrlLabel})
         label->setTextFormat(Qt::PlainText);
+    // The lines of a wrapped notice centred under one another.
+    UrlLabel->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
 
     setCaption(VersionLabel, VersionLabel->text()); // the design text until FormCreate
     setCaption(InfoLabel, fromBytes(text::AboutInfoCaption));
@@ -161,7 +204,7 @@ void TAboutBox::CheckForUpdate() {
     if (!notice)
         return;
     // Plain text everywhere: the version text comes from the network.
-    setCaption(UrlLabel, fromBytes(notice->labelCaption));
+    showNotice(fromBytes(notice->labelCaption));
     if (trayIcon_ == nullptr)
         return;
     const QString title = fromBytes(notice->balloonTitle);
@@ -172,6 +215,19 @@ void TAboutBox::CheckForUpdate() {
         balloonSink()(trayIcon_, title, text);
     else
         platform::showTrayBalloon(trayIcon_, title, text, BalloonTimeoutMs);
+}
+
+void TAboutBox::showNotice(const QString& notice) {
+    const int oneLine = UrlLabel->height();
+    setCaption(UrlLabel, wrapToWidth(notice, UrlLabel->font(), width() - 2 * NoticeMarginPixels,
+                                     MaxNoticeLines));
+    const int added = UrlLabel->height() - oneLine;
+    if (added <= 0)
+        return;
+    OkButton->move(OkButton->x(), OkButton->y() + added);
+    ui_->BoxClient->resize(ui_->BoxClient->width(), ui_->BoxClient->height() + added);
+    Box->resize(Box->width(), Box->height() + added);
+    setFixedSize(width(), height() + added);
 }
 
 void TAboutBox::FormShow() {

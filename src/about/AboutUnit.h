@@ -75,6 +75,10 @@ class TAboutBox : public fade::FadingDialog {
     // standard error box) when the temporary file cannot be created or read,
     // or the version file does not start with a 32-bit integer.
     void CheckForUpdate();
+    // Puts the update notice into the link label. One wider than the box is
+    // wrapped into at most three lines within it, and the box grows by the
+    // lines added, the OK button moving down with them.
+    void showNotice(const QString& notice);
 
     void applyDesign();
 

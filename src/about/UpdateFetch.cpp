@@ -1,5 +1,6 @@
 #include "about/UpdateFetch.h"
 
+#include "core/AsciiText.h"
 #include "core/FileIO.h"
 #include "core/Messages.h"
 #include "platform/HttpGet.h"
@@ -9,6 +10,19 @@
 #include <utility>
 
 namespace velix::about {
+
+namespace {
+
+// Only the server's 200 answer holds the version file, and only as it was
+// stored: an error page, a redirect or any other status, and a body that the
+// server compressed unasked, count as a failed transfer.
+bool holdsVersionFile(const platform::HttpGetResult& response) {
+    if (!response.completed || response.status != 200)
+        return false;
+    return response.contentEncoding.empty() || sameAsciiText(response.contentEncoding, "identity");
+}
+
+} // namespace
 
 Result<VersionFile, UpdateFetchError> fetchVersionFile(const std::string& tempPath) {
     using platform::FileAccess;
@@ -23,7 +37,7 @@ Result<VersionFile, UpdateFetchError> fetchVersionFile(const std::string& tempPa
         // The client lives only inside httpGet: released whatever the outcome.
         const platform::HttpGetResult response = platform::httpGet(webSiteUrl(VersionFilePath));
         // Errors while writing are ignored: the read-back finds what is there.
-        if (response.completed)
+        if (holdsVersionFile(response))
             static_cast<void>(platform::writeAll(out->get(), response.body));
     }
 

@@ -27,9 +27,11 @@ struct UpdateFetchError {
 
 // 1. Creates (or truncates) tempPath; a link, directory or other non-regular
 //    file in its place counts as "cannot be created".
-// 2-4. GETs the version file from the web site host; a completed exchange
-//    writes its body (at most 64 KiB, whatever the status) into the file, a
-//    failed one writes nothing; errors while writing are ignored.
+// 2-4. GETs the version file from the web site host; a 200 answer writes its
+//    body (at most 64 KiB) into the file. Any other status, a body under a
+//    Content-Encoding other than identity, and a failed exchange write
+//    nothing, which reads back as build 0 and no error; errors while writing
+//    are ignored.
 // 5-7. Reads the file back, parses it and deletes it.
 Result<VersionFile, UpdateFetchError>
 fetchVersionFile(const std::string& tempPath = UpdateTempFileName);

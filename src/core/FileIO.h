@@ -111,15 +111,18 @@ class FileReader {
 // True when a regular file (or a link to one) exists at path.
 bool regularFileExists(const std::string& path);
 
-// Writes bytes to a new temporary file "<name>.velix-save-XXXXXX" beside path,
-// flushes it to disk and renames it over path. On any failure the temporary
-// file is removed, the old file is left whole and the reason (Russian, with
-// the system's reason) is returned. Temporary
-// files of earlier saves of path that were cut short are removed first.
+// Writes bytes to a new temporary file "<name>.velix-save-<r>-<c>" beside
+// path (made with O_EXCL and locked while the save runs), flushes it to disk
+// and renames it over path. On any failure the temporary file is removed, the
+// old file is left whole and the reason (Russian, with the system's reason)
+// is returned. Temporary files that killed saves of path left (our name, our
+// user, no lock held) are removed.
 // An existing file keeps its permission bits; a link keeps pointing at the
 // file it names, which is the one replaced (or created, when it does not
-// exist yet). An existing file that the user may write in a folder where no
-// new file can be made is overwritten in place and flushed instead.
+// exist yet), unless it is another user's link in a sticky folder open to
+// all. An existing file that the user may write in a folder that refuses new
+// files to the user is overwritten in place and flushed instead (not
+// atomic); any other failure to make the temporary file refuses the save.
 Status writeFileAtomically(const std::string& path, std::string_view bytes);
 
 } // namespace velix::platform

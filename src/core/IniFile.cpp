@@ -13,6 +13,9 @@ namespace velix::platform {
 
 namespace {
 
+static_assert(IniFile::MaxFileBytes == std::uint64_t{64} * 1024,
+              "text::SettingsTooLargeReason names the limit");
+
 constexpr std::string_view LineEnd = "\r\n";
 
 bool isStripped(unsigned char c) {
@@ -190,11 +193,14 @@ IniFile::OpenResult IniFile::open(const std::string& path) {
             text::fileErrorReason(text::FileReadAction, path, text::NotARegularFileReason);
         return OpenResult::NotAFile;
     }
-    const auto read = readWholeFile(path);
+    const auto read = readWholeFile(path, MaxFileBytes);
     if (!read && read.error().kind == ReadFailure::NotFound)
         return OpenResult::Missing; // removed in between
     if (!read) {
-        unreadable_ = read.error().reason;
+        unreadable_ =
+            read.error().kind == ReadFailure::TooLarge
+                ? text::fileErrorReason(text::FileReadAction, path, text::SettingsTooLargeReason)
+                : read.error().reason;
         return read.error().kind == ReadFailure::NotAFile ? OpenResult::NotAFile
                                                           : OpenResult::Unreadable;
     }

@@ -42,6 +42,11 @@ class IniFile {
   public:
     IniFile() = default;
 
+    // The largest file open reads. The settings file holds a dozen keys, so
+    // anything larger is not one: it is refused as unreadable before a byte
+    // of it is read, and never rewritten.
+    static constexpr std::uint64_t MaxFileBytes = std::uint64_t{64} * 1024;
+
     // The content of text (any bytes; a leading UTF-8 byte-order mark is not
     // part of it).
     static IniFile parse(std::string_view text);
@@ -53,10 +58,11 @@ class IniFile {
         Unreadable, // a file that could not be read (no permission, an I/O error)
     };
     // Reads the file at path; a missing file gives an empty content. What is
-    // at the path but cannot be read as a regular file gives an empty content
-    // too, is never opened for reading when it is not a regular file (so a
-    // FIFO cannot hang us), and makes writeOut refuse, so that a save never
-    // replaces a file it could not read. The path is remembered for writeOut.
+    // at the path but cannot be read as a regular file (or is larger than
+    // MaxFileBytes) gives an empty content too, is never opened for reading
+    // when it is not a regular file (so a FIFO cannot hang us), and makes
+    // writeOut refuse, so that a save never replaces a file it could not
+    // read. The path is remembered for writeOut.
     // A UTF-8 byte-order mark that a text editor put at the start is skipped.
     OpenResult open(const std::string& path);
     // After NotAFile or Unreadable: why, in Russian ("не удалось прочитать

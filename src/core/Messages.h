@@ -155,6 +155,10 @@ inline std::string settingsUnreadable(std::string_view whyUnread) {
     return text;
 }
 
+// Why a settings file above IniFile::MaxFileBytes is not read; it follows
+// the file's name in the reason.
+inline constexpr std::string_view SettingsTooLargeReason = "файл настроек больше 64 КБ";
+
 // Why a settings save stopped; shown in the standard error box, like the
 // reasons the file layer gives.
 inline std::string settingsUnreadableReason(std::string_view whyUnread) {
@@ -221,6 +225,10 @@ inline constexpr std::string_view FileNameEmpty = "не задано имя фа
 inline constexpr std::string_view FileReadAction = "не удалось прочитать";
 inline constexpr std::string_view DictBadHeaderReason = "это не файл словаря";
 inline constexpr std::string_view NotARegularFileReason = "это не обычный файл";
+// A link that another user put in a folder open to all (such as /tmp): a save
+// does not follow it to whatever file it names.
+inline constexpr std::string_view ForeignLinkReason =
+    "это ссылка другого пользователя в общей папке";
 
 // "<action> \"<path>\": <reason>"
 inline std::string fileErrorReason(std::string_view action, std::string_view path,

@@ -1,5 +1,6 @@
 #include "platform/HttpGet.h"
 
+#include "core/AsciiText.h"
 #include "platform/Termination.h"
 
 // Only for the types and constants: the library itself is loaded at the
@@ -12,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace velix::platform {
@@ -91,7 +93,37 @@ struct Transfer {
     std::size_t maxBodyBytes;
     std::string body;
     bool cut = false;
+    std::string contentEncoding;
 };
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && sameAsciiText(text.substr(0, prefix.size()), prefix);
+}
+
+std::string_view stripped(std::string_view text) {
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+// One header line at a time, the status line included; the encoding noted is
+// that of the last response, as a new status line starts a new header block.
+std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const std::size_t bytes = size * count;
+    const std::string_view line(data, bytes);
+    constexpr std::string_view Encoding = "content-encoding:";
+    if (startsWithNoCase(line, "http/")) {
+        transfer->contentEncoding.clear();
+    } else if (startsWithNoCase(line, Encoding)) {
+        if (!transfer->contentEncoding.empty())
+            transfer->contentEncoding += ", ";
+        transfer->contentEncoding += stripped(line.substr(Encoding.size()));
+    }
+    return bytes;
+}
 
 // Returning less than given makes curl stop with CURLE_WRITE_ERROR; that is
 // how the transfer ends once the limit is reached.
@@ -133,7 +165,7 @@ HttpGetResult httpGet(const std::string& url, std::size_t maxBodyBytes) {
         result.error = "the program is ending";
         return result;
     }
-    Transfer transfer{maxBodyBytes, {}, false};
+    Transfer transfer{maxBodyBytes, {}, false, {}};
     char errorText[CURL_ERROR_SIZE] = {};
 
     CURL* c = curl.get();
@@ -162,6 +194,8 @@ HttpGetResult httpGet(const std::string& url, std::size_t maxBodyBytes) {
     api.setopt(c, CURLOPT_FAILONERROR, 0L);
     api.setopt(c, CURLOPT_WRITEFUNCTION, &onBody);
     api.setopt(c, CURLOPT_WRITEDATA, &transfer);
+    api.setopt(c, CURLOPT_HEADERFUNCTION, &onHeader);
+    api.setopt(c, CURLOPT_HEADERDATA, &transfer);
     api.setopt(c, CURLOPT_ERRORBUFFER, errorText);
 
     const CURLcode code = api.perform(c);
@@ -169,6 +203,7 @@ HttpGetResult httpGet(const std::string& url, std::size_t maxBodyBytes) {
         result.completed = true;
         result.body = std::move(transfer.body);
         result.bodyCut = transfer.cut;
+        result.contentEncoding = std::move(transfer.contentEncoding);
         api.getinfo(c, CURLINFO_RESPONSE_CODE, &result.status);
         return result;
     }

@@ -26,8 +26,11 @@ struct HttpGetResult {
     // The exchange with the server completed (any status code); false for a
     // name, connection or time-out failure.
     bool completed = false;
-    long status = 0;      // HTTP status code when completed
-    std::string body;     // the response body, whatever the status
+    long status = 0;  // HTTP status code when completed
+    std::string body; // the response body, whatever the status
+    // The Content-Encoding the server gave its body ("gzip", ...), empty when
+    // it named none; a body so encoded is passed on as it came.
+    std::string contentEncoding;
     bool bodyCut = false; // the body was longer than maxBodyBytes
     std::string error;    // why it did not complete
 };

@@ -64,6 +64,7 @@ class TestHttpServer {
         std::string statusLine = "HTTP/1.0 200 OK";
         std::string body;
         bool neverAnswer = false; // read the request, then say nothing
+        std::string extraHeaders; // header lines, each ending in CR LF
     };
 
     TestHttpServer() {
@@ -151,9 +152,9 @@ class TestHttpServer {
             }
             return;
         }
-        std::string head = response.statusLine +
-                           "\r\nContent-Type: text/plain\r\nContent-Length: " +
-                           std::to_string(response.body.size()) + "\r\n\r\n";
+        std::string head =
+            response.statusLine + "\r\nContent-Type: text/plain\r\nContent-Length: " +
+            std::to_string(response.body.size()) + "\r\n" + response.extraHeaders + "\r\n";
         sendAll(connection, head);
         sendAll(connection, response.body);
     }
@@ -238,8 +239,9 @@ class AboutBoxTest : public ::testing::Test {
         AboutBox = new TAboutBox(&trayIcon_, ownTaskBarButton);
         return AboutBox;
     }
-    void serve(std::string body, std::string statusLine = "HTTP/1.0 200 OK") {
-        server_.respond({std::move(statusLine), std::move(body), false});
+    void serve(std::string body, std::string statusLine = "HTTP/1.0 200 OK",
+               std::string extraHeaders = {}) {
+        server_.respond({std::move(statusLine), std::move(body), false, std::move(extraHeaders)});
     }
     fs::path temp() const { return fs::current_path() / "Velix.tmp"; }
 
@@ -481,6 +483,7 @@ TEST_F(AboutBoxTest, NewerBuildShowsTheNoticeAndTheBalloon) {
     EXPECT_EQ(trayIcon_.property(velix::about::BalloonHintProperty).toString(), balloonText);
     EXPECT_FALSE(fs::exists(temp()));
     EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(box->size(), QSize(301, 157)) << "one line as designed";
 
     // Centred at its own width; the click still opens the home page.
     box->show();
@@ -493,14 +496,70 @@ TEST_F(AboutBoxTest, NewerBuildShowsTheNoticeAndTheBalloon) {
     EXPECT_EQ(urls_[0], "http://" + server_.host());
 }
 
-TEST_F(AboutBoxTest, NoticeWiderThanTheBoxGetsANegativeLeft) {
-    serve("500\n1.7.6 with a very long description of everything that is new in it\n");
-    TAboutBox* box = open();
-    box->show();
-    EXPECT_GT(TAboutBoxTestAccess{*box}.UrlLabel()->width(), 301);
-    EXPECT_LT(TAboutBoxTestAccess{*box}.UrlLabel()->x(), 0);
-    EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->x(),
-              150 - TAboutBoxTestAccess{*box}.UrlLabel()->width() / 2);
+// Whether lines are the pieces of text in order, blanks between them left
+// out; a last line ending in "…" may stop short of the end.
+bool piecesOf(const QStringList& lines, const QString& text) {
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString piece = lines[i];
+        const bool cut = i + 1 == lines.size() && piece.endsWith(QChar(0x2026));
+        if (cut)
+            piece.chop(1);
+        while (i > 0 && at < text.size() && text[at] == ' ')
+            ++at;
+        if (!text.mid(at).startsWith(piece))
+            return false;
+        at += piece.size();
+        if (cut)
+            return at < text.size();
+    }
+    return text.mid(at).trimmed().isEmpty();
+}
+
+TEST_F(AboutBoxTest, ANoticeWiderThanTheBoxWrapsWithinIt) {
+    std::string endless;
+    for (int i = 0; endless.size() < 60000; ++i)
+        endless += "word" + std::to_string(i) + " ";
+    struct Case {
+        const char* name;
+        std::string versionText;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"words", "1.7.6 with a very long description of everything that is new in it", false},
+        {"one long word", "1.7.6-" + std::string(60, '7'), false},
+        {"60 KB of words", endless, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        serve(NextBuild + "\n" + c.versionText + "\n");
+        TAboutBox* box = open();
+        box->show();
+        const TAboutBoxTestAccess form{*box};
+        QLabel* link = form.UrlLabel();
+        const QStringList lines = link->text().split('\n');
+        EXPECT_TRUE(lines.size() == 2 || lines.size() == 3) << lines.size();
+        EXPECT_TRUE(piecesOf(lines, UpdatePrefix + QString::fromStdString(c.versionText)))
+            << link->text().toStdString();
+        EXPECT_EQ(lines.back().endsWith(QChar(0x2026)), c.cut);
+        // Within the box, centred, above the OK button, which the box holds.
+        EXPECT_TRUE(link->parentWidget()->rect().contains(link->geometry()));
+        EXPECT_EQ(link->x(), 150 - link->width() / 2);
+        EXPECT_EQ(link->size(), link->sizeHint());
+        QPushButton* ok = form.OkButton();
+        EXPECT_GE(ok->y(), link->y() + link->height());
+        EXPECT_EQ(ok->x(), 113);
+        EXPECT_TRUE(ok->parentWidget()->rect().contains(ok->geometry()));
+        EXPECT_TRUE(form.Box()->rect().contains(ok->parentWidget()->geometry()));
+        EXPECT_EQ(form.Box()->geometry(), box->rect());
+        EXPECT_EQ(box->width(), 301);
+        EXPECT_GT(box->height(), 157);
+        EXPECT_LT(box->height(), 157 + 3 * link->fontMetrics().height());
+        EXPECT_EQ(box->minimumSize(), box->maximumSize());
+        ASSERT_EQ(balloons_.size(), 1u);
+        EXPECT_TRUE(balloons_[0].text.contains(QString::fromStdString(c.versionText)));
+        balloons_.clear();
+    }
 }
 
 TEST_F(AboutBoxTest, ResponsesAndTheirOutcomes) {
@@ -511,34 +570,57 @@ TEST_F(AboutBoxTest, ResponsesAndTheirOutcomes) {
         std::string body;
         Expect expect;
         QString versionText;
+        std::string extraHeaders = {};
     };
+    const std::string Ok = "HTTP/1.0 200 OK";
+    // "176" gzip-compressed, as a server sends it unasked.
+    const std::string gzipped("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\x33\x34\x37\x03\x00"
+                              "\x18\x63\x55\x85\x03\x00\x00\x00",
+                              23);
     const Case cases[] = {
-        {"same build", "HTTP/1.0 200 OK", SameVersionFile, Expect::NoNotice, {}},
-        {"negative build", "HTTP/1.0 200 OK", "-5\r\nx\r\n", Expect::NoNotice, {}},
-        {"empty body", "HTTP/1.0 200 OK", "", Expect::NoNotice, {}},
-        {"blanks only", "HTTP/1.0 200 OK", " \r\n\t\r\n", Expect::NoNotice, {}},
-        {"blanks kept in the text", "HTTP/1.0 200 OK", "  " + NextBuild + "  \r\n 1.7.6 \r\n",
-         Expect::Notice, " 1.7.6 "},
-        {"LF endings", "HTTP/1.0 200 OK", NextBuild + "\n1.7.6\n", Expect::Notice, "1.7.6"},
-        {"CR endings", "HTTP/1.0 200 OK", NextBuild + "\r1.7.6\r", Expect::Notice, "1.7.6"},
-        {"missing second line", "HTTP/1.0 200 OK", NextBuild, Expect::Notice, ""},
-        {"error status, its body read", "HTTP/1.0 500 Internal Server Error", NextBuild + "\n1.7.6",
-         Expect::Notice, "1.7.6"},
+        {"same build", Ok, SameVersionFile, Expect::NoNotice, {}},
+        {"negative build", Ok, "-5\r\nx\r\n", Expect::NoNotice, {}},
+        {"empty body", Ok, "", Expect::NoNotice, {}},
+        {"blanks only", Ok, " \r\n\t\r\n", Expect::NoNotice, {}},
+        {"blanks kept in the text", Ok, "  " + NextBuild + "  \r\n 1.7.6 \r\n", Expect::Notice,
+         " 1.7.6 "},
+        {"LF endings", Ok, NextBuild + "\n1.7.6\n", Expect::Notice, "1.7.6"},
+        {"CR endings", Ok, NextBuild + "\r1.7.6\r", Expect::Notice, "1.7.6"},
+        {"missing second line", Ok, NextBuild, Expect::Notice, ""},
+        // Only a 200 answer carries the version file; any other status is a
+        // failed transfer, whatever its body says.
+        {"error status with a number",
+         "HTTP/1.0 500 Internal Server Error",
+         "999\n9.9.9",
+         Expect::NoNotice,
+         {}},
         {"error page",
          "HTTP/1.0 404 Not Found",
          "<html><body>Not Found</body></html>",
-         Expect::ErrorBoxFileKept,
+         Expect::NoNotice,
          {}},
-        {"2147483648", "HTTP/1.0 200 OK", "2147483648\r\n1.7.6", Expect::ErrorBoxFileKept, {}},
-        {"markup as text", "HTTP/1.0 200 OK", NextBuild + "\r\n<b>1.7.6</b> <a href=\"x\">y</a>",
-         Expect::Notice, "<b>1.7.6</b> <a href=\"x\">y</a>"},
+        {"redirect",
+         "HTTP/1.0 302 Found",
+         "999\n9.9.9",
+         Expect::NoNotice,
+         {},
+         "Location: http://127.0.0.1:9/version.txt\r\n"},
+        {"no content", "HTTP/1.0 204 No Content", "", Expect::NoNotice, {}},
+        {"partial content", "HTTP/1.0 206 Partial Content", "999\n9.9.9", Expect::NoNotice, {}},
+        {"gzip body", Ok, gzipped, Expect::NoNotice, {}, "Content-Encoding: gzip\r\n"},
+        {"identity encoding", Ok, NextBuild + "\n1.7.6", Expect::Notice, "1.7.6",
+         "Content-Encoding: identity\r\n"},
+        {"markup page", Ok, "<html><body>Velix</body></html>", Expect::ErrorBoxFileKept, {}},
+        {"2147483648", Ok, "2147483648\r\n1.7.6", Expect::ErrorBoxFileKept, {}},
+        {"markup as text", Ok, NextBuild + "\r\n<b>1.7.6</b> <a href=\"x\">y</a>", Expect::Notice,
+         "<b>1.7.6</b> <a href=\"x\">y</a>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         messages_.clear();
         balloons_.clear();
         fs::remove(temp());
-        serve(c.body, c.statusLine);
+        serve(c.body, c.statusLine, c.extraHeaders);
         TAboutBox* box = open();
         switch (c.expect) {
         case Expect::NoNotice:
@@ -549,7 +631,9 @@ TEST_F(AboutBoxTest, ResponsesAndTheirOutcomes) {
             EXPECT_FALSE(fs::exists(temp()));
             break;
         case Expect::Notice:
-            EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->text(), UpdatePrefix + c.versionText);
+            // A notice too wide for the box is broken into lines at blanks.
+            EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->text().replace('\n', ' '),
+                      UpdatePrefix + c.versionText);
             EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->textFormat(), Qt::PlainText);
             ASSERT_EQ(balloons_.size(), 1u);
             EXPECT_TRUE(balloons_[0].text.contains(c.versionText));
@@ -613,7 +697,7 @@ TEST_F(AboutBoxTest, NoServerOrNoAnswerIsSilent) {
     velix::platform::setHttpTimeoutsForTesting(
         velix::platform::HttpTimeouts{std::chrono::milliseconds(2000), std::chrono::seconds(1)});
 
-    server_.respond({"", "", true});
+    server_.respond({"", "", true, {}});
     const auto start = std::chrono::steady_clock::now();
     TAboutBox* box = open();
     const auto waited = std::chrono::steady_clock::now() - start;

@@ -105,6 +105,49 @@ class FileIOTest : public velix::testing::TempDirTest {
         std::sort(found.begin(), found.end());
         return found;
     }
+
+    // Large enough that a save is still running when its temporary file has
+    // begun to fill (and is therefore locked); tried again should a save
+    // finish first on a fast machine.
+    static const std::string& bigSave() {
+        static const std::string bytes(256 << 20, 'w');
+        return bytes;
+    }
+    struct CaughtSave {
+        pid_t saver = -1;
+        std::string tempName; // empty: none caught
+    };
+    // A child saving bigSave() to target, sent signal once its temporary file
+    // holds bytes (the target's content is "old" before each try).
+    CaughtSave catchSave(const std::string& target, int signal) {
+        const std::string targetName = fs::path(target).filename().string();
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            CaughtSave caught;
+            caught.saver = ::fork();
+            if (caught.saver == 0)
+                ::_exit(writeFileAtomically(target, bigSave()) ? 0 : 1);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (caught.tempName.empty() && std::chrono::steady_clock::now() < until) {
+                for (const std::string& name : names()) {
+                    std::error_code error;
+                    if (name != targetName && fs::file_size(dir / name, error) > 0 && !error)
+                        caught.tempName = name;
+                }
+                int status = 0;
+                if (caught.tempName.empty() && ::waitpid(caught.saver, &status, WNOHANG) != 0)
+                    break;
+            }
+            if (!caught.tempName.empty()) {
+                ::kill(caught.saver, signal);
+                return caught;
+            }
+            ::kill(caught.saver, SIGKILL);
+            ::waitpid(caught.saver, nullptr, 0);
+            if (!writeFileAtomically(target, "old"))
+                break;
+        }
+        return {};
+    }
 };
 
 } // namespace
@@ -154,6 +197,74 @@ TEST_F(FileIOTest, SavingThroughALinkUpdatesTheLinkedFile) {
     EXPECT_TRUE(fs::is_symlink(dir / "link.lofw"));
     EXPECT_EQ(read(at("real/words.lofw")), "new");
     EXPECT_EQ(read(at("link.lofw")), "new");
+}
+
+TEST_F(FileIOTest, ALinkInAStickyFolderOpenToAllIsFollowedOnlyWhereTheKernelWould) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a link of another user takes root to make";
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    const uid_t me = ::geteuid();
+    const uid_t other = nobody->pw_uid;
+    // Where the kernel protects links, it must agree with every case.
+    std::ifstream sysctl("/proc/sys/fs/protected_symlinks");
+    int kernelProtects = 0;
+    sysctl >> kernelProtects;
+
+    struct Case {
+        const char* name;
+        mode_t folderMode;
+        uid_t folderOwner;
+        uid_t linkOwner;
+        bool asFolder; // the link stands for a folder on the way
+        bool followed;
+    };
+    const Case cases[] = {
+        {"another's link in a sticky folder open to all", 01777, me, other, false, false},
+        {"another's link there standing for a folder", 01777, me, other, true, false},
+        {"my own link there", 01777, me, me, false, true},
+        {"a link of the folder's owner", 01777, other, other, false, true},
+        {"another's link in a folder open to all, not sticky", 0777, me, other, false, true},
+        {"another's link in a sticky folder not open to all", 01775, me, other, false, true},
+    };
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir / ("shared" + std::to_string(n));
+        const fs::path victim = dir / ("victim" + std::to_string(n));
+        ++n;
+        fs::create_directory(folder);
+        ASSERT_EQ(::chown(folder.c_str(), c.folderOwner, static_cast<gid_t>(-1)), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        fs::create_directory(victim);
+        const fs::path victimFile = victim / "words.csv";
+        std::ofstream(victimFile) << "victim's words";
+        const fs::path link = folder / (c.asFolder ? "sub" : "words.csv");
+        fs::create_symlink(c.asFolder ? victim : victimFile, link);
+        ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, static_cast<gid_t>(-1)), 0);
+        const std::string saved = c.asFolder ? (link / "words.csv").string() : link.string();
+
+        if (kernelProtects == 1) {
+            const int fd = ::open(saved.c_str(), O_RDONLY | O_CLOEXEC);
+            EXPECT_EQ(fd >= 0, c.followed) << "the kernel's verdict";
+            if (fd >= 0)
+                ::close(fd);
+        }
+        const auto result = writeFileAtomically(saved, "new words");
+        EXPECT_TRUE(fs::is_symlink(link));
+        if (c.followed) {
+            EXPECT_EQ(reasonOf(result), "");
+            EXPECT_EQ(read(victimFile.string()), "new words");
+        } else {
+            EXPECT_EQ(reasonOf(result),
+                      velix::text::fileErrorReason(velix::text::FileWriteAction, link.string(),
+                                                   velix::text::ForeignLinkReason));
+            EXPECT_EQ(read(victimFile.string()), "victim's words");
+            EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+            EXPECT_EQ(std::distance(fs::directory_iterator(victim), fs::directory_iterator()), 1);
+        }
+    }
 }
 
 TEST_F(FileIOTest, ReadingTellsWhatIsThere) {
@@ -230,6 +341,43 @@ TEST_F(FileIOTest, AWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
     EXPECT_EQ(left, (std::vector<std::string>{"link.ini", "velix.ini"}));
 }
 
+TEST_F(FileIOTest, AKillOfTheProgramWhileItWritesInPlaceStillLeavesTheWholeNewFile) {
+    const fs::path folder = dir / "shared";
+    fs::create_directory(folder);
+    const std::string file = (folder / "velix.ini").string();
+    // Long enough to be caught half written; the old one is longer still.
+    const std::string newBytes(64 << 20, 'n');
+    ASSERT_EQ(reasonOf(writeFileAtomically(file, std::string((64 << 20) + 4096, 'o'))), "");
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+
+    const pid_t program = ::fork();
+    if (program == 0) {
+        if (!dropPrivileges())
+            ::_exit(2);
+        ::_exit(writeFileAtomically(file, newBytes) ? 0 : 1);
+    }
+    // Killed as soon as the first new bytes are in the file.
+    FileDescriptor watched(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_TRUE(watched.valid());
+    char first = 'o';
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (first != 'n' && std::chrono::steady_clock::now() < until)
+        ASSERT_EQ(::pread(watched.get(), &first, 1, 0), 1);
+    ::kill(program, SIGKILL);
+    int status = 0;
+    ::waitpid(program, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the save ended before the kill";
+
+    // The file comes out whole and new once its writer has finished.
+    struct stat st {};
+    while (std::chrono::steady_clock::now() < until && ::stat(file.c_str(), &st) == 0 &&
+           static_cast<size_t>(st.st_size) != newBytes.size())
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(read(file) == newBytes) << "part new, part old";
+}
+
 TEST_F(FileIOTest, TheFolderIsOnlyBypassedForAFileTheUserMayWrite) {
     const fs::path folder = dir / "shared";
     fs::create_directory(folder);
@@ -257,59 +405,84 @@ TEST_F(FileIOTest, TheFolderIsOnlyBypassedForAFileTheUserMayWrite) {
 TEST_F(FileIOTest, AKilledSaveLeavesAFileNamedAsOursThatTheNextSaveRemoves) {
     const std::string target = at("d.lofw");
     ASSERT_EQ(reasonOf(writeFileAtomically(target, "old")), "");
-    // Large enough that the save is still running when its temporary file
-    // shows up; tried again should a save finish first on a fast machine.
-    const std::string big(256 << 20, 'w');
-    std::string leftover;
-    for (int attempt = 0; attempt < 5 && leftover.empty(); ++attempt) {
-        const pid_t child = ::fork();
-        if (child == 0)
-            ::_exit(writeFileAtomically(target, big) ? 0 : 1);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (leftover.empty() && std::chrono::steady_clock::now() < until) {
-            for (const std::string& name : names())
-                if (name != "d.lofw")
-                    leftover = name;
-            int status = 0;
-            if (leftover.empty() && ::waitpid(child, &status, WNOHANG) == child)
-                break;
-        }
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
-        if (!leftover.empty())
-            break;
-        ASSERT_EQ(reasonOf(writeFileAtomically(target, "old")), "");
-    }
-    ASSERT_FALSE(leftover.empty()) << "no save was caught running";
+    const CaughtSave killed = catchSave(target, SIGKILL);
+    ASSERT_FALSE(killed.tempName.empty()) << "no save was caught running";
+    ::waitpid(killed.saver, nullptr, 0);
+    const std::string& leftover = killed.tempName;
     EXPECT_EQ(leftover.rfind("d.lofw.velix-save-", 0), 0u) << leftover;
-    EXPECT_EQ(leftover.size(), std::string("d.lofw.velix-save-XXXXXX").size()) << leftover;
+    EXPECT_EQ(leftover.size(), std::string("d.lofw.velix-save-0123456789ab-01234567").size())
+        << leftover;
     // Its age: that of a kill some minutes ago.
     const timeval past[2] = {{::time(nullptr) - 600, 0}, {::time(nullptr) - 600, 0}};
     ASSERT_EQ(::utimes(at(leftover.c_str()).c_str(), past), 0);
-    // Not ours, or of another file: left alone whatever their age.
-    for (const char* name :
-         {"d.lofw.velix-save-ab", "d.lofw.velix-save-abc-de", "e.lofw.velix-save-abcdef",
-          "d.lofw.XYZ123", "d.lofw.velix-save-ab.d"}) {
-        std::ofstream(at(name)) << "keep";
-        ASSERT_EQ(::utimes(at(name).c_str(), past), 0);
+    // Not ours, or of another file: left alone whatever their age. Among them
+    // a user's backup under a name like ours, and our name with a wrong check.
+    std::string forged = leftover;
+    forged.back() = forged.back() == '0' ? '1' : '0';
+    for (const std::string& name :
+         {std::string("d.lofw.velix-save-backup"), std::string("d.lofw.velix-save-ab"),
+          std::string("d.lofw.velix-save-abc-de"), std::string("e.lofw.velix-save-abcdef"),
+          std::string("d.lofw.XYZ123"), std::string("d.lofw.velix-save-ab.d"), forged,
+          "e" + leftover.substr(1)}) {
+        std::ofstream(at(name.c_str())) << "keep";
+        ASSERT_EQ(::utimes(at(name.c_str()).c_str(), past), 0);
     }
     fs::create_directory(dir / "d.lofw.velix-save-folder");
-    // Saves that run at the same time: one begun a moment before the save
-    // below, one after it.
-    const timeval moment[2] = {{::time(nullptr) - 2, 0}, {::time(nullptr) - 2, 0}};
-    std::ofstream(at("d.lofw.velix-save-Runs00")) << "running";
-    ASSERT_EQ(::utimes(at("d.lofw.velix-save-Runs00").c_str(), moment), 0);
-    const timeval future[2] = {{::time(nullptr) + 60, 0}, {::time(nullptr) + 60, 0}};
-    std::ofstream(at("d.lofw.velix-save-Runs01")) << "running";
-    ASSERT_EQ(::utimes(at("d.lofw.velix-save-Runs01").c_str(), future), 0);
 
     ASSERT_EQ(reasonOf(writeFileAtomically(target, "new")), "");
     EXPECT_EQ(read(target), "new");
-    EXPECT_EQ(names(),
-              (std::vector<std::string>{"d.lofw", "d.lofw.XYZ123", "d.lofw.velix-save-Runs00",
-                                        "d.lofw.velix-save-Runs01", "d.lofw.velix-save-ab",
-                                        "d.lofw.velix-save-ab.d", "d.lofw.velix-save-abc-de",
-                                        "d.lofw.velix-save-folder", "e.lofw.velix-save-abcdef"}));
+    std::vector<std::string> kept = {"d.lofw",
+                                     "d.lofw.XYZ123",
+                                     "d.lofw.velix-save-ab",
+                                     "d.lofw.velix-save-ab.d",
+                                     "d.lofw.velix-save-abc-de",
+                                     "d.lofw.velix-save-backup",
+                                     "d.lofw.velix-save-folder",
+                                     "e.lofw.velix-save-abcdef",
+                                     forged,
+                                     "e" + leftover.substr(1)};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(names(), kept);
+}
+
+TEST_F(FileIOTest, ANameAsLongAsAFolderHoldsIsSavedAndItsLeftoversFound) {
+    // 125 Cyrillic letters: 250 bytes, with no room left for a suffix.
+    std::string name;
+    for (int i = 0; i < 125; ++i)
+        name += "д";
+    const std::string target = at(name.c_str());
+    ASSERT_EQ(reasonOf(writeFileAtomically(target, "old")), "");
+    ASSERT_EQ(reasonOf(writeFileAtomically(target, "new")), "");
+    EXPECT_EQ(read(target), "new");
+    const CaughtSave killed = catchSave(target, SIGKILL);
+    ASSERT_FALSE(killed.tempName.empty()) << "no save was caught running";
+    ::waitpid(killed.saver, nullptr, 0);
+    EXPECT_LE(killed.tempName.size(), 255u);
+    EXPECT_EQ(killed.tempName.rfind(name.substr(0, 200), 0), 0u) << killed.tempName;
+    ASSERT_EQ(reasonOf(writeFileAtomically(target, "newer")), "");
+    EXPECT_EQ(names(), std::vector<std::string>{name});
+}
+
+TEST_F(FileIOTest, AStalledSaveKeepsItsTemporaryFileAndEndsWell) {
+    // Another instance's save that stalls for minutes (stopped here) while
+    // this one saves the same file: its file is not taken for a killed save's.
+    const std::string target = at("velix.ini");
+    ASSERT_EQ(reasonOf(writeFileAtomically(target, "old")), "");
+    const CaughtSave stalled = catchSave(target, SIGSTOP);
+    ASSERT_FALSE(stalled.tempName.empty()) << "no save was caught running";
+    const timeval past[2] = {{::time(nullptr) - 600, 0}, {::time(nullptr) - 600, 0}};
+    ASSERT_EQ(::utimes(at(stalled.tempName.c_str()).c_str(), past), 0);
+
+    ASSERT_EQ(reasonOf(writeFileAtomically(target, "new")), "");
+    EXPECT_EQ(read(target), "new");
+    EXPECT_TRUE(fs::exists(dir / stalled.tempName));
+
+    ::kill(stalled.saver, SIGCONT);
+    int status = -1;
+    ASSERT_EQ(::waitpid(stalled.saver, &status, 0), stalled.saver);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the stalled save failed";
+    EXPECT_EQ(read(target).size(), bigSave().size());
+    EXPECT_EQ(names(), std::vector<std::string>{"velix.ini"});
 }
 
 TEST_F(FileIOTest, TwoProgramsSavingOneFileAtOnceBothSucceed) {
@@ -370,6 +543,81 @@ TEST_F(FileIOTest, AReadOnlyFileSystemIsReportedAsSuch) {
     EXPECT_EQ(saved.output, fileErrorReason(FileWriteAction, existing, EROFS) + "\n" +
                                 fileErrorReason(FileCreateTempAction, missing, EROFS) + "\n" +
                                 "old");
+}
+
+TEST_F(FileIOTest, AFullDiskOrQuotaRefusesTheSaveAndKeepsTheOldFileWhole) {
+    // Each case on a private tmpfs of its own, the save made by an ordinary
+    // user: no free inode, an inode quota (where tmpfs keeps quotas), and a
+    // full disk under a folder that takes no new file from the user, where
+    // the file is written in place.
+    struct Case {
+        const char* name;
+        const char* options;
+        bool folderWritable;
+        std::string_view action;
+        int code;
+        bool needsTmpfsQuota = false;
+    };
+    using namespace velix::text;
+    const Case cases[] = {
+        {"no free inode", "size=1m,nr_inodes=8,mode=0777", true, FileCreateTempAction, ENOSPC},
+        {"inode quota", "size=1m,mode=0777,usrquota,usrquota_inode_hardlimit=4", true,
+         FileCreateTempAction, EDQUOT, true},
+        {"full disk, written in place", "size=256k,mode=0755", false, FileWriteAction, ENOSPC},
+    };
+    const fs::path mounted = dir / "m";
+    fs::create_directory(mounted);
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+    const std::string target = (mounted / "dict.lofw").string();
+    // The new content needs many more pages than the old.
+    const std::string oldBytes(8192, 'o');
+    const std::string newBytes(96 * 1024, 'n');
+    // Takes every free inode with empty files, or every free block with one
+    // file.
+    auto fill = [&](bool blocks) {
+        const std::string block(4096, 'f');
+        for (int i = 0; i < 1000; ++i) {
+            const std::string filler = (mounted / ("filler" + std::to_string(i))).string();
+            FileDescriptor file(::open(filler.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600));
+            if (!file.valid())
+                return;
+            while (blocks && writeAll(file.get(), block).ok()) {
+            }
+            if (blocks)
+                return;
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChildResult saved = inChild([&](int out) {
+            if (::unshare(CLONE_NEWNS) != 0 ||
+                ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("tmpfs", mounted.c_str(), "tmpfs", 0, c.options) != 0)
+                return 77;
+            if (c.folderWritable) {
+                if (!dropPrivileges())
+                    return 2;
+                std::ofstream(target) << oldBytes;
+                fill(false);
+            } else {
+                std::ofstream(target) << oldBytes;
+                fill(true);
+                if (::chmod(target.c_str(), 0666) != 0 || !dropPrivileges())
+                    return 2;
+            }
+            send(out, reasonOf(writeFileAtomically(target, newBytes), "saved") + "\n");
+            send(out, read(target) == oldBytes ? "old" : "changed");
+            return 0;
+        });
+        if (saved.exitedWith(77) && c.needsTmpfsQuota) {
+            std::cout << "(" << c.name << ": this kernel's tmpfs keeps no quota)\n";
+            continue;
+        }
+        if (saved.exitedWith(77))
+            GTEST_SKIP() << "no private tmpfs can be mounted here (needs root)";
+        ASSERT_TRUE(saved.exitedWith(0)) << saved.output;
+        EXPECT_EQ(saved.output, fileErrorReason(c.action, target, c.code) + "\nold");
+    }
 }
 
 TEST_F(FileIOTest, SavingThroughADanglingLinkCreatesTheNamedFileAndKeepsTheLink) {

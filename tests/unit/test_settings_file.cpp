@@ -1,6 +1,7 @@
 // velix.ini: its path, the colour texts, the two readers with their defaults
 // and range rules, and the two writers with their key orders, on real files.
 #include "core/IniFile.h"
+#include "core/Messages.h"
 #include "core/SettingsFile.h"
 
 #include "support/Outcome.h"
@@ -180,6 +181,42 @@ TEST_F(SettingsOnDisk, AFileThatCannotBeReadIsNotCalledMissing) {
     EXPECT_EQ(word.unreadable, "не удалось прочитать \"/proc/self/mem\": ошибка ввода-вывода");
     EXPECT_EQ(word.size, 16);
     EXPECT_TRUE(readWordWindowSettings(path).unreadable.empty()) << "a missing file";
+}
+
+TEST_F(SettingsOnDisk, AFileAboveTheSizeLimitIsUnreadableToEveryReaderAndNeverRewritten) {
+    // Real keys first, then comment lines and blanks up to the limit.
+    std::string atLimit = "[TextOut]\r\nSize=40\r\n[Status]\r\nWordCount=9\r\n";
+    const std::string comment = ";" + std::string(61, '-') + "\r\n";
+    while (atLimit.size() + comment.size() <= IniFile::MaxFileBytes)
+        atLimit += comment;
+    atLimit.append(IniFile::MaxFileBytes - atLimit.size(), ' ');
+    ASSERT_EQ(atLimit.size(), IniFile::MaxFileBytes);
+    writeRaw(path, atLimit);
+    EXPECT_EQ(readWordWindowSettings(path).size, 40) << "a file of the limit itself is read";
+    EXPECT_EQ(readDialogSettings(path).size, 40);
+
+    const std::string tooLarge = atLimit + "x";
+    const std::string why = velix::text::fileErrorReason(velix::text::FileReadAction, path,
+                                                         velix::text::SettingsTooLargeReason);
+    for (const bool sparse : {false, true}) {
+        SCOPED_TRACE(sparse ? "a sparse file of 1 GB" : "one byte above the limit");
+        writeRaw(path, tooLarge);
+        if (sparse)
+            fs::resize_file(path, std::uintmax_t{1} << 30);
+        const WordWindowSettings word = readWordWindowSettings(path);
+        EXPECT_TRUE(word.fileFound);
+        EXPECT_EQ(word.unreadable, why);
+        EXPECT_EQ(word.size, 16);
+        EXPECT_EQ(word.wordCount, 2);
+        EXPECT_EQ(readDialogSettings(path).size, 18);
+
+        EXPECT_EQ(reasonOf(storeWordCount(path, 7)), velix::text::settingsUnreadableReason(why));
+        EXPECT_EQ(reasonOf(saveDialogUnchanged()), velix::text::settingsUnreadableReason(why));
+        if (sparse)
+            EXPECT_EQ(fs::file_size(path), std::uintmax_t{1} << 30);
+        else
+            EXPECT_EQ(readRaw(path), tooLarge);
+    }
 }
 
 TEST_F(SettingsOnDisk, AByteOrderMarkKeepsTheUsersValuesThroughASave) {
