@@ -1,8 +1,8 @@
 #include "core/Interchange.h"
+#include "core/AsciiText.h"
 #include "core/Messages.h"
 
 #include <algorithm>
-#include <cctype>
 #include <numeric>
 
 namespace velix::interchange {
@@ -10,16 +10,6 @@ namespace velix::interchange {
 using text::pluralRu;
 
 namespace {
-
-bool endsWithNoCase(std::string_view text, std::string_view suffix) {
-    if (text.size() < suffix.size())
-        return false;
-    return std::equal(suffix.begin(), suffix.end(), text.end() - static_cast<long>(suffix.size()),
-                      [](char a, char b) {
-                          return std::tolower(static_cast<unsigned char>(a)) ==
-                                 std::tolower(static_cast<unsigned char>(b));
-                      });
-}
 
 std::string_view skipReasonText(Skip reason) {
     switch (reason) {
@@ -62,17 +52,17 @@ void appendSkipped(std::string& text, const Import& import) {
 
 Format formatForFileName(std::string_view name) {
     for (const std::string_view table : {".csv", ".tsv", ".txt"}) {
-        if (endsWithNoCase(name, table))
+        if (endsWithAsciiText(name, table))
             return Format::Table;
     }
-    if (endsWithNoCase(name, ".kvtml"))
+    if (endsWithAsciiText(name, ".kvtml"))
         return Format::Kvtml;
     return Format::Dict;
 }
 
 Format formatForSaveAs(std::string_view name, std::string_view chosenFilter) {
     if (const Format byName = formatForFileName(name);
-        byName != Format::Dict || endsWithNoCase(name, ".lofw"))
+        byName != Format::Dict || endsWithAsciiText(name, ".lofw"))
         return byName;
     if (chosenFilter == text::EditorTableFilter)
         return Format::Table;

@@ -1,9 +1,9 @@
 #include "core/TableFormat.h"
 
+#include "core/AsciiText.h"
 #include "core/TextEncoding.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -13,19 +13,6 @@ namespace velix::interchange {
 namespace {
 
 constexpr std::size_t DetectionLines = 20;
-
-char lower(char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
-
-bool equalNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return lower(x) == lower(y); });
-}
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && equalNoCase(text.substr(0, prefix.size()), prefix);
-}
 
 // Where the line that starts at pos ends (at its CR or LF, or the end).
 std::size_t lineEnd(std::string_view text, std::size_t pos) {
@@ -146,7 +133,7 @@ std::optional<char> separatorNamed(std::string_view value) {
         {"space", ' '}, {"pipe", '|'},  {"colon", ':'},
     };
     for (const auto& [name, c] : Names) {
-        if (equalNoCase(value, name))
+        if (sameAsciiText(value, name))
             return c;
     }
     return std::nullopt;
@@ -163,7 +150,7 @@ Result<Headers> readHeaders(std::string_view text, std::size_t& pos) {
     while (pos < text.size()) {
         const std::size_t end = lineEnd(text, pos);
         const std::string_view line = text.substr(pos, end - pos);
-        if (firstLine && startsWithNoCase(line, "sep=") && line.size() == 5) {
+        if (firstLine && startsWithAsciiText(line, "sep=") && line.size() == 5) {
             headers.separator = line[4];
         } else if (!line.empty() && line[0] == '#') {
             const std::size_t colon = line.find(':');
@@ -171,29 +158,29 @@ Result<Headers> readHeaders(std::string_view text, std::size_t& pos) {
                 break;
             const std::string_view key = line.substr(1, colon - 1);
             const std::string_view value = line.substr(colon + 1);
-            if (equalNoCase(key, "separator")) {
+            if (sameAsciiText(key, "separator")) {
                 headers.separator = separatorNamed(value);
                 if (!headers.separator)
                     return Failure{badHeader(line)};
-            } else if (equalNoCase(key, "html")) {
-                if (equalNoCase(value, "true"))
+            } else if (sameAsciiText(key, "html")) {
+                if (sameAsciiText(value, "true"))
                     headers.html = true;
-                else if (equalNoCase(value, "false"))
+                else if (sameAsciiText(value, "false"))
                     headers.html = false;
                 else
                     return Failure{badHeader(line)};
-            } else if (equalNoCase(key, "tags column") || equalNoCase(key, "notetype column") ||
-                       equalNoCase(key, "deck column") || equalNoCase(key, "guid column")) {
+            } else if (sameAsciiText(key, "tags column") || sameAsciiText(key, "notetype column") ||
+                       sameAsciiText(key, "deck column") || sameAsciiText(key, "guid column")) {
                 std::size_t column = 0;
                 const auto [end, error] =
                     std::from_chars(value.data(), value.data() + value.size(), column);
                 if (error != std::errc{} || end != value.data() + value.size() || column == 0)
                     return Failure{badHeader(line)};
                 headers.metaColumns.push_back(column);
-            } else if (equalNoCase(key, "columns")) {
+            } else if (sameAsciiText(key, "columns")) {
                 headers.columns = value;
-            } else if (!equalNoCase(key, "tags") && !equalNoCase(key, "notetype") &&
-                       !equalNoCase(key, "deck")) {
+            } else if (!sameAsciiText(key, "tags") && !sameAsciiText(key, "notetype") &&
+                       !sameAsciiText(key, "deck")) {
                 break; // not a header: the words start here
             }
         } else {
@@ -331,7 +318,7 @@ std::optional<std::uint32_t> entityCodePoint(std::string_view name) {
 }
 
 bool isTagStart(char c) {
-    return std::isalpha(static_cast<unsigned char>(c)) || c == '/' || c == '!' || c == '?';
+    return isAsciiLetter(c) || c == '/' || c == '!' || c == '?';
 }
 
 } // namespace
@@ -348,9 +335,8 @@ std::string htmlToText(std::string_view html) {
                 std::string_view tag = html.substr(pos + 1, close - pos - 1);
                 if (!tag.empty() && tag[0] == '/')
                     tag.remove_prefix(1);
-                if (startsWithNoCase(tag, "br") &&
-                    (tag.size() == 2 || tag[2] == '/' ||
-                     std::isspace(static_cast<unsigned char>(tag[2]))))
+                if (startsWithAsciiText(tag, "br") &&
+                    (tag.size() == 2 || tag[2] == '/' || isAsciiSpace(tag[2])))
                     out += ' ';
                 pos = close + 1;
                 continue;
@@ -443,7 +429,7 @@ Result<Import> readTable(std::string_view bytes) {
 }
 
 char separatorForFileName(std::string_view name) {
-    return name.size() >= 4 && equalNoCase(name.substr(name.size() - 4), ".csv") ? ',' : '\t';
+    return endsWithAsciiText(name, ".csv") ? ',' : '\t';
 }
 
 std::string writeTable(const std::vector<Row>& rows, char separator) {
@@ -462,9 +448,10 @@ std::string writeTable(const std::vector<Row>& rows, char separator) {
             std::size_t zero = 0;
             while ((zero = cell.find('\0', zero)) != std::string::npos)
                 cell.replace(zero, 1, "\xEF\xBF\xBD");
-            const bool looksLikeHeader = firstRow && i == 0 &&
-                                         (cell.starts_with('#') || startsWithNoCase(cell, "sep=") ||
-                                          cell.starts_with(Utf8ByteOrderMark));
+            const bool looksLikeHeader =
+                firstRow && i == 0 &&
+                (cell.starts_with('#') || startsWithAsciiText(cell, "sep=") ||
+                 cell.starts_with(Utf8ByteOrderMark));
             // Any of the separators that detection tries is quoted too, so
             // that a cell holding one cannot tip the detection.
             const bool quote = looksLikeHeader ||

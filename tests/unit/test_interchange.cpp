@@ -15,6 +15,7 @@
 
 #include <expat.h>
 
+#include <clocale>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,23 @@ const Rows TrickyRows = {
     {"<b>&amp;</b>", "x > y & z < w"},
     {"sep=;", "looks like a declaration"},
     {"\"", "\"\""},
+};
+
+// Sets the C library's locale for its lifetime, as QApplication sets the
+// user's; the one before comes back afterwards.
+class ProcessLocale {
+  public:
+    explicit ProcessLocale(const char* name) : before_(std::setlocale(LC_ALL, nullptr)) {
+        active_ = std::setlocale(LC_ALL, name) != nullptr;
+    }
+    ~ProcessLocale() { std::setlocale(LC_ALL, before_.c_str()); }
+    ProcessLocale(const ProcessLocale&) = delete;
+    ProcessLocale& operator=(const ProcessLocale&) = delete;
+    bool active() const { return active_; }
+
+  private:
+    std::string before_;
+    bool active_ = false;
 };
 
 } // namespace
@@ -176,6 +194,21 @@ TEST(TableRead, FindsTheSeparatorAndSplitsCells) {
         EXPECT_EQ(read->rows, c.rows);
         EXPECT_EQ(read->skippedTotal(), 0u);
     }
+}
+
+TEST(TableRead, HeadersIgnoreTheCaseOfLettersUnderATurkishLocale) {
+    // There the C library lower-cases "I" to the dotless i, which is no
+    // single byte, so its tolower leaves "I" as it is.
+    const ProcessLocale turkish("tr_TR.UTF-8");
+    if (!turkish.active())
+        GTEST_SKIP() << "no tr_TR.UTF-8 locale (scripts/install-deps test builds it)";
+    const auto read = readTable("#SEPARATOR:PIPE\n#HTML:TRUE\n#TAGS COLUMN:1\nt|<I>w</I>|x\n");
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(read->separator, '|');
+    EXPECT_EQ(read->rows, (Rows{{"w", "x"}}));
+    EXPECT_EQ(formatForFileName("WORDS.TXT"), Format::Table);
+    EXPECT_EQ(formatForSaveAs("WORDS.LOFW", velix::text::EditorKvtmlFilter), Format::Dict);
+    EXPECT_EQ(separatorForFileName("WORDS.CSV"), ',');
 }
 
 TEST(TableRead, AnkiMetaColumnsAreNotWords) {
