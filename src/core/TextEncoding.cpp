@@ -57,7 +57,79 @@ constexpr std::array<std::uint16_t, 64> Cp1251High = {
     0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, // B8
 };
 
+constexpr std::uint32_t Replacement = 0xFFFD;
+
+bool isSurrogate(std::uint32_t unit) {
+    return unit >= 0xD800 && unit <= 0xDFFF;
+}
+
+// The unsigned value of size bytes at the start of bytes.
+std::uint32_t unitAt(std::string_view bytes, std::size_t size, bool bigEndian) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[bigEndian ? i : size - 1 - i]);
+        value = value << 8 | byte;
+    }
+    return value;
+}
+
+std::string decodeUtf16(std::string_view units, bool bigEndian) {
+    std::string out;
+    out.reserve(units.size() / 2);
+    std::size_t pos = 0;
+    for (; pos + 2 <= units.size(); pos += 2) {
+        const std::uint32_t unit = unitAt(units.substr(pos), 2, bigEndian);
+        if (unit >= 0xD800 && unit <= 0xDBFF && pos + 4 <= units.size()) {
+            const std::uint32_t low = unitAt(units.substr(pos + 2), 2, bigEndian);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                pos += 2;
+                continue;
+            }
+        }
+        appendUtf8(out, isSurrogate(unit) ? Replacement : unit);
+    }
+    if (pos < units.size())
+        appendUtf8(out, Replacement);
+    return out;
+}
+
+std::string decodeUtf32(std::string_view units, bool bigEndian) {
+    std::string out;
+    out.reserve(units.size() / 4);
+    std::size_t pos = 0;
+    for (; pos + 4 <= units.size(); pos += 4) {
+        const std::uint32_t unit = unitAt(units.substr(pos), 4, bigEndian);
+        appendUtf8(out, unit > 0x10FFFF || isSurrogate(unit) ? Replacement : unit);
+    }
+    if (pos < units.size())
+        appendUtf8(out, Replacement);
+    return out;
+}
+
 } // namespace
+
+std::optional<std::string> decodeUtf16Or32(std::string_view bytes) {
+    struct Mark {
+        std::string_view bytes;
+        std::size_t unitSize;
+        bool bigEndian;
+    };
+    static constexpr Mark Marks[] = {
+        {std::string_view("\xFF\xFE\0\0", 4), 4, false},
+        {std::string_view("\0\0\xFE\xFF", 4), 4, true},
+        {"\xFF\xFE", 2, false},
+        {"\xFE\xFF", 2, true},
+    };
+    for (const Mark& mark : Marks) {
+        if (!bytes.starts_with(mark.bytes))
+            continue;
+        const std::string_view units = bytes.substr(mark.bytes.size());
+        return mark.unitSize == 4 ? decodeUtf32(units, mark.bigEndian)
+                                  : decodeUtf16(units, mark.bigEndian);
+    }
+    return std::nullopt;
+}
 
 bool isValidUtf8(std::string_view bytes) {
     std::size_t pos = 0;

@@ -1,8 +1,8 @@
 #pragma once
-// Bytes of files from elsewhere as UTF-8 text: the byte-order mark, the test
-// for valid UTF-8, the Windows-1251 code page of Russian spreadsheets saved on
-// Windows, and the cleaning a writer applies so that what it promises as
-// UTF-8 is UTF-8.
+// Bytes of files from elsewhere as UTF-8 text: the byte-order marks, UTF-16
+// and UTF-32 after theirs, the test for valid UTF-8, the Windows-1251 code
+// page of Russian spreadsheets saved on Windows, and the cleaning a writer
+// applies so that what it promises as UTF-8 is UTF-8.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +16,15 @@ inline constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view withoutUtf8ByteOrderMark(std::string_view bytes) {
     return bytes.starts_with(Utf8ByteOrderMark) ? bytes.substr(Utf8ByteOrderMark.size()) : bytes;
 }
+
+// Text that starts with a UTF-16 or UTF-32 byte-order mark, in either byte
+// order (Excel's "Unicode text" is UTF-16 LE with a mark), as UTF-8 without
+// the mark; nullopt for bytes that start with neither. The UTF-32 marks are
+// tried first: the little-endian one begins with that of UTF-16 (a UTF-16
+// text would go on with the character U+0000, which no text holds). A unit
+// that is no character (a lone surrogate, a value above U+10FFFF) and a
+// broken unit at the end become U+FFFD.
+std::optional<std::string> decodeUtf16Or32(std::string_view bytes);
 
 // True when the bytes are well-formed UTF-8: shortest forms only, no
 // surrogates, nothing above U+10FFFF.

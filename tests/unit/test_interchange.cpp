@@ -1,6 +1,7 @@
 // Word lists from and for other programs: the table reader and writer (CSV,
 // TSV, Anki's plain-text export), the KVTML reader and writer, the status
 // line, and round trips through the program's own dictionary format.
+#include "core/CellText.h"
 #include "core/DictFormat.h"
 #include "core/Interchange.h"
 #include "core/KvtmlFormat.h"
@@ -16,7 +17,9 @@
 #include <expat.h>
 
 #include <clocale>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace velix::interchange;
@@ -405,6 +408,31 @@ TEST(KvtmlRead, TakesOnlyEntriesOfAVersion2Document) {
     }
 }
 
+TEST(CellText, KeepsAtMostItsLimitOfCharacters) {
+    struct Case {
+        std::vector<std::string> pieces;
+        std::string kept;
+        bool cut;
+    };
+    const Case cases[] = {
+        {{"абв"}, "абв", false},
+        {{"аб", "вг"}, "абв", true},
+        {{"a", "", "b\xFF"}, "ab\xFF", false},
+        {{"ab\xFF", "c"}, "ab\xFF", true},
+        {{"😀😀😀😀😀😀"}, "😀😀😀", true},
+        {{std::string(20, '\x80')}, "\x80\x80\x80", true},
+    };
+    for (const Case& c : cases) {
+        CellText cell(3);
+        for (const std::string& piece : c.pieces)
+            cell.append(piece);
+        bool cut = false;
+        EXPECT_EQ(cell.take(&cut), c.kept) << c.kept;
+        EXPECT_EQ(cut, c.cut) << c.kept;
+        EXPECT_TRUE(cell.empty());
+    }
+}
+
 TEST(ImportStatus, CountsInRussian) {
     struct Case {
         std::size_t rows;
@@ -495,4 +523,25 @@ TEST(TextEncoding, ValidUtf8AndWindows1251) {
     EXPECT_EQ(toValidUtf8("a\xC3"
                           "b\xE2\x82"),
               "a\uFFFDb\uFFFD\uFFFD");
+}
+
+TEST(TextEncoding, Utf16AndUtf32AfterTheirByteOrderMarks) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::optional<std::string> text;
+    };
+    const Case cases[] = {
+        {"UTF-16 LE", "\xFF\xFEw\0\t\0\x36\x04\r\0\n\0"s, "w\tж\r\n"},
+        {"UTF-16 BE", "\xFE\xFF\0w\0\t\x04\x36"s, "w\tж"},
+        {"UTF-16 surrogate pair", "\xFF\xFE\x3D\xD8\x00\xDE"s, "😀"},
+        {"UTF-16 lone surrogates and an odd byte", "\xFF\xFE\x00\xDE\x3D\xD8x\0y"s,
+         "\uFFFD\uFFFDx\uFFFD"},
+        {"UTF-32 LE", "\xFF\xFE\0\0w\0\0\0\x00\xF6\x01\0"s, "w😀"},
+        {"UTF-32 BE", "\0\0\xFE\xFF\0\0\0w\0\x11\0\0\0\0\xD8\0\0\0"s, "w\uFFFD\uFFFD\uFFFD"},
+        {"UTF-8 mark", "\xEF\xBB\xBFw", std::nullopt},
+        {"no mark", "w\0\t\0"s, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(decodeUtf16Or32(c.bytes), c.text) << c.name;
 }
