@@ -1,6 +1,8 @@
 #include "core/Interchange.h"
 #include "core/AsciiText.h"
 #include "core/Messages.h"
+#include "core/TextEncoding.h"
+#include "core/WordList.h"
 
 #include <algorithm>
 #include <numeric>
@@ -75,6 +77,15 @@ std::size_t Import::skippedTotal() const {
     return std::accumulate(skipped.begin(), skipped.end(), std::size_t{0});
 }
 
+std::string excerptForMessage(std::string_view text) {
+    constexpr std::size_t MaxChars = 40;
+    const std::size_t kept = dict::utf8PrefixBytes(text, MaxChars);
+    std::string out = toValidUtf8(text.substr(0, kept));
+    if (kept < text.size())
+        out += "…";
+    return out;
+}
+
 std::string importStatus(const Import& import, std::string_view fileName) {
     const std::size_t n = import.rows.size();
     std::string text(pluralRu(n, "Импортирована ", "Импортировано ", "Импортировано "));
@@ -92,6 +103,10 @@ std::string importStatus(const Import& import, std::string_view fileName) {
         text += std::to_string(extra);
         text += pluralRu(extra, " строке", " строках", " строках");
         text += " больше двух столбцов, взяты первые два";
+    }
+    if (import.cellsCut > 0) {
+        text += "; ";
+        text += text::importCellsCut(import.cellsCut, CellMaxChars);
     }
     // In the program's own file "#" ends the word: such a word, saved there,
     // would lose its end to the translation. Said now, while the grid still

@@ -41,6 +41,11 @@ Format formatForSaveAs(std::string_view name, std::string_view chosenFilter);
 // them; the editor opens no cell editor on a longer cell.
 inline constexpr std::size_t CellMaxChars = 1000;
 
+// The most rows one import gives: far more than any vocabulary, and few
+// enough that the rows of any file the editor takes (up to 512 MB) stay within
+// a small multiple of its size in memory. A file with more is not read.
+inline constexpr std::size_t ImportMaxRows = 1'000'000;
+
 // Why a source line or entry did not become a row.
 enum class Skip {
     EmptyLine,     // a table line with no text in any cell
@@ -58,6 +63,8 @@ struct Import {
     std::array<std::size_t, SkipKinds> skipped{};
     // Rows whose cells after the first two held text, which was left out.
     std::size_t rowsWithExtraCells = 0;
+    // Cells of the rows that were longer than CellMaxChars and were cut there.
+    std::size_t cellsCut = 0;
     // The bytes were not UTF-8 and were read as Windows-1251.
     bool fromWindows1251 = false;
     // Tables: the separator the cells were split at.
@@ -73,12 +80,17 @@ struct Import {
 // The editor's status text after a read of fileName (shown as given), e.g.
 // "Импортировано 120 строк из words.csv (кодировка Windows-1251); пропущено 3:
 // нет перевода; в 2 строках больше двух столбцов, взяты первые два"; it also
-// counts the words holding "#", which the program's own file would split.
+// counts the cells cut at CellMaxChars and the words holding "#", which the
+// program's own file would split.
 std::string importStatus(const Import& import, std::string_view fileName);
 
 // Why a read that gave no rows at all is not taken (the grid stays as it was),
 // e.g. "в файле нет ни одной строки для словаря; пропущено 3: нет перевода".
 std::string nothingImportedReason(const Import& import);
+
+// Text from a file as a reason quotes it: at most 40 characters, then "…",
+// so that a hostile line does not become a message of megabytes.
+std::string excerptForMessage(std::string_view text);
 
 // The editor's status text after a read of fileName failed for reason, e.g.
 // "Не удалось импортировать words.csv: кавычка в строке 3 не закрыта до конца

@@ -124,6 +124,36 @@ inline std::string editorExportFailure(std::string_view fileName, std::string_vi
     return text;
 }
 
+// Import: what the readers of other programs' files cut or refused
+// (the rest of the import's texts are in interchange::importStatus and the
+// readers).
+
+// "1 000 000": a count in a reason, its digits in groups of three.
+inline std::string groupedDigits(std::size_t n) {
+    std::string digits = std::to_string(n);
+    for (std::size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, 1, ' ');
+    return digits;
+}
+
+// "3 ячейки обрезаны до 1000 символов"
+inline std::string importCellsCut(std::size_t cells, std::size_t maxChars) {
+    std::string text = std::to_string(cells);
+    text += pluralRu(cells, " ячейка обрезана", " ячейки обрезаны", " ячеек обрезано");
+    text += " до ";
+    text += std::to_string(maxChars);
+    text += pluralRu(maxChars, " символа", " символов", " символов");
+    return text;
+}
+
+inline std::string importTooManyRows(std::size_t maxRows) {
+    std::string text = "в файле больше ";
+    text += groupedDigits(maxRows);
+    text += " строк для словаря, а импортировать можно не больше ";
+    text += groupedDigits(maxRows);
+    return text;
+}
+
 // Settings file missing when the word window reads it.
 inline constexpr std::string_view SettingsMissing =
     "Файл настроек не найден.\r"

@@ -249,8 +249,11 @@ TEST(TableRead, RefusesWhatItCannotReadWithAReason) {
         {"#separator:\"\na,b\n",
          "разделитель столбцов не может быть кавычкой или переводом строки"},
         {"a,b\nc,\"d\ne,f\n", "кавычка в строке 2 не закрыта до конца файла"},
-        {"\xFF\xFEw\0,\0t\0"s, "файл в кодировке UTF-16, а читаются только UTF-8 и Windows-1251"},
+        {"\xFF\xFEw\0\0\0,\0t\0"s, "это не текстовый файл: в нём есть нулевые байты"},
         {"a,\x98\xC0\n", "текст не в кодировке UTF-8 и не в Windows-1251"},
+        // A reason quotes no more of a line than fits in a message.
+        {"#separator:" + std::string(100000, 'x') + "\na,b\n",
+         "неверный заголовок «#separator:xxxxxxxxxxxxxxxxxxxxxxxxxxxxx…»"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -258,6 +261,28 @@ TEST(TableRead, RefusesWhatItCannotReadWithAReason) {
         ASSERT_FALSE(read.ok());
         EXPECT_EQ(read.error(), c.reason);
     }
+}
+
+TEST(TableRead, ReadsUnicodeTextWithAByteOrderMark) {
+    // Excel's "Unicode text": UTF-16 LE with a mark, tabs and CR LF.
+    std::string utf16 = "\xFF\xFE";
+    for (const char16_t unit : std::u16string_view(u"слово\tперевод\r\nword\tтранслейт\r\n")) {
+        utf16 += static_cast<char>(unit & 0xFF);
+        utf16 += static_cast<char>(unit >> 8);
+    }
+    std::string utf32 = "\xFF\xFE\0\0"s;
+    for (const char32_t unit : std::u32string_view(U"a,б\n")) {
+        for (int shift = 0; shift < 32; shift += 8)
+            utf32 += static_cast<char>((unit >> shift) & 0xFF);
+    }
+    const auto fromUtf16 = readTable(utf16);
+    ASSERT_TRUE(fromUtf16.ok()) << fromUtf16.error();
+    EXPECT_EQ(fromUtf16->rows, (Rows{{"слово", "перевод"}, {"word", "транслейт"}}));
+    EXPECT_EQ(fromUtf16->separator, '\t');
+    EXPECT_FALSE(fromUtf16->fromWindows1251);
+    const auto fromUtf32 = readTable(utf32);
+    ASSERT_TRUE(fromUtf32.ok()) << fromUtf32.error();
+    EXPECT_EQ(fromUtf32->rows, (Rows{{"a", "б"}}));
 }
 
 TEST(TableRead, HtmlBecomesPlainText) {
@@ -433,6 +458,66 @@ TEST(CellText, KeepsAtMostItsLimitOfCharacters) {
     }
 }
 
+TEST(ImportLimits, LongCellsAreCutAtCellMaxCharsAndCounted) {
+    const std::string limit(CellMaxChars, 'x');
+    const std::string cyrillic = [] {
+        std::string text;
+        for (std::size_t i = 0; i <= CellMaxChars; ++i)
+            text += "ж";
+        return text;
+    }();
+    const std::string cyrillicCut = cyrillic.substr(0, 2 * CellMaxChars);
+    std::string tags;
+    for (std::size_t i = 0; i < CellMaxChars; ++i)
+        tags += "<i>";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Rows rows;
+        std::size_t cut;
+    };
+    const Case cases[] = {
+        {"a table cell of the limit is whole", limit + ",t\n", {{limit, "t"}}, 0},
+        {"one character more is cut at a character's end",
+         "w," + cyrillic + "\n",
+         {{"w", cyrillicCut}},
+         1},
+        {"a quoted cell of megabytes, and its line breaks",
+         "\"" + std::string(CellMaxChars - 1, 'x') + "\r\n" + std::string(1 << 20, 'y') + "\",\"" +
+             std::string(3 * CellMaxChars, '\n') + "\"\n",
+         {{std::string(CellMaxChars - 1, 'x') + " ", std::string(CellMaxChars, ' ')}},
+         2},
+        {"cut after the HTML is plain text",
+         "#html:true\n" + tags + std::string(3000, 'x') + "\t" + tags + "w" +
+             std::string(CellMaxChars * 10, '\t') + "\n",
+         {{limit, "w"}},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto read = c.bytes.starts_with("<kvtml") ? readKvtml(c.bytes) : readTable(c.bytes);
+        ASSERT_TRUE(read.ok()) << read.error();
+        EXPECT_EQ(read->rows, c.rows);
+        EXPECT_EQ(read->cellsCut, c.cut);
+    }
+}
+
+TEST(ImportLimits, MoreThanImportMaxRowsIsNotRead) {
+    std::string table;
+    for (std::size_t i = 0; i < ImportMaxRows; ++i)
+        table += "a,b\n";
+    const auto atLimit = readTable(table);
+    ASSERT_TRUE(atLimit.ok()) << atLimit.error();
+    EXPECT_EQ(atLimit->rows.size(), ImportMaxRows);
+    // Lines that give no row do not count.
+    EXPECT_TRUE(readTable(table + "\n,\nonly a word\n").ok());
+
+    const auto beyond = readTable(table + "c,d\n");
+    ASSERT_FALSE(beyond.ok());
+    EXPECT_EQ(beyond.error(), "в файле больше 1 000 000 строк для словаря, а импортировать можно "
+                              "не больше 1 000 000");
+}
+
 TEST(ImportStatus, CountsInRussian) {
     struct Case {
         std::size_t rows;
@@ -474,6 +559,25 @@ TEST(ImportStatus, WarnsOfAWordThatTheDictionaryFileWouldSplit) {
     EXPECT_EQ(importStatus(import, "f.csv"),
               "Импортирована 1 строка из f.csv; в 1 строке слово содержит «#», который в файле "
               "словаря отделяет перевод");
+}
+
+TEST(ImportStatus, CountsCutCells) {
+    struct Case {
+        std::size_t cut;
+        const char* status;
+    };
+    const Case cases[] = {
+        {1, "Импортирована 1 строка из f.csv; 1 ячейка обрезана до 1000 символов"},
+        {2, "Импортирована 1 строка из f.csv; 2 ячейки обрезаны до 1000 символов"},
+        {14, "Импортирована 1 строка из f.csv; 14 ячеек обрезано до 1000 символов"},
+        {21, "Импортирована 1 строка из f.csv; 21 ячейка обрезана до 1000 символов"},
+    };
+    for (const Case& c : cases) {
+        Import import;
+        import.rows.resize(1);
+        import.cellsCut = c.cut;
+        EXPECT_EQ(importStatus(import, "f.csv"), c.status);
+    }
 }
 
 TEST(Interchange, FormatFollowsTheExtension) {
