@@ -108,6 +108,10 @@ std::string importStatus(const Import& import, std::string_view fileName) {
         text += "; ";
         text += text::importCellsCut(import.cellsCut, CellMaxChars);
     }
+    if (import.entitiesSkipped > 0) {
+        text += "; ";
+        text += text::importEntitiesSkipped(import.entitiesSkipped);
+    }
     // In the program's own file "#" ends the word: such a word, saved there,
     // would lose its end to the translation. Said now, while the grid still
     // shows it whole.

@@ -65,6 +65,9 @@ struct Import {
     std::size_t rowsWithExtraCells = 0;
     // Cells of the rows that were longer than CellMaxChars and were cut there.
     std::size_t cellsCut = 0;
+    // KVTML: references to entities that the document does not declare (they
+    // would be in an external DTD, which is never read), left out of the text.
+    std::size_t entitiesSkipped = 0;
     // The bytes were not UTF-8 and were read as Windows-1251.
     bool fromWindows1251 = false;
     // Tables: the separator the cells were split at.
@@ -80,8 +83,8 @@ struct Import {
 // The editor's status text after a read of fileName (shown as given), e.g.
 // "Импортировано 120 строк из words.csv (кодировка Windows-1251); пропущено 3:
 // нет перевода; в 2 строках больше двух столбцов, взяты первые два"; it also
-// counts the cells cut at CellMaxChars and the words holding "#", which the
-// program's own file would split.
+// counts the cells cut at CellMaxChars, the entity references left out and
+// the words holding "#", which the program's own file would split.
 std::string importStatus(const Import& import, std::string_view fileName);
 
 // Why a read that gave no rows at all is not taken (the grid stays as it was),

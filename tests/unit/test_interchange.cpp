@@ -433,6 +433,103 @@ TEST(KvtmlRead, TakesOnlyEntriesOfAVersion2Document) {
     }
 }
 
+TEST(KvtmlRead, ReadsUnicodeTextWithAByteOrderMark) {
+    const std::u16string xml16 =
+        u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><kvtml version=\"2.0\">"
+        u"<entries><entry><translation id=\"0\"><text>дом</text>"
+        u"</translation><translation id=\"1\"><text>house</text>"
+        u"</translation></entry></entries></kvtml>";
+    std::string utf16be = "\xFE\xFF";
+    std::string utf32le = "\xFF\xFE\0\0"s;
+    for (const char16_t unit : xml16) {
+        utf16be += static_cast<char>(unit >> 8);
+        utf16be += static_cast<char>(unit & 0xFF);
+        utf32le += static_cast<char>(unit & 0xFF);
+        utf32le += static_cast<char>(unit >> 8);
+        utf32le += "\0\0"s;
+    }
+    for (const std::string& bytes : {utf16be, utf32le}) {
+        const auto read = readKvtml(bytes);
+        ASSERT_TRUE(read.ok()) << read.error();
+        EXPECT_EQ(read->rows, (Rows{{"дом", "house"}}));
+    }
+}
+
+TEST(KvtmlRead, RefusesEveryEntityDeclarationAndSaysWhichEntity) {
+    const std::string body = "<kvtml version=\"2.0\"><entries><entry><translation id=\"0\"><text>"
+                             "w</text></translation><translation id=\"1\"><text>t</text>"
+                             "</translation></entry></entries></kvtml>";
+    const std::string reasonEnd =
+        "»: словари KVTML сущностей не объявляют, и такой файл не читается";
+    struct Case {
+        const char* name;
+        std::string doctype;
+        std::string entity;
+    };
+    const std::string laughs = "<!DOCTYPE kvtml [<!ENTITY a \"" + std::string(100000, 'x') +
+                               "\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]>";
+    const Case cases[] = {
+        {"internal, never used", "<!DOCTYPE kvtml [<!ENTITY e \"x\">]>", "e"},
+        {"internal, expanding", laughs, "a"},
+        {"external", "<!DOCTYPE kvtml [<!ENTITY f SYSTEM \"file:///etc/passwd\">]>", "f"},
+        {"parameter", "<!DOCTYPE kvtml [<!ENTITY % p \"<!ENTITY e 'x'>\"> %p;]>", "%p"},
+        {"unparsed",
+         "<!DOCTYPE kvtml [<!NOTATION n SYSTEM \"n\"><!ENTITY u SYSTEM \"u\" NDATA n>]>", "u"},
+        {"a long name", "<!DOCTYPE kvtml [<!ENTITY " + std::string(1000, 'n') + " \"x\">]>",
+         std::string(40, 'n') + "…"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto read = readKvtml(c.doctype + body);
+        ASSERT_FALSE(read.ok());
+        EXPECT_EQ(read.error(), "в файле KVTML объявлена сущность «" + c.entity + reasonEnd);
+    }
+    // A declaration of no entity is no reason.
+    EXPECT_TRUE(readKvtml("<!DOCTYPE kvtml [<!ELEMENT kvtml ANY>]>" + body).ok());
+}
+
+TEST(KvtmlRead, CountsReferencesToEntitiesOfAnExternalDtd) {
+    const std::string xml =
+        "<!DOCTYPE kvtml PUBLIC \"kvtml2.dtd\" \"http://edu.kde.org/kvtml/kvtml2.dtd\">"
+        "<kvtml version=\"2.0\"><entries><entry><translation id=\"0\"><text>a&ext;b</text>"
+        "</translation><translation id=\"1\"><text>&other;t&ext;</text></translation></entry>"
+        "</entries></kvtml>";
+    const auto read = readKvtml(xml);
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(read->rows, (Rows{{"ab", "t"}}));
+    EXPECT_EQ(read->entitiesSkipped, 3u);
+    EXPECT_EQ(importStatus(*read, "v.kvtml"),
+              "Импортирована 1 строка из v.kvtml; 3 ссылки на внешние сущности пропущены");
+    // Without a DTD that could declare it, a reference is an error of the XML.
+    EXPECT_FALSE(readKvtml(xml.substr(xml.find("<kvtml"))).ok());
+}
+
+TEST(KvtmlRead, LimitsSayWhichLimitWasReached) {
+    const auto nested = [](std::size_t depth) {
+        std::string xml = "<kvtml version=\"2.0\">";
+        for (std::size_t i = 1; i < depth; ++i)
+            xml += "<lesson>";
+        for (std::size_t i = 1; i < depth; ++i)
+            xml += "</lesson>";
+        return xml + "</kvtml>";
+    };
+    EXPECT_TRUE(readKvtml(nested(KvtmlMaxDepth)).ok());
+    const auto deep = readKvtml(nested(KvtmlMaxDepth + 1));
+    ASSERT_FALSE(deep.ok());
+    EXPECT_EQ(deep.error(),
+              "файл KVTML вложен слишком глубоко: больше 64 уровней элементов в строке 1, "
+              "столбце " +
+                  std::to_string(21 + 8 * KvtmlMaxDepth - 7));
+
+    // What expat holds whole while it parses: a comment, here.
+    const auto huge = readKvtml("<kvtml version=\"2.0\">\n<!--" +
+                                std::string(KvtmlParserMaxBytes, 'x') + "--></kvtml>");
+    ASSERT_FALSE(huge.ok());
+    EXPECT_TRUE(huge.error().starts_with("файл KVTML слишком сложен: разбору XML не хватило 64 МБ "
+                                         "памяти в строке 2, столбце "))
+        << huge.error();
+}
+
 TEST(CellText, KeepsAtMostItsLimitOfCharacters) {
     struct Case {
         std::vector<std::string> pieces;
@@ -492,6 +589,13 @@ TEST(ImportLimits, LongCellsAreCutAtCellMaxCharsAndCounted) {
              std::string(CellMaxChars * 10, '\t') + "\n",
          {{limit, "w"}},
          1},
+        {"a KVTML text and its CR LF",
+         "<kvtml version=\"2.0\"><entries><entry><translation id=\"0\"><text>" +
+             std::string(CellMaxChars - 1, 'x') + "&#13;\n" + std::string(1 << 20, 'y') +
+             "</text></translation><translation id=\"1\"><text>" + cyrillic +
+             "</text></translation></entry></entries></kvtml>",
+         {{std::string(CellMaxChars - 1, 'x') + " ", cyrillicCut}},
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -516,6 +620,15 @@ TEST(ImportLimits, MoreThanImportMaxRowsIsNotRead) {
     ASSERT_FALSE(beyond.ok());
     EXPECT_EQ(beyond.error(), "в файле больше 1 000 000 строк для словаря, а импортировать можно "
                               "не больше 1 000 000");
+
+    std::string kvtml = "<kvtml version=\"2.0\"><entries>";
+    for (std::size_t i = 0; i <= ImportMaxRows; ++i)
+        kvtml += "<entry><translation id=\"0\"/><translation id=\"1\"><text>t</text>"
+                 "</translation></entry>";
+    kvtml += "</entries></kvtml>";
+    const auto kvtmlBeyond = readKvtml(kvtml);
+    ASSERT_FALSE(kvtmlBeyond.ok());
+    EXPECT_EQ(kvtmlBeyond.error(), beyond.error());
 }
 
 TEST(ImportStatus, CountsInRussian) {
@@ -561,21 +674,29 @@ TEST(ImportStatus, WarnsOfAWordThatTheDictionaryFileWouldSplit) {
               "словаря отделяет перевод");
 }
 
-TEST(ImportStatus, CountsCutCells) {
+TEST(ImportStatus, CountsCutCellsAndSkippedEntities) {
     struct Case {
         std::size_t cut;
+        std::size_t entities;
         const char* status;
     };
     const Case cases[] = {
-        {1, "Импортирована 1 строка из f.csv; 1 ячейка обрезана до 1000 символов"},
-        {2, "Импортирована 1 строка из f.csv; 2 ячейки обрезаны до 1000 символов"},
-        {14, "Импортирована 1 строка из f.csv; 14 ячеек обрезано до 1000 символов"},
-        {21, "Импортирована 1 строка из f.csv; 21 ячейка обрезана до 1000 символов"},
+        {1, 0, "Импортирована 1 строка из f.csv; 1 ячейка обрезана до 1000 символов"},
+        {2, 1,
+         "Импортирована 1 строка из f.csv; 2 ячейки обрезаны до 1000 символов; 1 ссылка на "
+         "внешнюю сущность пропущена"},
+        {14, 5,
+         "Импортирована 1 строка из f.csv; 14 ячеек обрезано до 1000 символов; 5 ссылок на "
+         "внешние сущности пропущено"},
+        {21, 22,
+         "Импортирована 1 строка из f.csv; 21 ячейка обрезана до 1000 символов; 22 ссылки на "
+         "внешние сущности пропущены"},
     };
     for (const Case& c : cases) {
         Import import;
         import.rows.resize(1);
         import.cellsCut = c.cut;
+        import.entitiesSkipped = c.entities;
         EXPECT_EQ(importStatus(import, "f.csv"), c.status);
     }
 }
