@@ -3,9 +3,10 @@
 // peak memory:
 //   import_probe make CASE FILE COUNT [SIZE]   writes a hostile file (cases below)
 //   import_probe read FILE                     the editor's import of FILE: the whole
-//                                              file read, then the reader its extension
-//                                              names; prints the time, the rows and the
-//                                              status, or the reason it was refused
+//                                              file read, then readImport with the format
+//                                              its extension names; prints the time, the
+//                                              rows and the status, or the reason it was
+//                                              refused
 // Cases of make (COUNT and SIZE as given):
 //   tabs         one line of COUNT tabs
 //   rows         COUNT lines "a,b"
@@ -19,8 +20,6 @@
 //   utf16        COUNT rows "word<tab>translation" in UTF-16 LE with a byte-order mark
 #include "core/FileIO.h"
 #include "core/Interchange.h"
-#include "core/KvtmlFormat.h"
-#include "core/TableFormat.h"
 
 #include <chrono>
 #include <cstdio>
@@ -137,8 +136,7 @@ int read(const char* path) {
             std::printf("not read: %s\n", file.error().reason.c_str());
             return 1;
         }
-        const auto import =
-            formatForFileName(path) == Format::Kvtml ? readKvtml(*file) : readTable(*file);
+        const auto import = readImport(*file, formatForFileName(path));
         const double ms = msSince(start);
         if (!import) {
             std::printf("%.0f ms, refused: %s\n", ms, import.error().c_str());

@@ -1,10 +1,13 @@
 #include "core/Interchange.h"
 #include "core/AsciiText.h"
+#include "core/KvtmlFormat.h"
 #include "core/Messages.h"
+#include "core/TableFormat.h"
 #include "core/TextEncoding.h"
 #include "core/WordList.h"
 
 #include <algorithm>
+#include <new>
 #include <numeric>
 
 namespace velix::interchange {
@@ -75,6 +78,17 @@ Format formatForSaveAs(std::string_view name, std::string_view chosenFilter) {
 
 std::size_t Import::skippedTotal() const {
     return std::accumulate(skipped.begin(), skipped.end(), std::size_t{0});
+}
+
+Result<Import> readImport(std::string_view bytes, Format format) {
+    // The readers keep every cell and every row within their limits, but the
+    // rows of a large file still take memory: a machine without it gets a
+    // reason, not an exception's English name.
+    try {
+        return format == Format::Kvtml ? readKvtml(bytes) : readTable(bytes);
+    } catch (const std::bad_alloc&) {
+        return Failure{std::string(text::ImportOutOfMemoryReason)};
+    }
 }
 
 std::string excerptForMessage(std::string_view text) {

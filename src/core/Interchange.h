@@ -7,6 +7,8 @@
 // Every read works on the whole file's bytes and gives either the rows and an
 // account of every source line or entry that did not become a row, or a
 // Russian reason and no rows at all.
+#include "core/Result.h"
+
 #include <array>
 #include <cstddef>
 #include <string>
@@ -79,6 +81,11 @@ struct Import {
     std::size_t skippedTotal() const;
     std::size_t& skippedFor(Skip reason) { return skipped[static_cast<std::size_t>(reason)]; }
 };
+
+// The rows of a file's bytes in format (Table or Kvtml), as the editor
+// imports them (readTable or readKvtml); a failure's reason is Russian, a
+// lack of memory included.
+Result<Import> readImport(std::string_view bytes, Format format);
 
 // The editor's status text after a read of fileName (shown as given), e.g.
 // "Импортировано 120 строк из words.csv (кодировка Windows-1251); пропущено 3:

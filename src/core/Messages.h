@@ -189,9 +189,10 @@ inline std::string kvtmlParserMemory(std::size_t megabytes, std::string_view whe
     return text;
 }
 
-// A reader that ran out of memory.
+// A reader, or any command, that ran out of memory.
 inline constexpr std::string_view ImportOutOfMemoryReason =
     "не хватило памяти, чтобы прочитать файл";
+inline constexpr std::string_view OutOfMemoryReason = "не хватило памяти";
 
 // Settings file missing when the word window reads it.
 inline constexpr std::string_view SettingsMissing =

@@ -701,6 +701,14 @@ TEST(ImportStatus, CountsCutCellsAndSkippedEntities) {
     }
 }
 
+TEST(ImportStatus, ReadImportTakesTheReaderOfTheFormat) {
+    const std::string table = "w,t\n";
+    const std::string kvtml = writeKvtml({{"w", "t"}});
+    EXPECT_EQ(readImport(table, Format::Table)->rows, (Rows{{"w", "t"}}));
+    EXPECT_EQ(readImport(kvtml, Format::Kvtml)->rows, (Rows{{"w", "t"}}));
+    EXPECT_FALSE(readImport(table, Format::Kvtml).ok());
+}
+
 TEST(Interchange, FormatFollowsTheExtension) {
     struct Case {
         const char* name;
