@@ -92,8 +92,7 @@ Result<Import> readImport(std::string_view bytes, Format format) {
 }
 
 std::string excerptForMessage(std::string_view text) {
-    constexpr std::size_t MaxChars = 40;
-    const std::size_t kept = dict::utf8PrefixBytes(text, MaxChars);
+    const std::size_t kept = dict::utf8PrefixBytes(text, MessageExcerptChars);
     std::string out = toValidUtf8(text.substr(0, kept));
     if (kept < text.size())
         out += "…";

@@ -98,8 +98,10 @@ std::string importStatus(const Import& import, std::string_view fileName);
 // e.g. "в файле нет ни одной строки для словаря; пропущено 3: нет перевода".
 std::string nothingImportedReason(const Import& import);
 
-// Text from a file as a reason quotes it: at most 40 characters, then "…",
-// so that a hostile line does not become a message of megabytes.
+// Text from a file as a reason quotes it: at most MessageExcerptChars
+// characters, then "…", so that a hostile line does not become a message of
+// megabytes.
+inline constexpr std::size_t MessageExcerptChars = 40;
 std::string excerptForMessage(std::string_view text);
 
 // The editor's status text after a read of fileName failed for reason, e.g.

@@ -163,9 +163,15 @@ struct Headers {
     }
 };
 
+// A separator is one ASCII character: a byte above that is part of a
+// character in UTF-8, and a letter in Windows-1251.
+bool isAscii(char c) {
+    return static_cast<unsigned char>(c) < 0x80;
+}
+
 std::optional<char> separatorNamed(std::string_view value) {
     if (value.size() == 1)
-        return value[0];
+        return isAscii(value[0]) ? std::optional<char>(value[0]) : std::nullopt;
     static constexpr std::pair<std::string_view, char> Names[] = {
         {"tab", '\t'},  {"comma", ','}, {"semicolon", ';'},
         {"space", ' '}, {"pipe", '|'},  {"colon", ':'},
@@ -177,18 +183,22 @@ std::optional<char> separatorNamed(std::string_view value) {
     return std::nullopt;
 }
 
-std::string badHeader(std::string_view line) {
-    return "неверный заголовок «" + excerptForMessage(line) + "»";
+std::string badHeader(std::string_view line, SourceText source) {
+    // As UTF-8, and only as far as the message quotes it.
+    CellText start(MessageExcerptChars + 1, source);
+    start.append(line);
+    return "неверный заголовок «" + excerptForMessage(start.take()) + "»";
 }
 
 // Reads the header lines at the top; pos moves past them.
-Result<Headers> readHeaders(std::string_view text, std::size_t& pos) {
+Result<Headers> readHeaders(std::string_view text, SourceText source, std::size_t& pos) {
     Headers headers;
     bool firstLine = true;
     while (pos < text.size()) {
         const std::size_t end = lineEnd(text, pos);
         const std::string_view line = text.substr(pos, end - pos);
-        if (firstLine && startsWithAsciiText(line, "sep=") && line.size() == 5) {
+        if (firstLine && startsWithAsciiText(line, "sep=") && line.size() == 5 &&
+            isAscii(line[4])) {
             headers.separator = line[4];
         } else if (!line.empty() && line[0] == '#') {
             const std::size_t colon = line.find(':');
@@ -199,14 +209,14 @@ Result<Headers> readHeaders(std::string_view text, std::size_t& pos) {
             if (sameAsciiText(key, "separator")) {
                 headers.separator = separatorNamed(value);
                 if (!headers.separator)
-                    return Failure{badHeader(line)};
+                    return Failure{badHeader(line, source)};
             } else if (sameAsciiText(key, "html")) {
                 if (sameAsciiText(value, "true"))
                     headers.html = true;
                 else if (sameAsciiText(value, "false"))
                     headers.html = false;
                 else
-                    return Failure{badHeader(line)};
+                    return Failure{badHeader(line, source)};
             } else if (const auto meta = std::find_if(
                            std::begin(MetaColumnKeys), std::end(MetaColumnKeys),
                            [&](std::string_view name) { return sameAsciiText(key, name); });
@@ -215,7 +225,7 @@ Result<Headers> readHeaders(std::string_view text, std::size_t& pos) {
                 const auto [end, error] =
                     std::from_chars(value.data(), value.data() + value.size(), column);
                 if (error != std::errc{} || end != value.data() + value.size() || column == 0)
-                    return Failure{badHeader(line)};
+                    return Failure{badHeader(line, source)};
                 headers.metaColumns[static_cast<std::size_t>(meta - std::begin(MetaColumnKeys))] =
                     column;
             } else if (sameAsciiText(key, "columns")) {
@@ -304,7 +314,7 @@ char detectSeparator(std::string_view body) {
     return Candidates[best];
 }
 
-void nameColumns(const Headers& headers, char separator, Import& import) {
+void nameColumns(const Headers& headers, char separator, SourceText source, Import& import) {
     if (!headers.columns)
         return;
     std::string_view rest = *headers.columns;
@@ -315,7 +325,7 @@ void nameColumns(const Headers& headers, char separator, Import& import) {
         const std::size_t stop = rest.find(separator);
         const std::string_view name = rest.substr(0, stop);
         if (!headers.isMeta(column)) {
-            CellText text;
+            CellText text(CellMaxChars, source);
             text.append(name);
             import.columnNames[named++] = text.take();
         }
@@ -432,32 +442,35 @@ std::string htmlToText(std::string_view html) {
 
 Result<Import> readTable(std::string_view bytes) {
     Import import;
-    std::optional<std::string> decoded = decodeUtf16Or32(bytes);
+    const std::optional<std::string> decoded = decodeUtf16Or32(bytes);
     std::string_view text = decoded ? std::string_view(*decoded) : withoutUtf8ByteOrderMark(bytes);
     if (text.find('\0') != std::string_view::npos)
         return Failure{std::string("это не текстовый файл: в нём есть нулевые байты")};
+    // Text that is not UTF-8 is Windows-1251, read as it stands: every byte
+    // that gives a table its shape (quotes, separators, line breaks, headers)
+    // is ASCII and means the same in both, so only what is kept of the cells
+    // is decoded, as it is gathered, and no copy of the whole text is made.
     if (!decoded && !isValidUtf8(text)) {
-        decoded = decodeWindows1251(text);
-        if (!decoded)
+        if (text.find('\x98') != std::string_view::npos)
             return Failure{std::string("текст не в кодировке UTF-8 и не в Windows-1251")};
-        text = *decoded;
         import.fromWindows1251 = true;
     }
+    const SourceText source = import.fromWindows1251 ? SourceText::Windows1251 : SourceText::Utf8;
 
     std::size_t pos = 0;
-    auto headers = readHeaders(text, pos);
+    auto headers = readHeaders(text, source, pos);
     if (!headers)
         return Failure{headers.error()};
     const std::string_view body = text.substr(pos);
     const char separator = headers->separator ? *headers->separator : detectSeparator(body);
     import.separator = separator;
-    nameColumns(*headers, separator, import);
+    nameColumns(*headers, separator, source, import);
 
     // Of a record only the first two cells that are not meta columns are
     // kept, each up to CellMaxChars, and of the rest only whether one holds
     // text: a line of millions of cells or of megabytes costs no more.
     RecordReader reader(body, separator);
-    CellText kept[2];
+    CellText kept[2] = {CellText(CellMaxChars, source), CellText(CellMaxChars, source)};
     while (!reader.atEnd()) {
         std::size_t cells = 0; // that are not meta columns
         bool extraText = false;

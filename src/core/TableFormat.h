@@ -10,11 +10,13 @@
 // - A UTF-8 byte-order mark is dropped. Bytes that are not valid UTF-8 are
 //   read as Windows-1251 (Import::fromWindows1251); a text holding 0x98, the
 //   one byte that code page leaves unassigned, is neither and is not read.
+//   Such a text is split as it stands (all that shapes a table is ASCII) and
+//   only the cells kept are decoded.
 // - Header lines at the top: each line that starts with "#" and names one of
 //   Anki's keys before a ":" (in any case) is obeyed and not read as words;
 //   the first line that is not one ends the headers. The keys:
 //     separator:  Tab, Comma, Semicolon, Space, Pipe or Colon in any case, or
-//                 the character itself;
+//                 the character itself (an ASCII one, as in "sep=X");
 //     html:       true or false; with true every cell is turned into plain
 //                 text: tags are removed, <br> in any form becomes a space,
 //                 the entities amp, lt, gt, quot, apos, nbsp, ndash, mdash,

@@ -34,6 +34,8 @@ bool isValidUtf8(std::string_view bytes);
 // 0x98, which the code page leaves unassigned: a text holding it is not
 // Windows-1251, and the result is then empty (nullopt).
 std::optional<std::string> decodeWindows1251(std::string_view bytes);
+// Appends the bytes read as Windows-1251, as UTF-8; 0x98 becomes U+FFFD.
+void appendWindows1251(std::string& out, std::string_view bytes);
 
 // Appends the code point as UTF-8 (the caller passes a valid scalar value).
 void appendUtf8(std::string& out, std::uint32_t codePoint);

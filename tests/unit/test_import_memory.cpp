@@ -34,8 +34,10 @@ void operator delete(void* block, std::size_t) noexcept {
 using namespace velix::interchange;
 
 TEST(ImportMemory, ARunOutOfMemoryIsAReasonInRussian) {
-    // Not UTF-8: read as Windows-1251 into a copy twice its size.
-    const std::string table = std::string(4 << 20, '\xC0') + ",x\n";
+    // A table of many rows: their list grows beyond a megabyte.
+    std::string table;
+    for (int i = 0; i < 100000; ++i)
+        table += "a,b\n";
     // UTF-16: decoded into a copy before it is parsed.
     std::string kvtml = "\xFF\xFE";
     for (const char c : "<kvtml version=\"2.0\"><!--" + std::string(4 << 20, ' ') + "--></kvtml>") {

@@ -285,6 +285,34 @@ TEST(TableRead, ReadsUnicodeTextWithAByteOrderMark) {
     EXPECT_EQ(fromUtf32->rows, (Rows{{"a", "б"}}));
 }
 
+TEST(TableRead, Windows1251IsDecodedCellByCell) {
+    // "#columns:слово<tab>пер", a long cell, HTML with an entity, in Windows-1251.
+    const std::string bytes = "#html:true\n#columns:\xF1\xEB\xEE\xE2\xEE\t\xEF\xE5\xF0\n" +
+                              std::string(CellMaxChars + 1, '\xE0') + "\t<b>\xE1</b>&#1078;\x88\n";
+    const auto read = readTable(bytes);
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_TRUE(read->fromWindows1251);
+    std::string letters;
+    for (std::size_t i = 0; i < CellMaxChars; ++i)
+        letters += "а";
+    EXPECT_EQ(read->rows, (Rows{{letters, "бж€"}}));
+    EXPECT_EQ(read->cellsCut, 1u);
+    EXPECT_EQ(read->columnNames, (Row{"слово", "пер"}));
+
+    const auto bad = readTable("#separator:" + std::string(100, '\xE6') + "\n");
+    ASSERT_FALSE(bad.ok());
+    std::string quoted = "#separator:";
+    for (std::size_t i = quoted.size(); i < MessageExcerptChars; ++i)
+        quoted += "ж";
+    EXPECT_EQ(bad.error(), "неверный заголовок «" + quoted + "…»");
+    // A separator is an ASCII character: in Windows-1251 a byte above is a letter.
+    EXPECT_EQ(readTable("#separator:\xA7\na\xA7"
+                        "b\n")
+                  .error(),
+              "неверный заголовок «#separator:§»");
+    EXPECT_EQ(readTable("sep=\xE6\na,b\n")->rows, (Rows{{"a", "b"}}));
+}
+
 TEST(TableRead, HtmlBecomesPlainText) {
     struct Case {
         const char* html;
