@@ -35,6 +35,7 @@ cases=(
   "entity-50mb|entity-50mb.kvtml|entity 4500 $((1000 * 1000))"
   "names-5m|names-5m.kvtml|names $((5 * M))"
   "attributes-5m|attributes-5m.kvtml|attributes $((5 * M))"
+  "cp1251-500mb|cp1251.csv|cp1251 500000 1000"
   "utf16-100k|utf16.txt|utf16 100000"
 )
 
@@ -56,6 +57,6 @@ for entry in "${cases[@]}"; do
       "$probe" read "$dir/$file") 2>&1 || true)
   printf '%-14s %7s MB  %s | %s\n' "$name" "$(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1e6 }')" \
       "$(grep '^TIME' <<<"$out" | sed 's/^TIME //')" \
-      "$(grep -v '^TIME' <<<"$out" | cut -c1-220 | paste -sd ';' -)"
+      "$(grep -v '^TIME' <<<"$out" | paste -sd ';' -)"
   rm -f "$dir/$file"
 done

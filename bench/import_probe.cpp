@@ -17,6 +17,7 @@
 //                bytes, padded with a comment to a 90th of the references' size
 //   names        KVTML with COUNT empty elements of different names
 //   attributes   KVTML with one element of COUNT attributes of different names
+//   cp1251       COUNT rows whose word is SIZE Cyrillic letters in Windows-1251
 //   utf16        COUNT rows "word<tab>translation" in UTF-16 LE with a byte-order mark
 #include "core/FileIO.h"
 #include "core/Interchange.h"
@@ -113,6 +114,9 @@ int make(const std::string& kind, const char* path, std::uint64_t count, std::ui
             out.put(" n" + std::to_string(i) + "=\"\"");
         out.put("/>");
         out.put(KvtmlTail);
+    } else if (kind == "cp1251") {
+        const std::string line = std::string(size, '\xE0') + ",\xE1\n";
+        out.repeat(line, count);
     } else if (kind == "utf16") {
         out.put("\xFF\xFE");
         const std::string_view line = "word\ttranslation\r\n";
