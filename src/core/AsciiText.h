@@ -1,7 +1,12 @@
 #pragma once
-// Tests on text taken as bytes, shared by the INI object and the settings
-// operations: names that match without regard to the case of ASCII letters,
-// and values that would not stay on one line of a file.
+// Tests on text taken as bytes, shared by the INI object, the settings
+// operations and the readers of other programs' files: names, keys and file
+// extensions that match without regard to the case of ASCII letters, ASCII
+// classes of characters, and values that would not stay on one line of a file.
+//
+// None of them follows the C library's locale, which the GUI sets from the
+// user's: under tr_TR, std::tolower leaves "I" as it is (its lower case is the
+// dotless i), so "PIPE" would not match "pipe".
 #include <cstddef>
 #include <string_view>
 
@@ -20,6 +25,24 @@ constexpr bool sameAsciiText(std::string_view a, std::string_view b) {
         if (asciiLower(a[i]) != asciiLower(b[i]))
             return false;
     return true;
+}
+
+constexpr bool startsWithAsciiText(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && sameAsciiText(text.substr(0, prefix.size()), prefix);
+}
+
+constexpr bool endsWithAsciiText(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() &&
+           sameAsciiText(text.substr(text.size() - suffix.size()), suffix);
+}
+
+constexpr bool isAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Blank, tab, LF, vertical tab, form feed or CR.
+constexpr bool isAsciiSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 // A CR or an LF anywhere: the text cannot be kept as one line.

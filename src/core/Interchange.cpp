@@ -1,8 +1,13 @@
 #include "core/Interchange.h"
+#include "core/AsciiText.h"
+#include "core/KvtmlFormat.h"
 #include "core/Messages.h"
+#include "core/TableFormat.h"
+#include "core/TextEncoding.h"
+#include "core/WordList.h"
 
 #include <algorithm>
-#include <cctype>
+#include <new>
 #include <numeric>
 
 namespace velix::interchange {
@@ -10,16 +15,6 @@ namespace velix::interchange {
 using text::pluralRu;
 
 namespace {
-
-bool endsWithNoCase(std::string_view text, std::string_view suffix) {
-    if (text.size() < suffix.size())
-        return false;
-    return std::equal(suffix.begin(), suffix.end(), text.end() - static_cast<long>(suffix.size()),
-                      [](char a, char b) {
-                          return std::tolower(static_cast<unsigned char>(a)) ==
-                                 std::tolower(static_cast<unsigned char>(b));
-                      });
-}
 
 std::string_view skipReasonText(Skip reason) {
     switch (reason) {
@@ -62,17 +57,17 @@ void appendSkipped(std::string& text, const Import& import) {
 
 Format formatForFileName(std::string_view name) {
     for (const std::string_view table : {".csv", ".tsv", ".txt"}) {
-        if (endsWithNoCase(name, table))
+        if (endsWithAsciiText(name, table))
             return Format::Table;
     }
-    if (endsWithNoCase(name, ".kvtml"))
+    if (endsWithAsciiText(name, ".kvtml"))
         return Format::Kvtml;
     return Format::Dict;
 }
 
 Format formatForSaveAs(std::string_view name, std::string_view chosenFilter) {
     if (const Format byName = formatForFileName(name);
-        byName != Format::Dict || endsWithNoCase(name, ".lofw"))
+        byName != Format::Dict || endsWithAsciiText(name, ".lofw"))
         return byName;
     if (chosenFilter == text::EditorTableFilter)
         return Format::Table;
@@ -83,6 +78,25 @@ Format formatForSaveAs(std::string_view name, std::string_view chosenFilter) {
 
 std::size_t Import::skippedTotal() const {
     return std::accumulate(skipped.begin(), skipped.end(), std::size_t{0});
+}
+
+Result<Import> readImport(std::string_view bytes, Format format) {
+    // The readers keep every cell and every row within their limits, but the
+    // rows of a large file still take memory: a machine without it gets a
+    // reason, not an exception's English name.
+    try {
+        return format == Format::Kvtml ? readKvtml(bytes) : readTable(bytes);
+    } catch (const std::bad_alloc&) {
+        return Failure{std::string(text::ImportOutOfMemoryReason)};
+    }
+}
+
+std::string excerptForMessage(std::string_view text) {
+    const std::size_t kept = dict::utf8PrefixBytes(text, MessageExcerptChars);
+    std::string out = toValidUtf8(text.substr(0, kept));
+    if (kept < text.size())
+        out += "…";
+    return out;
 }
 
 std::string importStatus(const Import& import, std::string_view fileName) {
@@ -102,6 +116,14 @@ std::string importStatus(const Import& import, std::string_view fileName) {
         text += std::to_string(extra);
         text += pluralRu(extra, " строке", " строках", " строках");
         text += " больше двух столбцов, взяты первые два";
+    }
+    if (import.cellsCut > 0) {
+        text += "; ";
+        text += text::importCellsCut(import.cellsCut, CellMaxChars);
+    }
+    if (import.entitiesSkipped > 0) {
+        text += "; ";
+        text += text::importEntitiesSkipped(import.entitiesSkipped);
     }
     // In the program's own file "#" ends the word: such a word, saved there,
     // would lose its end to the translation. Said now, while the grid still

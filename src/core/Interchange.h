@@ -7,6 +7,8 @@
 // Every read works on the whole file's bytes and gives either the rows and an
 // account of every source line or entry that did not become a row, or a
 // Russian reason and no rows at all.
+#include "core/Result.h"
+
 #include <array>
 #include <cstddef>
 #include <string>
@@ -41,6 +43,11 @@ Format formatForSaveAs(std::string_view name, std::string_view chosenFilter);
 // them; the editor opens no cell editor on a longer cell.
 inline constexpr std::size_t CellMaxChars = 1000;
 
+// The most rows one import gives: far more than any vocabulary, and few
+// enough that the rows of any file the editor takes (up to 512 MB) stay within
+// a small multiple of its size in memory. A file with more is not read.
+inline constexpr std::size_t ImportMaxRows = 1'000'000;
+
 // Why a source line or entry did not become a row.
 enum class Skip {
     EmptyLine,     // a table line with no text in any cell
@@ -58,6 +65,11 @@ struct Import {
     std::array<std::size_t, SkipKinds> skipped{};
     // Rows whose cells after the first two held text, which was left out.
     std::size_t rowsWithExtraCells = 0;
+    // Cells of the rows that were longer than CellMaxChars and were cut there.
+    std::size_t cellsCut = 0;
+    // KVTML: references to entities that the document does not declare (they
+    // would be in an external DTD, which is never read), left out of the text.
+    std::size_t entitiesSkipped = 0;
     // The bytes were not UTF-8 and were read as Windows-1251.
     bool fromWindows1251 = false;
     // Tables: the separator the cells were split at.
@@ -70,15 +82,27 @@ struct Import {
     std::size_t& skippedFor(Skip reason) { return skipped[static_cast<std::size_t>(reason)]; }
 };
 
+// The rows of a file's bytes in format (Table or Kvtml), as the editor
+// imports them (readTable or readKvtml); a failure's reason is Russian, a
+// lack of memory included.
+Result<Import> readImport(std::string_view bytes, Format format);
+
 // The editor's status text after a read of fileName (shown as given), e.g.
 // "Импортировано 120 строк из words.csv (кодировка Windows-1251); пропущено 3:
 // нет перевода; в 2 строках больше двух столбцов, взяты первые два"; it also
-// counts the words holding "#", which the program's own file would split.
+// counts the cells cut at CellMaxChars, the entity references left out and
+// the words holding "#", which the program's own file would split.
 std::string importStatus(const Import& import, std::string_view fileName);
 
 // Why a read that gave no rows at all is not taken (the grid stays as it was),
 // e.g. "в файле нет ни одной строки для словаря; пропущено 3: нет перевода".
 std::string nothingImportedReason(const Import& import);
+
+// Text from a file as a reason quotes it: at most MessageExcerptChars
+// characters, then "…", so that a hostile line does not become a message of
+// megabytes.
+inline constexpr std::size_t MessageExcerptChars = 40;
+std::string excerptForMessage(std::string_view text);
 
 // The editor's status text after a read of fileName failed for reason, e.g.
 // "Не удалось импортировать words.csv: кавычка в строке 3 не закрыта до конца

@@ -1,5 +1,8 @@
 #include "core/KvtmlFormat.h"
 
+#include "core/CellText.h"
+#include "core/ExpatParser.h"
+#include "core/Messages.h"
 #include "core/TextEncoding.h"
 
 #include <expat.h>
@@ -7,7 +10,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <memory>
 #include <optional>
 
 namespace velix::interchange {
@@ -30,18 +32,28 @@ enum class Node {
 struct Cell {
     bool present = false;
     bool textSeen = false;
-    std::string text;
+    // The last character taken was a CR: an LF right after it belongs to the
+    // same line break (it may come in the next piece of text).
+    bool afterCr = false;
+    CellText text;
 };
 
 struct ReadState {
     XML_Parser parser = nullptr;
-    std::vector<Node> path;
+    std::vector<Node> path; // never deeper than KvtmlMaxDepth
     std::optional<std::string> failure;
     int identifier = -1;  // 0 or 1 inside <identifier>, else -1
     int translation = -1; // 0 or 1 inside <translation>, else -1
     Cell cells[2];
+    CellText names[2];
     Import import;
 };
+
+// "в строке 3, столбце 41": where the parser stands.
+std::string where(XML_Parser parser) {
+    return "в строке " + std::to_string(XML_GetCurrentLineNumber(parser)) + ", столбце " +
+           std::to_string(XML_GetCurrentColumnNumber(parser) + 1);
+}
 
 const char* attribute(const XML_Char** attributes, std::string_view name) {
     for (std::size_t i = 0; attributes[i] != nullptr; i += 2) {
@@ -68,23 +80,38 @@ void stop(ReadState& state, std::string reason) {
     XML_StopParser(state.parser, XML_FALSE);
 }
 
-// Line breaks to spaces; CR LF is one break.
-std::string withoutLineBreaks(std::string text) {
-    if (text.find_first_of("\r\n") == std::string::npos)
-        return text;
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            continue;
-        out += text[i] == '\r' || text[i] == '\n' ? ' ' : text[i];
+// Appends a piece of a text with each line break (LF, CR or CR LF) as one
+// space.
+void appendWithoutLineBreaks(Cell& cell, std::string_view piece) {
+    std::size_t pos = 0;
+    while (pos < piece.size() && !cell.text.full()) {
+        const std::size_t stop = piece.find_first_of("\r\n", pos);
+        if (stop == std::string_view::npos) {
+            cell.text.append(piece.substr(pos));
+            cell.afterCr = false;
+            return;
+        }
+        if (stop > pos) {
+            cell.text.append(piece.substr(pos, stop - pos));
+            cell.afterCr = false;
+        }
+        if (piece[stop] == '\n' && cell.afterCr) {
+            cell.afterCr = false;
+        } else {
+            cell.text.append(' ');
+            cell.afterCr = piece[stop] == '\r';
+        }
+        pos = stop + 1;
     }
-    return out;
 }
 
 void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** attributes) {
     auto& state = *static_cast<ReadState*>(data);
+    if (state.failure)
+        return;
     const std::string_view element = name;
+    if (state.path.size() >= KvtmlMaxDepth)
+        return stop(state, text::kvtmlTooDeep(KvtmlMaxDepth, where(state.parser)));
     if (state.path.empty()) {
         if (element != "kvtml")
             return stop(state, "это не словарь KVTML");
@@ -115,8 +142,8 @@ void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** attribut
     case Node::Entries:
         if (element == "entry") {
             next = Node::Entry;
-            state.cells[0] = {};
-            state.cells[1] = {};
+            state.cells[0] = Cell();
+            state.cells[1] = Cell();
         }
         break;
     case Node::Entry:
@@ -153,14 +180,18 @@ void finishEntry(ReadState& state) {
         ++import.skippedFor(Skip::NoWord);
     else if (!cells[1].present)
         ++import.skippedFor(Skip::NoTranslation);
-    else
-        import.rows.push_back({withoutLineBreaks(std::move(cells[0].text)),
-                               withoutLineBreaks(std::move(cells[1].text))});
+    else if (import.rows.size() == ImportMaxRows)
+        stop(state, text::importTooManyRows(ImportMaxRows));
+    else {
+        bool cut[2] = {};
+        import.rows.push_back({cells[0].text.take(&cut[0]), cells[1].text.take(&cut[1])});
+        import.cellsCut += static_cast<std::size_t>(cut[0]) + static_cast<std::size_t>(cut[1]);
+    }
 }
 
 void XMLCALL onEnd(void* data, const XML_Char*) {
     auto& state = *static_cast<ReadState*>(data);
-    if (state.path.empty())
+    if (state.failure || state.path.empty())
         return;
     switch (state.path.back()) {
     case Node::Identifier:
@@ -180,16 +211,34 @@ void XMLCALL onEnd(void* data, const XML_Char*) {
 
 void XMLCALL onText(void* data, const XML_Char* text, int length) {
     auto& state = *static_cast<ReadState*>(data);
-    if (state.path.empty())
+    if (state.failure || state.path.empty())
         return;
     const std::string_view piece(text, static_cast<std::size_t>(length));
     if (state.path.back() == Node::Text)
-        state.cells[state.translation].text.append(piece);
+        appendWithoutLineBreaks(state.cells[state.translation], piece);
     else if (state.path.back() == Node::Name)
-        state.import.columnNames[static_cast<std::size_t>(state.identifier)].append(piece);
+        state.names[static_cast<std::size_t>(state.identifier)].append(piece);
 }
 
-using ParserPtr = std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype(&XML_ParserFree)>;
+// Any entity declaration ends the read before the entity can be used: KVTML
+// has no use for one, and an internal entity referred to thousands of times
+// makes a document of a few megabytes expand to gigabytes.
+void XMLCALL onEntityDeclaration(void* data, const XML_Char* name, int isParameterEntity,
+                                 const XML_Char*, int, const XML_Char*, const XML_Char*,
+                                 const XML_Char*, const XML_Char*) {
+    auto& state = *static_cast<ReadState*>(data);
+    if (state.failure)
+        return;
+    std::string shown = isParameterEntity != 0 ? "%" : "";
+    shown += name;
+    stop(state, text::kvtmlEntityDeclared(excerptForMessage(shown)));
+}
+
+// A reference to an entity that would be declared in an external DTD (which
+// is never read) is left out of the text, and counted.
+void XMLCALL onSkippedEntity(void* data, const XML_Char*, int) {
+    ++static_cast<ReadState*>(data)->import.entitiesSkipped;
+}
 
 void appendEscaped(std::string& out, std::string_view text) {
     const std::string valid = toValidUtf8(text);
@@ -243,17 +292,28 @@ void appendElement(std::string& out, std::string_view indent, std::string_view n
 } // namespace
 
 Result<Import> readKvtml(std::string_view bytes) {
-    ParserPtr parser(XML_ParserCreate(nullptr), &XML_ParserFree);
-    if (!parser)
+    // Expat reads UTF-16 by itself but not UTF-32; both are decoded here, so
+    // that every text with a byte-order mark takes one way, and the parser
+    // is told that what it gets is UTF-8 whatever the declaration says.
+    const std::optional<std::string> decoded = decodeUtf16Or32(bytes);
+    if (decoded)
+        bytes = *decoded;
+
+    const ExpatParser parser(decoded ? "UTF-8" : nullptr, KvtmlParserMaxBytes);
+    if (parser.get() == nullptr)
         return Failure{std::string("не хватило памяти для чтения KVTML")};
     ReadState state;
     state.parser = parser.get();
     XML_SetUserData(parser.get(), &state);
     XML_SetElementHandler(parser.get(), onStart, onEnd);
     XML_SetCharacterDataHandler(parser.get(), onText);
+    XML_SetEntityDeclHandler(parser.get(), onEntityDeclaration);
+    XML_SetSkippedEntityHandler(parser.get(), onSkippedEntity);
 
-    // XML_Parse takes an int length: large files go in pieces.
-    constexpr std::size_t Piece = std::size_t{1} << 24;
+    // XML_Parse takes an int length: the bytes go in pieces, small ones, so
+    // that expat's own buffer (what it has not parsed yet, and the next
+    // piece) stays far within its memory budget.
+    constexpr std::size_t Piece = std::size_t{1} << 20;
     std::size_t pos = 0;
     do {
         const std::size_t length = std::min(Piece, bytes.size() - pos);
@@ -263,12 +323,17 @@ Result<Import> readKvtml(std::string_view bytes) {
         if (state.failure)
             return Failure{*state.failure};
         if (status != XML_STATUS_OK) {
-            return Failure{"файл KVTML повреждён: ошибка XML в строке " +
-                           std::to_string(XML_GetCurrentLineNumber(parser.get())) + ", столбце " +
-                           std::to_string(XML_GetCurrentColumnNumber(parser.get()) + 1)};
+            if (parser.exceeded())
+                return Failure{
+                    text::kvtmlParserMemory(KvtmlParserMaxBytes >> 20, where(parser.get()))};
+            if (XML_GetErrorCode(parser.get()) == XML_ERROR_NO_MEMORY)
+                return Failure{std::string(text::ImportOutOfMemoryReason)};
+            return Failure{"файл KVTML повреждён: ошибка XML " + where(parser.get())};
         }
         pos += length;
     } while (pos < bytes.size());
+    for (std::size_t id = 0; id < 2; ++id)
+        state.import.columnNames[id] = state.names[id].take();
     return std::move(state.import);
 }
 

@@ -140,6 +140,76 @@ inline std::string editorExportFailure(std::string_view fileName, std::string_vi
     return text;
 }
 
+// Import: what the readers of other programs' files cut, left out or refused
+// (the rest of the import's texts are in interchange::importStatus and the
+// readers).
+
+// "1 000 000": a count in a reason, its digits in groups of three.
+inline std::string groupedDigits(std::size_t n) {
+    std::string digits = std::to_string(n);
+    for (std::size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, 1, ' ');
+    return digits;
+}
+
+// "3 ячейки обрезаны до 1000 символов"
+inline std::string importCellsCut(std::size_t cells, std::size_t maxChars) {
+    std::string text = std::to_string(cells);
+    text += pluralRu(cells, " ячейка обрезана", " ячейки обрезаны", " ячеек обрезано");
+    text += " до ";
+    text += std::to_string(maxChars);
+    text += pluralRu(maxChars, " символа", " символов", " символов");
+    return text;
+}
+
+// "2 ссылки на внешние сущности пропущены"
+inline std::string importEntitiesSkipped(std::size_t references) {
+    std::string text = std::to_string(references);
+    text +=
+        pluralRu(references, " ссылка на внешнюю сущность пропущена",
+                 " ссылки на внешние сущности пропущены", " ссылок на внешние сущности пропущено");
+    return text;
+}
+
+inline std::string importTooManyRows(std::size_t maxRows) {
+    std::string text = "в файле больше ";
+    text += groupedDigits(maxRows);
+    text += " строк для словаря, а импортировать можно не больше ";
+    text += groupedDigits(maxRows);
+    return text;
+}
+
+// The file's own text (an entity's name) comes quoted as given.
+inline std::string kvtmlEntityDeclared(std::string_view name) {
+    std::string text = "в файле KVTML объявлена сущность «";
+    text += name;
+    text += "»: словари KVTML сущностей не объявляют, и такой файл не читается";
+    return text;
+}
+
+// where: "в строке 3, столбце 41".
+inline std::string kvtmlTooDeep(std::size_t maxDepth, std::string_view where) {
+    std::string text = "файл KVTML вложен слишком глубоко: больше ";
+    text += std::to_string(maxDepth);
+    text += pluralRu(maxDepth, " уровня", " уровней", " уровней");
+    text += " элементов ";
+    text += where;
+    return text;
+}
+inline std::string kvtmlParserMemory(std::size_t megabytes, std::string_view where) {
+    std::string text = "файл KVTML слишком сложен: разбору XML не хватило ";
+    text += std::to_string(megabytes);
+    text += " МБ памяти ";
+    text += where;
+    text += " (в нём слишком много имён и атрибутов или слишком длинные элементы и комментарии)";
+    return text;
+}
+
+// A reader, or any command, that ran out of memory.
+inline constexpr std::string_view ImportOutOfMemoryReason =
+    "не хватило памяти, чтобы прочитать файл";
+inline constexpr std::string_view OutOfMemoryReason = "не хватило памяти";
+
 // Settings file missing when the word window reads it.
 inline constexpr std::string_view SettingsMissing =
     "Файл настроек не найден.\r"

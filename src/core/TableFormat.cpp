@@ -1,11 +1,15 @@
 #include "core/TableFormat.h"
 
+#include "core/AsciiText.h"
+#include "core/CellText.h"
+#include "core/Messages.h"
 #include "core/TextEncoding.h"
 
 #include <algorithm>
-#include <cctype>
+#include <array>
 #include <charconv>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 
 namespace velix::interchange {
@@ -13,19 +17,6 @@ namespace velix::interchange {
 namespace {
 
 constexpr std::size_t DetectionLines = 20;
-
-char lower(char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
-
-bool equalNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return lower(x) == lower(y); });
-}
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && equalNoCase(text.substr(0, prefix.size()), prefix);
-}
 
 // Where the line that starts at pos ends (at its CR or LF, or the end).
 std::size_t lineEnd(std::string_view text, std::size_t pos) {
@@ -52,7 +43,20 @@ std::size_t lineNumberAt(std::string_view text, std::size_t pos) {
     return line;
 }
 
-// Splits the text into records, one at a time, into a reused list of cells.
+// One cell as it stands in the text, not yet decoded.
+struct RawCell {
+    // Between the opening and the closing quote, doubled quotes and line
+    // breaks as written; empty when the cell starts with no quote.
+    std::string_view quoted;
+    // After the closing quote (the whole cell when it has none) up to the
+    // separator or the end of the line.
+    std::string_view plain;
+
+    bool empty() const { return quoted.empty() && plain.empty(); }
+};
+
+// Splits the text into records, one at a time, handing over their cells one
+// by one: a record of any number of cells needs no list of them.
 class RecordReader {
   public:
     RecordReader(std::string_view text, char separator) : text_(text), separator_(separator) {}
@@ -61,20 +65,15 @@ class RecordReader {
     // Where the record that failed started its open quote.
     std::size_t openQuoteAt() const { return openQuote_; }
 
-    // The next record's cells into cells[0..count); false when a quote is
-    // left open at the end of the text (count then includes the open cell).
-    bool next(std::vector<std::string>& cells, std::size_t& count) {
-        count = 0;
-        while (true) {
-            if (count == cells.size())
-                cells.emplace_back();
-            std::string& cell = cells[count++];
-            cell.clear();
-            if (pos_ < text_.size() && text_[pos_] == '"') {
-                if (!readQuoted(cell))
-                    return false;
-            }
-            readPlain(cell);
+    // Calls onCell(index, cell) for each cell of the next record, in order;
+    // false when a quote is left open at the end of the text.
+    template <typename OnCell> bool next(OnCell&& onCell) {
+        for (std::size_t index = 0;; ++index) {
+            RawCell cell;
+            if (pos_ < text_.size() && text_[pos_] == '"' && !skipQuoted(cell.quoted))
+                return false;
+            cell.plain = plainRun();
+            onCell(index, cell);
             if (pos_ < text_.size() && text_[pos_] == separator_) {
                 ++pos_;
                 continue;
@@ -85,35 +84,28 @@ class RecordReader {
     }
 
   private:
-    // From the opening quote to past the closing one.
-    bool readQuoted(std::string& cell) {
+    // From the opening quote to past the closing one, a lone quote.
+    bool skipQuoted(std::string_view& inside) {
         openQuote_ = pos_;
-        ++pos_;
+        std::size_t at = pos_ + 1;
         while (true) {
-            const std::size_t stop = text_.find_first_of("\"\r\n", pos_);
-            if (stop == std::string_view::npos) {
+            const std::size_t quote = text_.find('"', at);
+            if (quote == std::string_view::npos) {
                 pos_ = text_.size();
                 return false;
             }
-            cell.append(text_.substr(pos_, stop - pos_));
-            pos_ = stop;
-            if (text_[pos_] == '"') {
-                if (pos_ + 1 < text_.size() && text_[pos_ + 1] == '"') {
-                    cell += '"';
-                    pos_ += 2;
-                    continue;
-                }
-                ++pos_;
-                return true;
+            if (quote + 1 < text_.size() && text_[quote + 1] == '"') {
+                at = quote + 2;
+                continue;
             }
-            // One line break, CR LF or not, is one space.
-            cell += ' ';
-            pos_ = pastLineBreak(text_, pos_);
+            inside = text_.substr(pos_ + 1, quote - pos_ - 1);
+            pos_ = quote + 1;
+            return true;
         }
     }
 
     // Up to the separator or the end of the line.
-    void readPlain(std::string& cell) {
+    std::string_view plainRun() {
         std::size_t stop = pos_;
         while (stop < text_.size()) {
             const char c = text_[stop];
@@ -121,8 +113,9 @@ class RecordReader {
                 break;
             ++stop;
         }
-        cell.append(text_.substr(pos_, stop - pos_));
+        const std::string_view run = text_.substr(pos_, stop - pos_);
         pos_ = stop;
+        return run;
     }
 
     std::string_view text_;
@@ -131,39 +124,81 @@ class RecordReader {
     std::size_t openQuote_ = 0;
 };
 
+// Appends the text inside a cell's quotes: a doubled quote is one quote, a
+// line break (CR LF, LF or CR) one space. Stops once out is full.
+void appendUnquoted(std::string_view quoted, CellText& out) {
+    std::size_t pos = 0;
+    while (pos < quoted.size() && !out.full()) {
+        const std::size_t stop = quoted.find_first_of("\"\r\n", pos);
+        if (stop == std::string_view::npos) {
+            out.append(quoted.substr(pos));
+            return;
+        }
+        out.append(quoted.substr(pos, stop - pos));
+        if (quoted[stop] == '"') {
+            out.append('"'); // the first of a doubled quote
+            pos = stop + 2;
+            continue;
+        }
+        out.append(' ');
+        pos = pastLineBreak(quoted, stop);
+    }
+}
+
+// Anki's keys that name a column holding no word.
+constexpr std::string_view MetaColumnKeys[] = {"tags column", "notetype column", "deck column",
+                                               "guid column"};
+
 struct Headers {
     std::optional<char> separator;
     bool html = false;
-    std::vector<std::size_t> metaColumns; // 1-based
+    // The column (from 1) each of MetaColumnKeys names, 0 for none; a key
+    // given again names another column instead, so that a file of nothing
+    // but header lines holds no list of them.
+    std::array<std::size_t, std::size(MetaColumnKeys)> metaColumns{};
     std::optional<std::string_view> columns;
+
+    bool isMeta(std::size_t column) const {
+        return std::find(metaColumns.begin(), metaColumns.end(), column) != metaColumns.end();
+    }
 };
+
+// A separator is one ASCII character: a byte above that is part of a
+// character in UTF-8, and a letter in Windows-1251.
+bool isAscii(char c) {
+    return static_cast<unsigned char>(c) < 0x80;
+}
 
 std::optional<char> separatorNamed(std::string_view value) {
     if (value.size() == 1)
-        return value[0];
+        return isAscii(value[0]) ? std::optional<char>(value[0]) : std::nullopt;
     static constexpr std::pair<std::string_view, char> Names[] = {
         {"tab", '\t'},  {"comma", ','}, {"semicolon", ';'},
         {"space", ' '}, {"pipe", '|'},  {"colon", ':'},
     };
     for (const auto& [name, c] : Names) {
-        if (equalNoCase(value, name))
+        if (sameAsciiText(value, name))
             return c;
     }
     return std::nullopt;
 }
 
-std::string badHeader(std::string_view line) {
-    return "неверный заголовок «" + toValidUtf8(line) + "»";
+std::string badHeader(std::string_view line, SourceText source) {
+    // As UTF-8, and only as far as the message quotes it.
+    CellText start(MessageExcerptChars + 1, source);
+    start.append(line);
+    return "неверный заголовок «" + excerptForMessage(start.take()) + "»";
 }
 
 // Reads the header lines at the top; pos moves past them.
-Result<Headers> readHeaders(std::string_view text, std::size_t& pos) {
+Result<Headers> readHeaders(std::string_view text, SourceText source, std::size_t& pos) {
     Headers headers;
     bool firstLine = true;
     while (pos < text.size()) {
         const std::size_t end = lineEnd(text, pos);
         const std::string_view line = text.substr(pos, end - pos);
-        if (firstLine && startsWithNoCase(line, "sep=") && line.size() == 5) {
+        if (firstLine && startsWithAsciiText(line, "sep=") && line.size() == 5 &&
+            isAscii(line[4])) {
             headers.separator = line[4];
         } else if (!line.empty() && line[0] == '#') {
             const std::size_t colon = line.find(':');
@@ -171,29 +206,32 @@ Result<Headers> readHeaders(std::string_view text, std::size_t& pos) {
                 break;
             const std::string_view key = line.substr(1, colon - 1);
             const std::string_view value = line.substr(colon + 1);
-            if (equalNoCase(key, "separator")) {
+            if (sameAsciiText(key, "separator")) {
                 headers.separator = separatorNamed(value);
                 if (!headers.separator)
-                    return Failure{badHeader(line)};
-            } else if (equalNoCase(key, "html")) {
-                if (equalNoCase(value, "true"))
+                    return Failure{badHeader(line, source)};
+            } else if (sameAsciiText(key, "html")) {
+                if (sameAsciiText(value, "true"))
                     headers.html = true;
-                else if (equalNoCase(value, "false"))
+                else if (sameAsciiText(value, "false"))
                     headers.html = false;
                 else
-                    return Failure{badHeader(line)};
-            } else if (equalNoCase(key, "tags column") || equalNoCase(key, "notetype column") ||
-                       equalNoCase(key, "deck column") || equalNoCase(key, "guid column")) {
+                    return Failure{badHeader(line, source)};
+            } else if (const auto meta = std::find_if(
+                           std::begin(MetaColumnKeys), std::end(MetaColumnKeys),
+                           [&](std::string_view name) { return sameAsciiText(key, name); });
+                       meta != std::end(MetaColumnKeys)) {
                 std::size_t column = 0;
                 const auto [end, error] =
                     std::from_chars(value.data(), value.data() + value.size(), column);
                 if (error != std::errc{} || end != value.data() + value.size() || column == 0)
-                    return Failure{badHeader(line)};
-                headers.metaColumns.push_back(column);
-            } else if (equalNoCase(key, "columns")) {
+                    return Failure{badHeader(line, source)};
+                headers.metaColumns[static_cast<std::size_t>(meta - std::begin(MetaColumnKeys))] =
+                    column;
+            } else if (sameAsciiText(key, "columns")) {
                 headers.columns = value;
-            } else if (!equalNoCase(key, "tags") && !equalNoCase(key, "notetype") &&
-                       !equalNoCase(key, "deck")) {
+            } else if (!sameAsciiText(key, "tags") && !sameAsciiText(key, "notetype") &&
+                       !sameAsciiText(key, "deck")) {
                 break; // not a header: the words start here
             }
         } else {
@@ -276,12 +314,7 @@ char detectSeparator(std::string_view body) {
     return Candidates[best];
 }
 
-bool isMeta(const Headers& headers, std::size_t column) {
-    return std::find(headers.metaColumns.begin(), headers.metaColumns.end(), column) !=
-           headers.metaColumns.end();
-}
-
-void nameColumns(const Headers& headers, char separator, Import& import) {
+void nameColumns(const Headers& headers, char separator, SourceText source, Import& import) {
     if (!headers.columns)
         return;
     std::string_view rest = *headers.columns;
@@ -291,8 +324,11 @@ void nameColumns(const Headers& headers, char separator, Import& import) {
         ++column;
         const std::size_t stop = rest.find(separator);
         const std::string_view name = rest.substr(0, stop);
-        if (!isMeta(headers, column))
-            import.columnNames[named++] = std::string(name);
+        if (!headers.isMeta(column)) {
+            CellText text(CellMaxChars, source);
+            text.append(name);
+            import.columnNames[named++] = text.take();
+        }
         if (stop == std::string_view::npos)
             break;
         rest.remove_prefix(stop + 1);
@@ -331,16 +367,14 @@ std::optional<std::uint32_t> entityCodePoint(std::string_view name) {
 }
 
 bool isTagStart(char c) {
-    return std::isalpha(static_cast<unsigned char>(c)) || c == '/' || c == '!' || c == '?';
+    return isAsciiLetter(c) || c == '/' || c == '!' || c == '?';
 }
 
-} // namespace
-
-std::string htmlToText(std::string_view html) {
-    std::string out;
-    out.reserve(html.size());
+// Appends the plain text of HTML, as htmlToText describes it; stops once out
+// is full.
+void appendHtmlText(std::string_view html, CellText& out) {
     std::size_t pos = 0;
-    while (pos < html.size()) {
+    while (pos < html.size() && !out.full()) {
         const char c = html[pos];
         if (c == '<' && pos + 1 < html.size() && isTagStart(html[pos + 1])) {
             const std::size_t close = html.find('>', pos + 1);
@@ -348,10 +382,9 @@ std::string htmlToText(std::string_view html) {
                 std::string_view tag = html.substr(pos + 1, close - pos - 1);
                 if (!tag.empty() && tag[0] == '/')
                     tag.remove_prefix(1);
-                if (startsWithNoCase(tag, "br") &&
-                    (tag.size() == 2 || tag[2] == '/' ||
-                     std::isspace(static_cast<unsigned char>(tag[2]))))
-                    out += ' ';
+                if (startsWithAsciiText(tag, "br") &&
+                    (tag.size() == 2 || tag[2] == '/' || isAsciiSpace(tag[2])))
+                    out.append(' ');
                 pos = close + 1;
                 continue;
             }
@@ -361,89 +394,127 @@ std::string htmlToText(std::string_view html) {
                 if (const auto codePoint =
                         entityCodePoint(html.substr(pos + 1, semicolon - pos - 1))) {
                     // Cells hold no line breaks.
-                    appendUtf8(out, *codePoint == '\n' || *codePoint == '\r' ? ' ' : *codePoint);
+                    out.appendCodePoint(*codePoint == '\n' || *codePoint == '\r' ? ' '
+                                                                                 : *codePoint);
                     pos = semicolon + 1;
                     continue;
                 }
             }
         }
-        out += c;
+        out.append(c);
         ++pos;
     }
-    return out;
+}
+
+// The cell's text into out, as plain text when html.
+void decodeCell(const RawCell& cell, bool html, CellText& out) {
+    if (!html) {
+        appendUnquoted(cell.quoted, out);
+        out.append(cell.plain);
+    } else if (cell.quoted.empty()) {
+        appendHtmlText(cell.plain, out);
+    } else {
+        // A tag may run from inside the quotes into the text after them.
+        CellText whole(CellText::Unlimited);
+        appendUnquoted(cell.quoted, whole);
+        whole.append(cell.plain);
+        appendHtmlText(whole.take(), out);
+    }
+}
+
+// Whether the cell has any text, as plain text when html; decodes no more of
+// it than one character.
+bool hasText(const RawCell& cell, bool html) {
+    if (!html)
+        return !cell.empty();
+    CellText first(1);
+    decodeCell(cell, html, first);
+    return !first.empty();
+}
+
+} // namespace
+
+std::string htmlToText(std::string_view html) {
+    CellText out(CellText::Unlimited);
+    appendHtmlText(html, out);
+    return out.take();
 }
 
 Result<Import> readTable(std::string_view bytes) {
-    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
-        return Failure{
-            std::string("файл в кодировке UTF-16, а читаются только UTF-8 и Windows-1251")};
-    if (bytes.find('\0') != std::string_view::npos)
-        return Failure{std::string("это не текстовый файл: в нём есть нулевые байты")};
-    bytes = withoutUtf8ByteOrderMark(bytes);
-
     Import import;
-    std::string decoded;
-    std::string_view text = bytes;
-    if (!isValidUtf8(bytes)) {
-        auto fromCp1251 = decodeWindows1251(bytes);
-        if (!fromCp1251)
+    const std::optional<std::string> decoded = decodeUtf16Or32(bytes);
+    std::string_view text = decoded ? std::string_view(*decoded) : withoutUtf8ByteOrderMark(bytes);
+    if (text.find('\0') != std::string_view::npos)
+        return Failure{std::string("это не текстовый файл: в нём есть нулевые байты")};
+    // Text that is not UTF-8 is Windows-1251, read as it stands: every byte
+    // that gives a table its shape (quotes, separators, line breaks, headers)
+    // is ASCII and means the same in both, so only what is kept of the cells
+    // is decoded, as it is gathered, and no copy of the whole text is made.
+    if (!decoded && !isValidUtf8(text)) {
+        if (text.find('\x98') != std::string_view::npos)
             return Failure{std::string("текст не в кодировке UTF-8 и не в Windows-1251")};
-        decoded = std::move(*fromCp1251);
-        text = decoded;
         import.fromWindows1251 = true;
     }
+    const SourceText source = import.fromWindows1251 ? SourceText::Windows1251 : SourceText::Utf8;
 
     std::size_t pos = 0;
-    auto headers = readHeaders(text, pos);
+    auto headers = readHeaders(text, source, pos);
     if (!headers)
         return Failure{headers.error()};
     const std::string_view body = text.substr(pos);
     const char separator = headers->separator ? *headers->separator : detectSeparator(body);
     import.separator = separator;
-    nameColumns(*headers, separator, import);
+    nameColumns(*headers, separator, source, import);
 
+    // Of a record only the first two cells that are not meta columns are
+    // kept, each up to CellMaxChars, and of the rest only whether one holds
+    // text: a line of millions of cells or of megabytes costs no more.
     RecordReader reader(body, separator);
-    std::vector<std::string> cells;
-    std::vector<std::string*> kept; // the cells that are not meta columns
-    std::size_t count = 0;
+    CellText kept[2] = {CellText(CellMaxChars, source), CellText(CellMaxChars, source)};
     while (!reader.atEnd()) {
-        if (!reader.next(cells, count)) {
+        std::size_t cells = 0; // that are not meta columns
+        bool extraText = false;
+        kept[0].clear();
+        kept[1].clear();
+        const bool whole = reader.next([&](std::size_t index, const RawCell& cell) {
+            if (headers->isMeta(index + 1))
+                return;
+            if (cells < 2)
+                decodeCell(cell, headers->html, kept[cells]);
+            else if (!extraText)
+                extraText = hasText(cell, headers->html);
+            ++cells;
+        });
+        if (!whole) {
             const std::size_t line = lineNumberAt(text, pos + reader.openQuoteAt());
             return Failure{"кавычка в строке " + std::to_string(line) +
                            " не закрыта до конца файла"};
         }
-        kept.clear();
-        bool anyText = false;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (isMeta(*headers, i + 1))
-                continue;
-            if (headers->html)
-                cells[i] = htmlToText(cells[i]);
-            anyText = anyText || !cells[i].empty();
-            kept.push_back(&cells[i]);
-        }
-        if (!anyText) {
+        if (kept[0].empty() && kept[1].empty() && !extraText) {
             ++import.skippedFor(Skip::EmptyLine);
             continue;
         }
-        if (kept.size() < 2) {
+        if (cells < 2) {
             ++import.skippedFor(Skip::NoTranslation);
             continue;
         }
-        if (kept[0]->empty() && kept[1]->empty()) {
+        if (kept[0].empty() && kept[1].empty()) {
             ++import.skippedFor(Skip::NoWord); // text only in later cells
             continue;
         }
-        import.rows.push_back({*kept[0], *kept[1]});
-        if (std::any_of(kept.begin() + 2, kept.end(),
-                        [](const std::string* s) { return !s->empty(); }))
+        if (import.rows.size() == ImportMaxRows)
+            return Failure{text::importTooManyRows(ImportMaxRows)};
+        bool cut[2] = {};
+        import.rows.push_back({kept[0].take(&cut[0]), kept[1].take(&cut[1])});
+        import.cellsCut += static_cast<std::size_t>(cut[0]) + static_cast<std::size_t>(cut[1]);
+        if (extraText)
             ++import.rowsWithExtraCells;
     }
     return import;
 }
 
 char separatorForFileName(std::string_view name) {
-    return name.size() >= 4 && equalNoCase(name.substr(name.size() - 4), ".csv") ? ',' : '\t';
+    return endsWithAsciiText(name, ".csv") ? ',' : '\t';
 }
 
 std::string writeTable(const std::vector<Row>& rows, char separator) {
@@ -462,9 +533,10 @@ std::string writeTable(const std::vector<Row>& rows, char separator) {
             std::size_t zero = 0;
             while ((zero = cell.find('\0', zero)) != std::string::npos)
                 cell.replace(zero, 1, "\xEF\xBF\xBD");
-            const bool looksLikeHeader = firstRow && i == 0 &&
-                                         (cell.starts_with('#') || startsWithNoCase(cell, "sep=") ||
-                                          cell.starts_with(Utf8ByteOrderMark));
+            const bool looksLikeHeader =
+                firstRow && i == 0 &&
+                (cell.starts_with('#') || startsWithAsciiText(cell, "sep=") ||
+                 cell.starts_with(Utf8ByteOrderMark));
             // Any of the separators that detection tries is quoted too, so
             // that a cell holding one cannot tip the detection.
             const bool quote = looksLikeHeader ||

@@ -3,16 +3,20 @@
 // in Plain Text" export. Column 1 is the word, column 2 the translation.
 //
 // Reading, in this order:
-// - A file starting with a UTF-16 byte-order mark, or holding a zero byte
-//   anywhere, is not read (a Russian reason says which).
+// - Text after a UTF-16 or UTF-32 byte-order mark, in either byte order, is
+//   decoded (decodeUtf16Or32); Excel's "Unicode text" is UTF-16 LE with a
+//   mark and tabs.
+// - A text holding a zero byte (a zero character) anywhere is not read.
 // - A UTF-8 byte-order mark is dropped. Bytes that are not valid UTF-8 are
 //   read as Windows-1251 (Import::fromWindows1251); a text holding 0x98, the
 //   one byte that code page leaves unassigned, is neither and is not read.
+//   Such a text is split as it stands (all that shapes a table is ASCII) and
+//   only the cells kept are decoded.
 // - Header lines at the top: each line that starts with "#" and names one of
 //   Anki's keys before a ":" (in any case) is obeyed and not read as words;
 //   the first line that is not one ends the headers. The keys:
 //     separator:  Tab, Comma, Semicolon, Space, Pipe or Colon in any case, or
-//                 the character itself;
+//                 the character itself (an ASCII one, as in "sep=X");
 //     html:       true or false; with true every cell is turned into plain
 //                 text: tags are removed, <br> in any form becomes a space,
 //                 the entities amp, lt, gt, quot, apos, nbsp, ndash, mdash,
@@ -21,7 +25,8 @@
 //                 written;
 //     tags column, notetype column, deck column, guid column: a column
 //                 number (from 1) that holds no word: the first two other
-//                 columns are the word and the translation;
+//                 columns are the word and the translation (a key given
+//                 twice names the column of its last line);
 //     columns:    names of the columns, split at the separator (the first
 //                 two that are not meta columns go to Import::columnNames);
 //     tags, notetype, deck: values for the whole file, not used here.
@@ -46,6 +51,10 @@
 //   first two cells is empty. Cells after the first two
 //   are dropped; a row that had text in them is counted in
 //   Import::rowsWithExtraCells.
+// - A cell longer than CellMaxChars is cut there (Import::cellsCut). A file
+//   of more than ImportMaxRows rows is not read. Of each line only its first
+//   two cells are kept, so memory stays within a small multiple of the
+//   file's size whatever its lines hold.
 //
 // Writing gives UTF-8 (bytes that are not UTF-8 become U+FFFD, a zero byte
 // U+FFFD too), one line per row, lines ended by CR LF with "," (RFC 4180) and

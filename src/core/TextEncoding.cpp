@@ -57,7 +57,106 @@ constexpr std::array<std::uint16_t, 64> Cp1251High = {
     0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, // B8
 };
 
+constexpr std::uint32_t Replacement = 0xFFFD;
+
+// The UTF-8 bytes of each Windows-1251 byte from 0x80 on (0x98: U+FFFD), so
+// that decoding writes them without encoding each anew.
+struct Utf8Char {
+    std::array<char, 3> bytes{};
+    std::size_t size = 0;
+};
+constexpr std::array<Utf8Char, 128> Cp1251Utf8 = [] {
+    std::array<Utf8Char, 128> table{};
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        std::uint32_t codePoint = i >= 64 ? 0x0410 + (i - 64) : Cp1251High[i];
+        if (codePoint == 0)
+            codePoint = Replacement;
+        Utf8Char& c = table[i];
+        if (codePoint < 0x800) {
+            c.bytes = {static_cast<char>(0xC0 | (codePoint >> 6)),
+                       static_cast<char>(0x80 | (codePoint & 0x3F)), 0};
+            c.size = 2;
+        } else {
+            c.bytes = {static_cast<char>(0xE0 | (codePoint >> 12)),
+                       static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)),
+                       static_cast<char>(0x80 | (codePoint & 0x3F))};
+            c.size = 3;
+        }
+    }
+    return table;
+}();
+
+bool isSurrogate(std::uint32_t unit) {
+    return unit >= 0xD800 && unit <= 0xDFFF;
+}
+
+// The unsigned value of size bytes at the start of bytes.
+std::uint32_t unitAt(std::string_view bytes, std::size_t size, bool bigEndian) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[bigEndian ? i : size - 1 - i]);
+        value = value << 8 | byte;
+    }
+    return value;
+}
+
+std::string decodeUtf16(std::string_view units, bool bigEndian) {
+    std::string out;
+    out.reserve(units.size() / 2);
+    std::size_t pos = 0;
+    for (; pos + 2 <= units.size(); pos += 2) {
+        const std::uint32_t unit = unitAt(units.substr(pos), 2, bigEndian);
+        if (unit >= 0xD800 && unit <= 0xDBFF && pos + 4 <= units.size()) {
+            const std::uint32_t low = unitAt(units.substr(pos + 2), 2, bigEndian);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                pos += 2;
+                continue;
+            }
+        }
+        appendUtf8(out, isSurrogate(unit) ? Replacement : unit);
+    }
+    if (pos < units.size())
+        appendUtf8(out, Replacement);
+    return out;
+}
+
+std::string decodeUtf32(std::string_view units, bool bigEndian) {
+    std::string out;
+    out.reserve(units.size() / 4);
+    std::size_t pos = 0;
+    for (; pos + 4 <= units.size(); pos += 4) {
+        const std::uint32_t unit = unitAt(units.substr(pos), 4, bigEndian);
+        appendUtf8(out, unit > 0x10FFFF || isSurrogate(unit) ? Replacement : unit);
+    }
+    if (pos < units.size())
+        appendUtf8(out, Replacement);
+    return out;
+}
+
 } // namespace
+
+std::optional<std::string> decodeUtf16Or32(std::string_view bytes) {
+    struct Mark {
+        std::string_view bytes;
+        std::size_t unitSize;
+        bool bigEndian;
+    };
+    static constexpr Mark Marks[] = {
+        {std::string_view("\xFF\xFE\0\0", 4), 4, false},
+        {std::string_view("\0\0\xFE\xFF", 4), 4, true},
+        {"\xFF\xFE", 2, false},
+        {"\xFE\xFF", 2, true},
+    };
+    for (const Mark& mark : Marks) {
+        if (!bytes.starts_with(mark.bytes))
+            continue;
+        const std::string_view units = bytes.substr(mark.bytes.size());
+        return mark.unitSize == 4 ? decodeUtf32(units, mark.bigEndian)
+                                  : decodeUtf16(units, mark.bigEndian);
+    }
+    return std::nullopt;
+}
 
 bool isValidUtf8(std::string_view bytes) {
     std::size_t pos = 0;
@@ -77,22 +176,29 @@ bool isValidUtf8(std::string_view bytes) {
 }
 
 std::optional<std::string> decodeWindows1251(std::string_view bytes) {
+    if (bytes.find('\x98') != std::string_view::npos)
+        return std::nullopt;
     std::string out;
     out.reserve(bytes.size() * 2);
+    appendWindows1251(out, bytes);
+    return out;
+}
+
+void appendWindows1251(std::string& out, std::string_view bytes) {
+    const std::size_t start = out.size();
+    out.resize(start + 3 * bytes.size());
+    char* to = out.data() + start;
     for (const char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
         if (b < 0x80) {
-            out += c;
-        } else if (b >= 0xC0) {
-            appendUtf8(out, 0x0410u + (b - 0xC0u));
-        } else {
-            const std::uint16_t codePoint = Cp1251High[b - 0x80u];
-            if (codePoint == 0)
-                return std::nullopt;
-            appendUtf8(out, codePoint);
+            *to++ = c;
+            continue;
         }
+        const Utf8Char& utf8 = Cp1251Utf8[b - 0x80u];
+        for (std::size_t i = 0; i < utf8.size; ++i)
+            *to++ = utf8.bytes[i];
     }
-    return out;
+    out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 void appendUtf8(std::string& out, std::uint32_t codePoint) {

@@ -485,9 +485,7 @@ void TDict::ImportFile(const QString& FileName, interchange::Format format) {
         setStatusText(fileStatus(FileName, text::EditorNotOpenedStatus), FileName);
         return;
     }
-    Result<interchange::Import> read = format == interchange::Format::Kvtml
-                                           ? interchange::readKvtml(*file)
-                                           : interchange::readTable(*file);
+    Result<interchange::Import> read = interchange::readImport(*file, format);
     // The status names the file without its folder: the counts and reasons
     // after the name are what the bar has room for.
     const QString shownName = QFileInfo(FileName).fileName();

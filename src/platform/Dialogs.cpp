@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 #include <vector>
 
 namespace velix::platform {
@@ -86,6 +87,9 @@ void showStandardError(QWidget* parent, std::string_view what) {
 void runGuarded(QWidget* parent, const std::function<void()>& handler) {
     try {
         handler();
+    } catch (const std::bad_alloc&) {
+        // Its what() is the library's English name for it.
+        showStandardError(parent, text::OutOfMemoryReason);
     } catch (const std::exception& e) {
         showStandardError(parent, e.what());
     } catch (...) {

@@ -25,7 +25,8 @@ void showMessage(QWidget* parent, std::string_view text, BoxKind kind = BoxKind:
 void showStandardError(QWidget* parent, std::string_view what);
 
 // Runs a handler; an exception it throws ends the handler, is shown in the
-// standard error box and the program goes on.
+// standard error box and the program goes on. A lack of memory is told in
+// Russian, not by the library's English name for std::bad_alloc.
 void runGuarded(QWidget* parent, const std::function<void()>& handler);
 
 // Turns lone CRs (and CR LF pairs) into the line breaks a label understands.

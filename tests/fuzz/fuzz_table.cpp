@@ -1,6 +1,8 @@
 // The table reader over arbitrary bytes: no crash, no hang; every input gives
-// rows or a reason; rows hold valid UTF-8 without line breaks; and what the
-// writers make of those rows reads back to the same rows.
+// rows or a Russian reason short enough for a message; the rows keep the
+// readers' limits (checkImport: UTF-8 cells without line breaks, none longer
+// than CellMaxChars, no more than ImportMaxRows rows, nothing expanded); and
+// what the writers make of those rows reads back to the same rows.
 #include "core/KvtmlFormat.h"
 #include "core/TableFormat.h"
 #include "core/TextEncoding.h"
@@ -18,10 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const auto read = readTable(bytes);
     if (!read) {
-        check(!read.error().empty());
+        velix::fuzzing::checkReason(read.error());
         return 0;
     }
-    velix::fuzzing::checkRows(read->rows);
+    velix::fuzzing::checkImport(*read, size);
     velix::fuzzing::checkRoundTrips(read->rows);
     return 0;
 }

@@ -1,6 +1,7 @@
 // Word lists from and for other programs: the table reader and writer (CSV,
 // TSV, Anki's plain-text export), the KVTML reader and writer, the status
 // line, and round trips through the program's own dictionary format.
+#include "core/CellText.h"
 #include "core/DictFormat.h"
 #include "core/Interchange.h"
 #include "core/KvtmlFormat.h"
@@ -15,7 +16,10 @@
 
 #include <expat.h>
 
+#include <clocale>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace velix::interchange;
@@ -50,6 +54,23 @@ const Rows TrickyRows = {
     {"<b>&amp;</b>", "x > y & z < w"},
     {"sep=;", "looks like a declaration"},
     {"\"", "\"\""},
+};
+
+// Sets the C library's locale for its lifetime, as QApplication sets the
+// user's; the one before comes back afterwards.
+class ProcessLocale {
+  public:
+    explicit ProcessLocale(const char* name) : before_(std::setlocale(LC_ALL, nullptr)) {
+        active_ = std::setlocale(LC_ALL, name) != nullptr;
+    }
+    ~ProcessLocale() { std::setlocale(LC_ALL, before_.c_str()); }
+    ProcessLocale(const ProcessLocale&) = delete;
+    ProcessLocale& operator=(const ProcessLocale&) = delete;
+    bool active() const { return active_; }
+
+  private:
+    std::string before_;
+    bool active_ = false;
 };
 
 } // namespace
@@ -178,6 +199,21 @@ TEST(TableRead, FindsTheSeparatorAndSplitsCells) {
     }
 }
 
+TEST(TableRead, HeadersIgnoreTheCaseOfLettersUnderATurkishLocale) {
+    // There the C library lower-cases "I" to the dotless i, which is no
+    // single byte, so its tolower leaves "I" as it is.
+    const ProcessLocale turkish("tr_TR.UTF-8");
+    if (!turkish.active())
+        GTEST_SKIP() << "no tr_TR.UTF-8 locale (scripts/install-deps test builds it)";
+    const auto read = readTable("#SEPARATOR:PIPE\n#HTML:TRUE\n#TAGS COLUMN:1\nt|<I>w</I>|x\n");
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(read->separator, '|');
+    EXPECT_EQ(read->rows, (Rows{{"w", "x"}}));
+    EXPECT_EQ(formatForFileName("WORDS.TXT"), Format::Table);
+    EXPECT_EQ(formatForSaveAs("WORDS.LOFW", velix::text::EditorKvtmlFilter), Format::Dict);
+    EXPECT_EQ(separatorForFileName("WORDS.CSV"), ',');
+}
+
 TEST(TableRead, AnkiMetaColumnsAreNotWords) {
     const std::string bytes = "#separator:comma\n"
                               "#guid column:1\n"
@@ -213,8 +249,11 @@ TEST(TableRead, RefusesWhatItCannotReadWithAReason) {
         {"#separator:\"\na,b\n",
          "разделитель столбцов не может быть кавычкой или переводом строки"},
         {"a,b\nc,\"d\ne,f\n", "кавычка в строке 2 не закрыта до конца файла"},
-        {"\xFF\xFEw\0,\0t\0"s, "файл в кодировке UTF-16, а читаются только UTF-8 и Windows-1251"},
+        {"\xFF\xFEw\0\0\0,\0t\0"s, "это не текстовый файл: в нём есть нулевые байты"},
         {"a,\x98\xC0\n", "текст не в кодировке UTF-8 и не в Windows-1251"},
+        // A reason quotes no more of a line than fits in a message.
+        {"#separator:" + std::string(100000, 'x') + "\na,b\n",
+         "неверный заголовок «#separator:xxxxxxxxxxxxxxxxxxxxxxxxxxxxx…»"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -222,6 +261,56 @@ TEST(TableRead, RefusesWhatItCannotReadWithAReason) {
         ASSERT_FALSE(read.ok());
         EXPECT_EQ(read.error(), c.reason);
     }
+}
+
+TEST(TableRead, ReadsUnicodeTextWithAByteOrderMark) {
+    // Excel's "Unicode text": UTF-16 LE with a mark, tabs and CR LF.
+    std::string utf16 = "\xFF\xFE";
+    for (const char16_t unit : std::u16string_view(u"слово\tперевод\r\nword\tтранслейт\r\n")) {
+        utf16 += static_cast<char>(unit & 0xFF);
+        utf16 += static_cast<char>(unit >> 8);
+    }
+    std::string utf32 = "\xFF\xFE\0\0"s;
+    for (const char32_t unit : std::u32string_view(U"a,б\n")) {
+        for (int shift = 0; shift < 32; shift += 8)
+            utf32 += static_cast<char>((unit >> shift) & 0xFF);
+    }
+    const auto fromUtf16 = readTable(utf16);
+    ASSERT_TRUE(fromUtf16.ok()) << fromUtf16.error();
+    EXPECT_EQ(fromUtf16->rows, (Rows{{"слово", "перевод"}, {"word", "транслейт"}}));
+    EXPECT_EQ(fromUtf16->separator, '\t');
+    EXPECT_FALSE(fromUtf16->fromWindows1251);
+    const auto fromUtf32 = readTable(utf32);
+    ASSERT_TRUE(fromUtf32.ok()) << fromUtf32.error();
+    EXPECT_EQ(fromUtf32->rows, (Rows{{"a", "б"}}));
+}
+
+TEST(TableRead, Windows1251IsDecodedCellByCell) {
+    // "#columns:слово<tab>пер", a long cell, HTML with an entity, in Windows-1251.
+    const std::string bytes = "#html:true\n#columns:\xF1\xEB\xEE\xE2\xEE\t\xEF\xE5\xF0\n" +
+                              std::string(CellMaxChars + 1, '\xE0') + "\t<b>\xE1</b>&#1078;\x88\n";
+    const auto read = readTable(bytes);
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_TRUE(read->fromWindows1251);
+    std::string letters;
+    for (std::size_t i = 0; i < CellMaxChars; ++i)
+        letters += "а";
+    EXPECT_EQ(read->rows, (Rows{{letters, "бж€"}}));
+    EXPECT_EQ(read->cellsCut, 1u);
+    EXPECT_EQ(read->columnNames, (Row{"слово", "пер"}));
+
+    const auto bad = readTable("#separator:" + std::string(100, '\xE6') + "\n");
+    ASSERT_FALSE(bad.ok());
+    std::string quoted = "#separator:";
+    for (std::size_t i = quoted.size(); i < MessageExcerptChars; ++i)
+        quoted += "ж";
+    EXPECT_EQ(bad.error(), "неверный заголовок «" + quoted + "…»");
+    // A separator is an ASCII character: in Windows-1251 a byte above is a letter.
+    EXPECT_EQ(readTable("#separator:\xA7\na\xA7"
+                        "b\n")
+                  .error(),
+              "неверный заголовок «#separator:§»");
+    EXPECT_EQ(readTable("sep=\xE6\na,b\n")->rows, (Rows{{"a", "b"}}));
 }
 
 TEST(TableRead, HtmlBecomesPlainText) {
@@ -372,6 +461,204 @@ TEST(KvtmlRead, TakesOnlyEntriesOfAVersion2Document) {
     }
 }
 
+TEST(KvtmlRead, ReadsUnicodeTextWithAByteOrderMark) {
+    const std::u16string xml16 =
+        u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><kvtml version=\"2.0\">"
+        u"<entries><entry><translation id=\"0\"><text>дом</text>"
+        u"</translation><translation id=\"1\"><text>house</text>"
+        u"</translation></entry></entries></kvtml>";
+    std::string utf16be = "\xFE\xFF";
+    std::string utf32le = "\xFF\xFE\0\0"s;
+    for (const char16_t unit : xml16) {
+        utf16be += static_cast<char>(unit >> 8);
+        utf16be += static_cast<char>(unit & 0xFF);
+        utf32le += static_cast<char>(unit & 0xFF);
+        utf32le += static_cast<char>(unit >> 8);
+        utf32le += "\0\0"s;
+    }
+    for (const std::string& bytes : {utf16be, utf32le}) {
+        const auto read = readKvtml(bytes);
+        ASSERT_TRUE(read.ok()) << read.error();
+        EXPECT_EQ(read->rows, (Rows{{"дом", "house"}}));
+    }
+}
+
+TEST(KvtmlRead, RefusesEveryEntityDeclarationAndSaysWhichEntity) {
+    const std::string body = "<kvtml version=\"2.0\"><entries><entry><translation id=\"0\"><text>"
+                             "w</text></translation><translation id=\"1\"><text>t</text>"
+                             "</translation></entry></entries></kvtml>";
+    const std::string reasonEnd =
+        "»: словари KVTML сущностей не объявляют, и такой файл не читается";
+    struct Case {
+        const char* name;
+        std::string doctype;
+        std::string entity;
+    };
+    const std::string laughs = "<!DOCTYPE kvtml [<!ENTITY a \"" + std::string(100000, 'x') +
+                               "\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]>";
+    const Case cases[] = {
+        {"internal, never used", "<!DOCTYPE kvtml [<!ENTITY e \"x\">]>", "e"},
+        {"internal, expanding", laughs, "a"},
+        {"external", "<!DOCTYPE kvtml [<!ENTITY f SYSTEM \"file:///etc/passwd\">]>", "f"},
+        {"parameter", "<!DOCTYPE kvtml [<!ENTITY % p \"<!ENTITY e 'x'>\"> %p;]>", "%p"},
+        {"unparsed",
+         "<!DOCTYPE kvtml [<!NOTATION n SYSTEM \"n\"><!ENTITY u SYSTEM \"u\" NDATA n>]>", "u"},
+        {"a long name", "<!DOCTYPE kvtml [<!ENTITY " + std::string(1000, 'n') + " \"x\">]>",
+         std::string(40, 'n') + "…"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto read = readKvtml(c.doctype + body);
+        ASSERT_FALSE(read.ok());
+        EXPECT_EQ(read.error(), "в файле KVTML объявлена сущность «" + c.entity + reasonEnd);
+    }
+    // A declaration of no entity is no reason.
+    EXPECT_TRUE(readKvtml("<!DOCTYPE kvtml [<!ELEMENT kvtml ANY>]>" + body).ok());
+}
+
+TEST(KvtmlRead, CountsReferencesToEntitiesOfAnExternalDtd) {
+    const std::string xml =
+        "<!DOCTYPE kvtml PUBLIC \"kvtml2.dtd\" \"http://edu.kde.org/kvtml/kvtml2.dtd\">"
+        "<kvtml version=\"2.0\"><entries><entry><translation id=\"0\"><text>a&ext;b</text>"
+        "</translation><translation id=\"1\"><text>&other;t&ext;</text></translation></entry>"
+        "</entries></kvtml>";
+    const auto read = readKvtml(xml);
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(read->rows, (Rows{{"ab", "t"}}));
+    EXPECT_EQ(read->entitiesSkipped, 3u);
+    EXPECT_EQ(importStatus(*read, "v.kvtml"),
+              "Импортирована 1 строка из v.kvtml; 3 ссылки на внешние сущности пропущены");
+    // Without a DTD that could declare it, a reference is an error of the XML.
+    EXPECT_FALSE(readKvtml(xml.substr(xml.find("<kvtml"))).ok());
+}
+
+TEST(KvtmlRead, LimitsSayWhichLimitWasReached) {
+    const auto nested = [](std::size_t depth) {
+        std::string xml = "<kvtml version=\"2.0\">";
+        for (std::size_t i = 1; i < depth; ++i)
+            xml += "<lesson>";
+        for (std::size_t i = 1; i < depth; ++i)
+            xml += "</lesson>";
+        return xml + "</kvtml>";
+    };
+    EXPECT_TRUE(readKvtml(nested(KvtmlMaxDepth)).ok());
+    const auto deep = readKvtml(nested(KvtmlMaxDepth + 1));
+    ASSERT_FALSE(deep.ok());
+    EXPECT_EQ(deep.error(),
+              "файл KVTML вложен слишком глубоко: больше 64 уровней элементов в строке 1, "
+              "столбце " +
+                  std::to_string(21 + 8 * KvtmlMaxDepth - 7));
+
+    // What expat holds whole while it parses: a comment, here.
+    const auto huge = readKvtml("<kvtml version=\"2.0\">\n<!--" +
+                                std::string(KvtmlParserMaxBytes, 'x') + "--></kvtml>");
+    ASSERT_FALSE(huge.ok());
+    EXPECT_TRUE(huge.error().starts_with("файл KVTML слишком сложен: разбору XML не хватило 64 МБ "
+                                         "памяти в строке 2, столбце "))
+        << huge.error();
+}
+
+TEST(CellText, KeepsAtMostItsLimitOfCharacters) {
+    struct Case {
+        std::vector<std::string> pieces;
+        std::string kept;
+        bool cut;
+    };
+    const Case cases[] = {
+        {{"абв"}, "абв", false},
+        {{"аб", "вг"}, "абв", true},
+        {{"a", "", "b\xFF"}, "ab\xFF", false},
+        {{"ab\xFF", "c"}, "ab\xFF", true},
+        {{"😀😀😀😀😀😀"}, "😀😀😀", true},
+        {{std::string(20, '\x80')}, "\x80\x80\x80", true},
+    };
+    for (const Case& c : cases) {
+        CellText cell(3);
+        for (const std::string& piece : c.pieces)
+            cell.append(piece);
+        bool cut = false;
+        EXPECT_EQ(cell.take(&cut), c.kept) << c.kept;
+        EXPECT_EQ(cut, c.cut) << c.kept;
+        EXPECT_TRUE(cell.empty());
+    }
+}
+
+TEST(ImportLimits, LongCellsAreCutAtCellMaxCharsAndCounted) {
+    const std::string limit(CellMaxChars, 'x');
+    const std::string cyrillic = [] {
+        std::string text;
+        for (std::size_t i = 0; i <= CellMaxChars; ++i)
+            text += "ж";
+        return text;
+    }();
+    const std::string cyrillicCut = cyrillic.substr(0, 2 * CellMaxChars);
+    std::string tags;
+    for (std::size_t i = 0; i < CellMaxChars; ++i)
+        tags += "<i>";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Rows rows;
+        std::size_t cut;
+    };
+    const Case cases[] = {
+        {"a table cell of the limit is whole", limit + ",t\n", {{limit, "t"}}, 0},
+        {"one character more is cut at a character's end",
+         "w," + cyrillic + "\n",
+         {{"w", cyrillicCut}},
+         1},
+        {"a quoted cell of megabytes, and its line breaks",
+         "\"" + std::string(CellMaxChars - 1, 'x') + "\r\n" + std::string(1 << 20, 'y') + "\",\"" +
+             std::string(3 * CellMaxChars, '\n') + "\"\n",
+         {{std::string(CellMaxChars - 1, 'x') + " ", std::string(CellMaxChars, ' ')}},
+         2},
+        {"cut after the HTML is plain text",
+         "#html:true\n" + tags + std::string(3000, 'x') + "\t" + tags + "w" +
+             std::string(CellMaxChars * 10, '\t') + "\n",
+         {{limit, "w"}},
+         1},
+        {"a KVTML text and its CR LF",
+         "<kvtml version=\"2.0\"><entries><entry><translation id=\"0\"><text>" +
+             std::string(CellMaxChars - 1, 'x') + "&#13;\n" + std::string(1 << 20, 'y') +
+             "</text></translation><translation id=\"1\"><text>" + cyrillic +
+             "</text></translation></entry></entries></kvtml>",
+         {{std::string(CellMaxChars - 1, 'x') + " ", cyrillicCut}},
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto read = c.bytes.starts_with("<kvtml") ? readKvtml(c.bytes) : readTable(c.bytes);
+        ASSERT_TRUE(read.ok()) << read.error();
+        EXPECT_EQ(read->rows, c.rows);
+        EXPECT_EQ(read->cellsCut, c.cut);
+    }
+}
+
+TEST(ImportLimits, MoreThanImportMaxRowsIsNotRead) {
+    std::string table;
+    for (std::size_t i = 0; i < ImportMaxRows; ++i)
+        table += "a,b\n";
+    const auto atLimit = readTable(table);
+    ASSERT_TRUE(atLimit.ok()) << atLimit.error();
+    EXPECT_EQ(atLimit->rows.size(), ImportMaxRows);
+    // Lines that give no row do not count.
+    EXPECT_TRUE(readTable(table + "\n,\nonly a word\n").ok());
+
+    const auto beyond = readTable(table + "c,d\n");
+    ASSERT_FALSE(beyond.ok());
+    EXPECT_EQ(beyond.error(), "в файле больше 1 000 000 строк для словаря, а импортировать можно "
+                              "не больше 1 000 000");
+
+    std::string kvtml = "<kvtml version=\"2.0\"><entries>";
+    for (std::size_t i = 0; i <= ImportMaxRows; ++i)
+        kvtml += "<entry><translation id=\"0\"/><translation id=\"1\"><text>t</text>"
+                 "</translation></entry>";
+    kvtml += "</entries></kvtml>";
+    const auto kvtmlBeyond = readKvtml(kvtml);
+    ASSERT_FALSE(kvtmlBeyond.ok());
+    EXPECT_EQ(kvtmlBeyond.error(), beyond.error());
+}
+
 TEST(ImportStatus, CountsInRussian) {
     struct Case {
         std::size_t rows;
@@ -385,8 +672,14 @@ TEST(ImportStatus, CountsInRussian) {
         {3, 2,
          "Импортировано 3 строки из f.csv; в 2 строках больше двух столбцов, взяты первые два"},
         {11, 0, "Импортировано 11 строк из f.csv"},
-        {21, 0, "Импортирована 21 строка из f.csv"},
+        {14, 14,
+         "Импортировано 14 строк из f.csv; в 14 строках больше двух столбцов, взяты первые два"},
+        {21, 21,
+         "Импортирована 21 строка из f.csv; в 21 строке больше двух столбцов, взяты первые два"},
+        {22, 0, "Импортировано 22 строки из f.csv"},
         {112, 0, "Импортировано 112 строк из f.csv"},
+        {114, 0, "Импортировано 114 строк из f.csv"},
+        {1004, 0, "Импортировано 1004 строки из f.csv"},
     };
     for (const Case& c : cases) {
         Import import;
@@ -407,6 +700,41 @@ TEST(ImportStatus, WarnsOfAWordThatTheDictionaryFileWouldSplit) {
     EXPECT_EQ(importStatus(import, "f.csv"),
               "Импортирована 1 строка из f.csv; в 1 строке слово содержит «#», который в файле "
               "словаря отделяет перевод");
+}
+
+TEST(ImportStatus, CountsCutCellsAndSkippedEntities) {
+    struct Case {
+        std::size_t cut;
+        std::size_t entities;
+        const char* status;
+    };
+    const Case cases[] = {
+        {1, 0, "Импортирована 1 строка из f.csv; 1 ячейка обрезана до 1000 символов"},
+        {2, 1,
+         "Импортирована 1 строка из f.csv; 2 ячейки обрезаны до 1000 символов; 1 ссылка на "
+         "внешнюю сущность пропущена"},
+        {14, 5,
+         "Импортирована 1 строка из f.csv; 14 ячеек обрезано до 1000 символов; 5 ссылок на "
+         "внешние сущности пропущено"},
+        {21, 22,
+         "Импортирована 1 строка из f.csv; 21 ячейка обрезана до 1000 символов; 22 ссылки на "
+         "внешние сущности пропущены"},
+    };
+    for (const Case& c : cases) {
+        Import import;
+        import.rows.resize(1);
+        import.cellsCut = c.cut;
+        import.entitiesSkipped = c.entities;
+        EXPECT_EQ(importStatus(import, "f.csv"), c.status);
+    }
+}
+
+TEST(ImportStatus, ReadImportTakesTheReaderOfTheFormat) {
+    const std::string table = "w,t\n";
+    const std::string kvtml = writeKvtml({{"w", "t"}});
+    EXPECT_EQ(readImport(table, Format::Table)->rows, (Rows{{"w", "t"}}));
+    EXPECT_EQ(readImport(kvtml, Format::Kvtml)->rows, (Rows{{"w", "t"}}));
+    EXPECT_FALSE(readImport(table, Format::Kvtml).ok());
 }
 
 TEST(Interchange, FormatFollowsTheExtension) {
@@ -456,4 +784,25 @@ TEST(TextEncoding, ValidUtf8AndWindows1251) {
     EXPECT_EQ(toValidUtf8("a\xC3"
                           "b\xE2\x82"),
               "a\uFFFDb\uFFFD\uFFFD");
+}
+
+TEST(TextEncoding, Utf16AndUtf32AfterTheirByteOrderMarks) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::optional<std::string> text;
+    };
+    const Case cases[] = {
+        {"UTF-16 LE", "\xFF\xFEw\0\t\0\x36\x04\r\0\n\0"s, "w\tж\r\n"},
+        {"UTF-16 BE", "\xFE\xFF\0w\0\t\x04\x36"s, "w\tж"},
+        {"UTF-16 surrogate pair", "\xFF\xFE\x3D\xD8\x00\xDE"s, "😀"},
+        {"UTF-16 lone surrogates and an odd byte", "\xFF\xFE\x00\xDE\x3D\xD8x\0y"s,
+         "\uFFFD\uFFFDx\uFFFD"},
+        {"UTF-32 LE", "\xFF\xFE\0\0w\0\0\0\x00\xF6\x01\0"s, "w😀"},
+        {"UTF-32 BE", "\0\0\xFE\xFF\0\0\0w\0\x11\0\0\0\0\xD8\0\0\0"s, "w\uFFFD\uFFFD\uFFFD"},
+        {"UTF-8 mark", "\xEF\xBB\xBFw", std::nullopt},
+        {"no mark", "w\0\t\0"s, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(decodeUtf16Or32(c.bytes), c.text) << c.name;
 }

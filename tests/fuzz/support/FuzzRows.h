@@ -1,9 +1,11 @@
 // What the interchange fuzz targets check of the rows a reader gave.
 #pragma once
 
+#include "core/Interchange.h"
 #include "core/KvtmlFormat.h"
 #include "core/TableFormat.h"
 #include "core/TextEncoding.h"
+#include "core/WordList.h"
 
 #include <cstdlib>
 #include <string>
@@ -16,15 +18,38 @@ inline void check(bool condition) {
         std::abort();
 }
 
-// Cells are UTF-8 without line breaks; no row is empty in both cells.
-inline void checkRows(const std::vector<interchange::Row>& rows) {
-    for (const interchange::Row& row : rows) {
+// What every read gives, whatever the bytes: cells of UTF-8 without line
+// breaks and of at most CellMaxChars characters; no row empty in both cells;
+// no more than ImportMaxRows rows; no more cut cells than cells; and nothing
+// expanded: the cells together are at most three times the input (a
+// Windows-1251 byte such as 0x88, the euro sign, is three bytes of UTF-8, and
+// nothing grows more).
+inline void checkImport(const interchange::Import& import, std::size_t inputBytes) {
+    using interchange::CellMaxChars;
+    check(import.rows.size() <= interchange::ImportMaxRows);
+    check(import.cellsCut <= 2 * import.rows.size());
+    std::size_t cellBytes = 0;
+    for (const interchange::Row& row : import.rows)
+        cellBytes += row[0].size() + row[1].size();
+    check(cellBytes <= 3 * inputBytes);
+    for (const interchange::Row& row : import.rows) {
         check(!row[0].empty() || !row[1].empty());
         for (const std::string& cell : row) {
             check(interchange::isValidUtf8(cell));
             check(cell.find_first_of("\r\n") == std::string::npos);
+            check(dict::utf8PrefixBytes(cell, CellMaxChars) == cell.size());
         }
     }
+    for (const std::string& name : import.columnNames)
+        check(dict::utf8PrefixBytes(name, CellMaxChars) == name.size());
+}
+
+// A failed read gives a reason in Russian (its text holds Cyrillic letters)
+// of a size for a message box.
+inline void checkReason(const std::string& reason) {
+    check(!reason.empty() && reason.size() < 1000);
+    check(interchange::isValidUtf8(reason));
+    check(reason.find("\xD0") != std::string::npos || reason.find("\xD1") != std::string::npos);
 }
 
 // The cell as the KVTML writer can hold it: control characters other than
@@ -54,6 +79,7 @@ inline void checkRoundTrips(const std::vector<interchange::Row>& rows) {
         check(again.ok());
         check(again->rows == rows);
         check(again->skippedTotal() == 0 && again->rowsWithExtraCells == 0);
+        check(again->cellsCut == 0);
         check(rows.empty() || again->separator == separator);
     }
     std::vector<Row> xmlRows;
@@ -63,7 +89,7 @@ inline void checkRoundTrips(const std::vector<interchange::Row>& rows) {
     const auto again = readKvtml(writeKvtml(rows, rows.empty() ? "" : rows[0][0]));
     check(again.ok());
     check(again->rows == xmlRows);
-    check(again->skippedTotal() == 0);
+    check(again->skippedTotal() == 0 && again->cellsCut == 0 && again->entitiesSkipped == 0);
 }
 
 } // namespace velix::fuzzing
