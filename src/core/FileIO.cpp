@@ -2,6 +2,7 @@
 
 #include "core/Messages.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -75,8 +76,13 @@ Result<FileDescriptor, ReadError> openRegular(const std::string& path, FileAcces
 // bytes. A file that holds more than limit is TooLarge when refuseMore, cut
 // at limit otherwise.
 Result<std::string, ReadError> readOpenFile(const FileDescriptor& in, const std::string& path,
-                                            std::uint64_t limit, bool refuseMore) {
+                                            std::uint64_t limit, bool refuseMore,
+                                            std::uint64_t expectedSize) {
     std::string bytes;
+    // Room for the size the file had when it was opened, so that a large file
+    // is not copied at every doubling of a growing string. A file that grows
+    // meanwhile still reads whole.
+    bytes.reserve(static_cast<std::size_t>(std::min(expectedSize, limit)));
     char buffer[1 << 16];
     for (;;) {
         std::size_t want = sizeof buffer;
@@ -121,7 +127,7 @@ Result<std::string, ReadError> readWholeFile(const std::string& path, std::uint6
         return Failure{in.error()};
     if (size > maxBytes)
         return Failure{readError(ReadFailure::TooLarge, path, EFBIG)};
-    return readOpenFile(*in, path, maxBytes, /*refuseMore=*/true);
+    return readOpenFile(*in, path, maxBytes, /*refuseMore=*/true, size);
 }
 
 Result<std::string, ReadError> readFileStart(const std::string& path, std::uint64_t maxBytes,
@@ -130,7 +136,7 @@ Result<std::string, ReadError> readFileStart(const std::string& path, std::uint6
     auto in = openRegular(path, FileAccess::Read, links, size);
     if (!in)
         return Failure{in.error()};
-    return readOpenFile(*in, path, maxBytes, /*refuseMore=*/false);
+    return readOpenFile(*in, path, maxBytes, /*refuseMore=*/false, size);
 }
 
 Result<void, int> writeAll(int fd, std::string_view bytes) {
