@@ -47,6 +47,8 @@ inline constexpr std::string_view TrayUnavailable =
 // Dictionary files.
 inline constexpr std::string_view DictOpenError =
     "Velix " VELIX_VERSION " - Ошибка открытия словаря.";
+// Why the word window's list stayed empty when the lines did not fit in memory.
+inline constexpr std::string_view WordListTooLargeReason = "словарь не помещается в памяти";
 
 inline std::string dictHeaderMessage(std::string_view fileName) {
     std::string text = "Файл ";
