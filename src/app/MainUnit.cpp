@@ -39,6 +39,9 @@ dict::WordListState wordList;
 std::int32_t currentWordIndex = 0;
 std::int32_t showPosition = 0;
 bool exiting = false;
+// Dialog commands whose dialog is open: one opened from the tray over another
+// runs inside the other's modal run.
+int openDialogCommands = 0;
 
 } // namespace
 
@@ -60,6 +63,7 @@ void resetModuleStateForTesting() {
     currentWordIndex = 0;
     showPosition = 0;
     exiting = false;
+    openDialogCommands = 0;
 }
 
 TEn::TEn(QWidget* parent) : QWidget(parent) {
@@ -230,12 +234,17 @@ void TEn::runDialogCommand(QAction* item, const std::function<void()>& runDialog
     if (isVisible())
         hide();
     item->setEnabled(false);
+    ++openDialogCommands;
     platform::runGuarded(nullptr, runDialog);
+    --openDialogCommands;
     if (exiting)
         return;
     if (reloadSettings)
         platform::runGuarded(nullptr, [this] { LoadINIOptions(); });
-    MainTimer->setEnabled(true);
+    // No line over a dialog that is still open: the cycle goes on, with a
+    // full period, once the last of them has closed.
+    if (openDialogCommands == 0)
+        MainTimer->setEnabled(true);
     item->setEnabled(true);
 }
 

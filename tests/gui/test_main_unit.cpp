@@ -293,6 +293,43 @@ TEST_F(WordWindowTest, DialogCommandPausesTheCycleAndGreysOutOnlyItsItem) {
     EXPECT_EQ(app::CurrentWordIndex(), 3); // not reloaded
 }
 
+TEST_F(WordWindowTest, TheCycleStaysPausedUntilTheLastDialogHasClosed) {
+    writeIni("[General]\r\nDic=" + path("words.lofw") + "\r\n[Status]\r\nWordCount=2\r\n");
+    create();
+    // Each command opened on top of another one's dialog, which stays open
+    // when the inner one ends: the settings over the editor, the about box
+    // over the settings.
+    struct Case {
+        const char* name;
+        QAction* outer;
+        QAction* inner;
+        bool innerReloads;
+    };
+    const Case cases[] = {
+        {"settings over the editor", form().DicMenu(), form().OptionsMenu(), true},
+        {"about box over the editor", form().DicMenu(), form().AboutMenu(), false},
+        {"editor over the settings", form().OptionsMenu(), form().DicMenu(), false},
+    };
+    for (const Case& c : cases) {
+        bool checked = false;
+        form().runDialogCommand(
+            c.outer,
+            [&] {
+                form().runDialogCommand(
+                    c.inner, [] {}, c.innerReloads);
+                EXPECT_FALSE(form().MainTimer()->enabled()) << c.name;
+                EXPECT_FALSE(form().HideTimer()->enabled()) << c.name;
+                EXPECT_FALSE(window->isVisible()) << c.name;
+                EXPECT_TRUE(c.inner->isEnabled()) << c.name;
+                checked = true;
+            },
+            false);
+        EXPECT_TRUE(checked) << c.name;
+        EXPECT_TRUE(form().MainTimer()->enabled()) << c.name;
+        EXPECT_TRUE(c.outer->isEnabled()) << c.name;
+    }
+}
+
 TEST_F(WordWindowTest, SettingsCommandReloadsAndGoesBackToTheStoredPlace) {
     writeIni("[General]\r\nDic=" + path("words.lofw") + "\r\n[Status]\r\nWordCount=2\r\n");
     create();

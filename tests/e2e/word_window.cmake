@@ -1,0 +1,3 @@
+# The word window's cycle against the dialogs, and its place among the other
+# windows on a real X server.
+velix_e2e_test(dialogs_pause_cycle dialogs_pause_cycle.sh)
