@@ -314,6 +314,17 @@ bool TOptions::eventFilter(QObject* watched, QEvent* event) {
     return fade::FadingDialog::eventFilter(watched, event);
 }
 
+void TOptions::keyPressEvent(QKeyEvent* event) {
+    // Escape is the dialog's cancel, as users of desktop dialogs expect:
+    // nothing is written and the dialog fades out as after "Отмена".
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        platform::runGuarded(this, [this] { CancelButtonClick(); });
+        return;
+    }
+    fade::FadingDialog::keyPressEvent(event);
+}
+
 void TOptions::FontBoxChange() {
     const QString name = ui->FontBox->currentText();
     if (name.isEmpty())

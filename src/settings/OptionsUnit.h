@@ -94,6 +94,8 @@ class TOptions : public fade::FadingDialog {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Escape cancels the dialog as "Отмена" does.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     // Handlers, named after control and event.

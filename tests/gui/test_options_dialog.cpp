@@ -1031,17 +1031,38 @@ TEST_F(OptionsDialog, FadeOutStartsFromTheValueOfItsTrigger) {
     }
 }
 
-TEST_F(OptionsDialog, EscapeIsNoCancelButton) {
+TEST_F(OptionsDialog, EnterWhereNoButtonHasTheFocusPressesNone) {
     auto dialog = open();
     dialog->show();
-    QTest::keyClick(dialog.get(), Qt::Key_Escape);
-    // Enter where no push button has the focus presses none.
     auto* size = control<QSpinBox>(dialog.get(), "SizeEdit");
     size->setFocus();
     QTest::keyClick(size, Qt::Key_Return);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(OptionsFadeState.FadeIn) << "no fade-out was started";
     EXPECT_FALSE(settingsExist());
+}
+
+TEST_F(OptionsDialog, EscapeCancelsLikeTheCancelButton) {
+    const std::string before = "[TextOut]\r\nSize=20\r\n";
+    struct Case {
+        const char* focus; // the control that has the focus when Escape comes
+    };
+    for (const Case& c : {Case{"SaveButton"}, Case{"SizeEdit"}, Case{"FontBox"}}) {
+        SCOPED_TRACE(c.focus);
+        writeSettings(before);
+        auto dialog = open();
+        dialog->show();
+        control<QSpinBox>(dialog.get(), "SizeEdit")->setValue(30);
+        auto* focus = control<QWidget>(dialog.get(), c.focus);
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Escape);
+        EXPECT_FALSE(OptionsFadeState.FadeIn) << "the fade-out has started";
+        EXPECT_EQ(OptionsFadeState.FadeAlpha, TOptions::ButtonFadeOutStart);
+        for (int i = 0; i < 40 && dialog->isVisible(); ++i)
+            fade::FadingDialogTestAccess{*dialog}.FadeTimerTimer();
+        EXPECT_FALSE(dialog->isVisible()) << "closed once the fade-out has run down";
+        EXPECT_EQ(settingsBytes(), before) << "nothing is written";
+    }
 }
 
 TEST_F(OptionsDialog, EnterPressesTheFocusedButtonAsSpaceDoes) {
