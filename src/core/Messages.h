@@ -155,6 +155,24 @@ inline std::string settingsValueReason(std::string_view key) {
     return text;
 }
 
+// The settings dialog's font list entry for a stored font that is not
+// installed: its name and the font that the word window draws instead, short
+// enough for the list's box; the entry's tooltip says it in words.
+inline std::string missingFontEntry(std::string_view stored, std::string_view substitute) {
+    std::string text(stored);
+    text += " \xE2\x86\x92 "; // " → "
+    text += substitute;
+    return text;
+}
+inline std::string missingFontExplained(std::string_view stored, std::string_view substitute) {
+    std::string text = "Шрифт ";
+    text += stored;
+    text += " не установлен, слова выводятся шрифтом ";
+    text += substitute;
+    text += ".";
+    return text;
+}
+
 // The system's reason for a failed file operation, from its error number.
 inline std::string systemErrorReason(int code) {
     switch (code) {
