@@ -19,6 +19,8 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 // The icons are compiled into a static library: make sure they are linked in.
@@ -81,6 +83,7 @@ TEn::TEn(QWidget* parent) : QWidget(parent) {
     font.setPixelSize(21);
     font.setStyleStrategy(QFont::PreferAntialias);
     TextLabel->setFont(font);
+    lineFont_ = font;
     QPalette palette = TextLabel->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
     TextLabel->setPalette(palette);
@@ -157,7 +160,7 @@ void TEn::LoadINIOptions() {
 
     LoadWordFromDic(values.dic);
 
-    QFont font = TextLabel->font();
+    QFont font = lineFont_;
     // A size of 0 or less has no meaning for the label: the size stays as it was.
     if (values.size > 0)
         font.setPointSize(values.size);
@@ -175,6 +178,7 @@ void TEn::LoadINIOptions() {
         font.setItalic(values.style == 1 || values.style == 3);
         font.setBold(values.style == 2 || values.style == 3);
     }
+    lineFont_ = font;
     TextLabel->setFont(font);
 }
 
@@ -196,8 +200,10 @@ void TEn::LoadWordFromDic(const std::string& FileName) {
 void TEn::MainTimerTimer() {
     MainTimer->setEnabled(false);
     CurrentWordIndex() = chooseSlot(CurrentWordIndex(), WordList().top);
+    TextLabel->setFont(lineFont_);
     TextLabel->setText(fromBytes(WordList().slot(CurrentWordIndex())));
     TextLabel->adjustSize();
+    fitLineToScreen(platform::primaryScreenSize());
     // Never a task-bar button, not even for the moment a line is on screen.
     platform::keepOutOfTaskBar(this);
     show();
@@ -213,6 +219,36 @@ void TEn::HideTimerTimer() {
     hide();
     HideTimer->setEnabled(false);
     MainTimer->setEnabled(true);
+}
+
+void TEn::fitLineToScreen(QSize screen) {
+    if (screen.isEmpty())
+        return;
+    QFont font = TextLabel->font();
+    for (;;) {
+        const QSize line = TextLabel->size();
+        if (line.width() <= screen.width() && line.height() <= screen.height())
+            return;
+        // Text grows about in proportion to its size, not exactly (hinting,
+        // rounding): scale by the overshoot, then measure again.
+        const double scale = std::min(double(screen.width()) / line.width(),
+                                      double(screen.height()) / line.height());
+        if (font.pixelSize() > 0) {
+            const int size = font.pixelSize();
+            const int smaller = std::max(1, std::min(size - 1, static_cast<int>(size * scale)));
+            if (smaller >= size)
+                return; // the smallest size: nothing more to give
+            font.setPixelSize(smaller);
+        } else {
+            const double size = font.pointSizeF();
+            const double smaller = std::max(1.0, std::min(size - 0.5, std::floor(size * scale)));
+            if (smaller >= size)
+                return;
+            font.setPointSizeF(smaller);
+        }
+        TextLabel->setFont(font);
+        TextLabel->adjustSize();
+    }
 }
 
 void TEn::CoordOutText(std::uint8_t Position) {

@@ -48,6 +48,9 @@ class TEn : public QWidget {
     platform::Timer* MainTimer;
     platform::Timer* HideTimer;
     QSystemTrayIcon* TrayIcon;
+    // The font the settings give the line; a showing may draw a line that
+    // does not fit the screen smaller, the next one starts from this again.
+    QFont lineFont_;
 
     void FormCreate();
     void FormDestroy();
@@ -62,6 +65,10 @@ class TEn : public QWidget {
     void LoadINIOptions();
     void CoordOutText(std::uint8_t Position);
     void LoadWordFromDic(const std::string& FileName);
+
+    // A line wider or taller than the screen is drawn in a smaller size of
+    // its font, for this showing only, until all of it is on the screen.
+    void fitLineToScreen(QSize screen);
 
     // The steps every dialog command shares: pause the cycle, grey out the
     // command's item, run the dialog (create, show modally, free), optionally

@@ -224,6 +224,48 @@ TEST_F(WordWindowTest, OneFullCycleShowsPlacesAndHidesTheLine) {
     EXPECT_EQ(app::CurrentWordIndex(), 3);
 }
 
+TEST_F(WordWindowTest, ALineThatDoesNotFitTheScreenIsDrawnSmallerForThatShowing) {
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    const std::string wide(38, 'W'); // a 38-character line, wider than the screen at 72 points
+    writeDict("long.lofw", {{wide, "перевод"}, {"cat", "кот"}});
+    struct Case {
+        const char* name;
+        int size;     // Size in points
+        int position; // 3: top right
+    };
+    for (const Case& c : {Case{"size 72, wider than the screen", 72, 3},
+                          Case{"size 1000, taller and wider", 1000, 5}}) {
+        SCOPED_TRACE(c.name);
+        writeIni("[General]\r\nDic=" + path("long.lofw") +
+                 "\r\n[TextOut]\r\nSize=" + std::to_string(c.size) +
+                 "\r\nPosition=" + std::to_string(c.position) + "\r\n[Status]\r\nWordCount=2\r\n");
+        window.reset();
+        create();
+        form().MainTimerTimer();
+        const QRect shown = window->geometry();
+        EXPECT_TRUE(QRect(QPoint(0, 0), screen).contains(shown))
+            << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+        EXPECT_LT(form().TextLabel()->font().pointSizeF(), c.size);
+        EXPECT_EQ(window->size(), form().TextLabel()->size());
+        // Still where the formula puts a line of that size.
+        const app::WindowPlace place =
+            app::placeForPosition(static_cast<std::uint8_t>(c.position), screen.width(),
+                                  screen.height(), shown.width(), shown.height(), {-1, -1});
+        EXPECT_EQ(shown.topLeft(), QPoint(place.left, place.top));
+        form().HideTimerTimer();
+
+        // The next line starts from the set size again.
+        writeIni("[General]\r\nDic=" + path("words.lofw") +
+                 "\r\n[TextOut]\r\nSize=" + std::to_string(c.size) + "\r\n");
+        form().MainTimerTimer();
+        if (c.size == 72) {
+            EXPECT_EQ(form().TextLabel()->font().pointSize(), 72) << "\" cat - кот \" fits";
+            EXPECT_EQ(window->pos(), QPoint(screen.width() - form().TextLabel()->width(), 0));
+        }
+        form().HideTimerTimer();
+    }
+}
+
 TEST_F(WordWindowTest, PositionCodesOutsideTheGridKeepThePlaceButFitTheSize) {
     writeIni("[General]\r\nDic=" + path("words.lofw") + "\r\n[TextOut]\r\nPosition=1\r\n");
     create();
