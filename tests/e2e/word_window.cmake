@@ -1,3 +1,4 @@
 # The word window's cycle against the dialogs, and its place among the other
 # windows on a real X server.
 velix_e2e_test(dialogs_pause_cycle dialogs_pause_cycle.sh)
+velix_e2e_test(word_window_click_through word_window_click_through.sh)
