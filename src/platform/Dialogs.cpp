@@ -286,6 +286,24 @@ std::vector<QPointer<QWidget>>& modalRuns() {
     return runs;
 }
 
+// The newest dialog in its modal run, or null.
+QWidget* newestRun() {
+    const auto& runs = modalRuns();
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run)
+        if (!run->isNull())
+            return *run;
+    return nullptr;
+}
+
+// Whether window is a dialog whose run a newer dialog's run blocks.
+bool blockedByNewerRun(const QWidget* window) {
+    const auto& runs = modalRuns();
+    for (size_t i = 0; i + 1 < runs.size(); ++i)
+        if (runs[i] == window)
+            return true;
+    return false;
+}
+
 // While a newer dialog runs, the older ones take no input and cannot be
 // closed, as with an application-modal run; the tray icon is not a dialog and
 // so stays usable.
@@ -310,17 +328,10 @@ class OlderDialogsBlocker : public QObject {
             return false;
         }
         auto* widget = qobject_cast<QWidget*>(watched);
-        const auto& runs = modalRuns();
-        if (widget == nullptr || runs.size() < 2)
+        if (widget == nullptr || !blockedByNewerRun(widget->window()))
             return false;
-        QWidget* window = widget->window();
-        for (size_t i = 0; i + 1 < runs.size(); ++i) {
-            if (runs[i] == window) {
-                event->ignore(); // a close request that is not let through
-                return true;
-            }
-        }
-        return false;
+        event->ignore(); // a close request that is not let through
+        return true;
     }
 };
 
@@ -333,12 +344,24 @@ void execModal(QDialog* dialog) {
         return filter;
     }();
     (void)blocker;
+    // The window that had the focus gets it back when the dialog has closed:
+    // without a window manager nothing else gives it back, and typing would
+    // go nowhere.
+    QPointer<QWidget> opener = QApplication::activeWindow();
+    if (opener == nullptr && dialog->parentWidget() != nullptr)
+        opener = dialog->parentWidget()->window();
     dialog->setWindowModality(Qt::WindowModal);
     modalRuns().push_back(dialog);
     dialog->exec();
     auto& runs = modalRuns();
     runs.erase(std::remove(runs.begin(), runs.end(), QPointer<QWidget>(dialog)), runs.end());
     runs.erase(std::remove(runs.begin(), runs.end(), QPointer<QWidget>()), runs.end());
+    // A dialog that is still blocked by a newer one (the opener of a box shown
+    // from the tray over it) does not take the focus from that one.
+    if (opener == nullptr || !opener->isVisible() || blockedByNewerRun(opener))
+        opener = newestRun();
+    if (opener != nullptr && opener != dialog)
+        opener->activateWindow();
 }
 
 void showTrayBalloon(QSystemTrayIcon* icon, const QString& title, const QString& text,

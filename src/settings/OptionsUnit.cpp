@@ -79,9 +79,12 @@ void TColorButton::setButtonColor(Colour colour) {
 }
 
 void TColorButton::chooseColour() {
-    const QColor chosen = QColorDialog::getColor(platform::toQColor(colour_), this);
-    if (chosen.isValid()) // invalid: the chooser was cancelled
-        setButtonColor(platform::fromQColor(chosen));
+    // Run as every other dialog is: modal to the settings dialog only, so
+    // that the tray menu stays usable, and giving the focus back when closed.
+    QColorDialog chooser(platform::toQColor(colour_), this);
+    platform::execModal(&chooser);
+    if (chooser.result() == QDialog::Accepted)
+        setButtonColor(platform::fromQColor(chooser.selectedColor()));
 }
 
 void TColorButton::paintEvent(QPaintEvent* event) {

@@ -2,3 +2,4 @@
 # windows on a real X server.
 velix_e2e_test(dialogs_pause_cycle dialogs_pause_cycle.sh)
 velix_e2e_test(word_window_click_through word_window_click_through.sh)
+velix_e2e_test(dialog_focus dialog_focus.sh)

@@ -6,7 +6,9 @@
 #include "platform/Timer.h"
 #include "support/FormTestAccess.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -48,6 +50,38 @@ TEST(ModalDialogs, ANewerDialogBlocksTheOlderOnesUntilItCloses) {
     execModal(&older);
     EXPECT_TRUE(checked);
     EXPECT_EQ(older.windowModality(), Qt::WindowModal);
+}
+
+namespace {
+
+bool becomesActive(QWidget& window) {
+    return QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; });
+}
+
+} // namespace
+
+TEST(ModalDialogs, TheWindowThatOpenedADialogHasTheFocusAgainWhenItCloses) {
+    QDialog opener;
+    auto* field = new QLineEdit(&opener);
+    opener.show();
+    opener.activateWindow();
+    ASSERT_TRUE(becomesActive(opener));
+    field->setFocus();
+    bool checked = false;
+    QTimer::singleShot(0, &opener, [&] {
+        QDialog box(&opener);
+        QTimer::singleShot(0, &box, [&] {
+            EXPECT_TRUE(becomesActive(box));
+            checked = true;
+            box.reject();
+        });
+        execModal(&box);
+        EXPECT_TRUE(becomesActive(opener));
+        EXPECT_EQ(QApplication::focusWidget(), field) << "typing goes on where it was";
+        opener.accept();
+    });
+    execModal(&opener);
+    EXPECT_TRUE(checked);
 }
 
 namespace {
