@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QTranslator>
 #include <QTreeView>
 #include <QUrl>
@@ -320,9 +321,10 @@ class OlderDialogsBlocker : public QObject {
         case QEvent::Wheel:
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
         case QEvent::ContextMenu:
         case QEvent::Close:
+        case QEvent::ShortcutOverride:
+        case QEvent::WindowActivate:
             break;
         default:
             return false;
@@ -330,8 +332,30 @@ class OlderDialogsBlocker : public QObject {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget == nullptr || !blockedByNewerRun(widget->window()))
             return false;
-        event->ignore(); // a close request that is not let through
-        return true;
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            // Taken as the focused control's own key, so that no shortcut of
+            // the blocked window acts on it; the key press that follows is
+            // then dropped like any other.
+            event->accept();
+            return true;
+        case QEvent::WindowActivate:
+            // A window manager raises and focuses a window that is clicked,
+            // and without one Qt focuses it: the dialog that blocks it comes
+            // back on top with the focus, so that it is never hidden behind
+            // the window it blocks.
+            if (widget->isWindow())
+                QTimer::singleShot(0, widget, [] {
+                    if (QWidget* newest = newestRun()) {
+                        newest->raise();
+                        newest->activateWindow();
+                    }
+                });
+            return false;
+        default:
+            event->ignore(); // a close request that is not let through
+            return true;
+        }
     }
 };
 

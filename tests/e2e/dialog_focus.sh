@@ -3,7 +3,9 @@
 # a dialog closes, the window that opened it has the focus again, so typing
 # goes on there. The editor's open dialog closed with Escape, the colour
 # chooser over the settings dialog (the tray menu usable meanwhile), the
-# settings dialog over the editor.
+# settings dialog over the editor; and a click on a dialog that a newer one
+# blocks leaves the focus with the newer one, so the blocked dialog's
+# shortcuts do nothing.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 velix=$1 work=$2
@@ -104,6 +106,22 @@ sleep 0.5
 xdotool key Escape
 e2e_wait_no_window "$open_title" 10
 sleep 0.5
+
+# The settings over the editor once more; a click on the editor, which the
+# settings dialog blocks, leaves it blocked: its Ctrl+O does nothing, and
+# the focus stays with the settings dialog.
+e2e_menu_pick 1
+e2e_wait_window "$settings_title" 20
+settings=$WID
+sleep 1
+xdotool mousemove --window "$editor" 20 200 click 1
+sleep 1
+xdotool key ctrl+o
+sleep 1.5
+[ -z "$(e2e_window_ids "$open_title")" ] || { e2e_screenshot "$work/blocked-shortcut.png"; e2e_fail "the blocked editor's Ctrl+O opened its open dialog"; }
+focused_in "$settings" || e2e_fail "a click on the blocked editor took the focus from the settings dialog (focus on $(focus))"
+xdotool key Escape
+e2e_wait_no_window "$settings_title" 10
 
 # With the editor open: 1 Настройки, 2 Онлайн помощь, 3 О программе ..., 4 Выход
 e2e_menu_pick 4
