@@ -1,6 +1,7 @@
 #include "app/MainUnit.h"
 
 #include "core/Cycle.h"
+#include "core/FileIO.h"
 #include "core/Messages.h"
 #include "core/SettingsFile.h"
 #include "core/Version.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 // The icons are compiled into a static library: make sure they are linked in.
 static void initResources() {
@@ -44,6 +46,10 @@ bool exiting = false;
 // Dialog commands whose dialog is open: one opened from the tray over another
 // runs inside the other's modal run.
 int openDialogCommands = 0;
+// The dictionary last loaded, as the settings name it, and what stood under
+// that name just before it was read.
+std::string dictionaryName;
+std::optional<platform::FileStamp> dictionaryStamp;
 
 } // namespace
 
@@ -66,6 +72,8 @@ void resetModuleStateForTesting() {
     showPosition = 0;
     exiting = false;
     openDialogCommands = 0;
+    dictionaryName.clear();
+    dictionaryStamp.reset();
 }
 
 TEn::TEn(QWidget* parent) : QWidget(parent) {
@@ -183,6 +191,10 @@ void TEn::LoadINIOptions() {
 }
 
 void TEn::LoadWordFromDic(const std::string& FileName) {
+    // Taken before the file is read: a save while it is read shows as a
+    // change at the next look.
+    dictionaryName = FileName;
+    dictionaryStamp = platform::fileStamp(FileName);
     const dict::WordListLoad loaded = dict::loadWordList(FileName, WordList());
     if (loaded)
         return;
@@ -277,11 +289,18 @@ void TEn::runDialogCommand(QAction* item, const std::function<void()>& runDialog
         return;
     if (reloadSettings)
         platform::runGuarded(nullptr, [this] { LoadINIOptions(); });
+    else
+        platform::runGuarded(nullptr, [this] { reloadChangedDictionary(); });
     // No line over a dialog that is still open: the cycle goes on, with a
     // full period, once the last of them has closed.
     if (openDialogCommands == 0)
         MainTimer->setEnabled(true);
     item->setEnabled(true);
+}
+
+void TEn::reloadChangedDictionary() {
+    if (platform::fileStamp(dictionaryName) != dictionaryStamp)
+        LoadWordFromDic(dictionaryName);
 }
 
 void TEn::HelpMenuClick() {

@@ -71,11 +71,16 @@ class TEn : public QWidget {
     void fitLineToScreen(QSize screen);
 
     // The steps every dialog command shares: pause the cycle, grey out the
-    // command's item, run the dialog (create, show modally, free), optionally
-    // apply the settings again, resume. A dialog is modal to its own window
-    // only, so the tray menu stays usable and can open the other dialogs.
+    // command's item, run the dialog (create, show modally, free), apply the
+    // settings again (reloadSettings) or else reload the dictionary when its
+    // file changed meanwhile (a save in the editor), resume once no dialog
+    // is open. A dialog is modal to its own window only, so the tray menu
+    // stays usable and can open the other dialogs.
     void runDialogCommand(QAction* item, const std::function<void()>& runDialog,
                           bool reloadSettings);
+    // Loads the dictionary again, keeping the place, when what stands under
+    // its name is no longer what was read.
+    void reloadChangedDictionary();
 
     void buildMenu();
 };

@@ -32,6 +32,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 using namespace velix;
 using app::TEn;
 using app::TEnTestAccess;
@@ -385,6 +387,45 @@ TEST_F(WordWindowTest, SettingsCommandReloadsAndGoesBackToTheStoredPlace) {
     EXPECT_EQ(app::CurrentWordIndex(), 2);
     EXPECT_EQ(app::WordList().top, 2);
     EXPECT_TRUE(form().OptionsMenu()->isEnabled());
+}
+
+TEST_F(WordWindowTest, ADictionarySavedWhileADialogWasOpenIsReloadedKeepingThePlace) {
+    ASSERT_EQ(::symlink(path("words.lofw").c_str(), path("link.lofw").c_str()), 0);
+    writeIni("[General]\r\nDic=" + path("link.lofw") + "\r\n[Status]\r\nWordCount=2\r\n");
+    create();
+    form().MainTimerTimer();
+    form().HideTimerTimer();
+    ASSERT_EQ(app::CurrentWordIndex(), 3);
+    // The editor saves the file the link names, replacing it.
+    form().runDialogCommand(
+        form().DicMenu(),
+        [&] {
+            writeDict("words.lofw", {{"new", "новое"}, {"cat", "кошка"}});
+        },
+        false);
+    EXPECT_EQ(app::WordList().top, 3);
+    EXPECT_EQ(app::WordList().slot(2), " new - новое ");
+    EXPECT_EQ(app::CurrentWordIndex(), 3) << "the place is kept";
+    form().MainTimerTimer();
+    EXPECT_EQ(form().TextLabel()->text(), QStringLiteral(" cat - кошка "));
+}
+
+TEST_F(WordWindowTest, ADictionaryThatIsStillMissingAfterADialogIsNotLoadedAgain) {
+    writeIni("[General]\r\nDic=" + path("new.lofw") + "\r\n");
+    create();
+    ASSERT_EQ(messages.size(), 1u);
+    form().runDialogCommand(
+        form().DicMenu(), [] {}, false);
+    EXPECT_EQ(messages.size(), 1u) << "no second message for the same missing file";
+    // Saved in the editor at last: it is read.
+    form().runDialogCommand(
+        form().DicMenu(),
+        [&] {
+            writeDict("new.lofw", {{"one", "один"}});
+        },
+        false);
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(app::WordList().top, 2);
 }
 
 TEST_F(WordWindowTest, DestroyingTheWindowStoresThePlaceReached) {
