@@ -288,7 +288,7 @@ void TEn::runDialogCommand(QAction* item, const std::function<void()>& runDialog
     if (exiting)
         return;
     if (reloadSettings)
-        platform::runGuarded(nullptr, [this] { LoadINIOptions(); });
+        platform::runGuarded(nullptr, [this] { applySettingsKeepingPlace(); });
     else
         platform::runGuarded(nullptr, [this] { reloadChangedDictionary(); });
     // No line over a dialog that is still open: the cycle goes on, with a
@@ -296,6 +296,21 @@ void TEn::runDialogCommand(QAction* item, const std::function<void()>& runDialog
     if (openDialogCommands == 0)
         MainTimer->setEnabled(true);
     item->setEnabled(true);
+}
+
+void TEn::applySettingsKeepingPlace() {
+    const std::int32_t reached = CurrentWordIndex();
+    const std::string before = dictionaryName;
+    const std::optional<platform::FileStamp> beforeStamp = dictionaryStamp;
+    LoadINIOptions();
+    // The same dictionary, under its name or another one (a link, a full
+    // path chosen for a relative one), goes on where it was; another one
+    // starts from the stored place.
+    const bool sameDictionary =
+        dictionaryName == before ||
+        (beforeStamp && dictionaryStamp && beforeStamp->sameFile(*dictionaryStamp));
+    if (sameDictionary)
+        CurrentWordIndex() = reached;
 }
 
 void TEn::reloadChangedDictionary() {

@@ -78,6 +78,9 @@ class TEn : public QWidget {
     // stays usable and can open the other dialogs.
     void runDialogCommand(QAction* item, const std::function<void()>& runDialog,
                           bool reloadSettings);
+    // After the settings dialog: LoadINIOptions, keeping the place reached
+    // unless the settings now name another dictionary.
+    void applySettingsKeepingPlace();
     // Loads the dictionary again, keeping the place, when what stands under
     // its name is no longer what was read.
     void reloadChangedDictionary();

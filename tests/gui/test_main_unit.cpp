@@ -389,6 +389,37 @@ TEST_F(WordWindowTest, SettingsCommandReloadsAndGoesBackToTheStoredPlace) {
     EXPECT_TRUE(form().OptionsMenu()->isEnabled());
 }
 
+TEST_F(WordWindowTest, TheSettingsDialogKeepsThePlaceReachedUnlessItNamesAnotherDictionary) {
+    writeDict("other.lofw", {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}, {"e", "5"}});
+    ASSERT_EQ(::symlink(path("words.lofw").c_str(), path("link.lofw").c_str()), 0);
+    struct Case {
+        const char* name;
+        std::string dicAfter; // what the settings name when the dialog has closed
+        std::int32_t index;   // the slot shown next afterwards
+    };
+    const Case cases[] = {
+        {"the same dictionary", path("words.lofw"), 4},
+        {"the same file through a link", path("link.lofw"), 4},
+        {"another dictionary: the stored place", path("other.lofw"), 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.reset(); // stores its place: the file is written afterwards
+        writeIni("[General]\r\nDic=" + path("words.lofw") + "\r\n[Status]\r\nWordCount=2\r\n");
+        create();
+        for (int shown = 0; shown < 2; ++shown) {
+            form().MainTimerTimer();
+            form().HideTimerTimer();
+        }
+        ASSERT_EQ(app::CurrentWordIndex(), 4);
+        form().runDialogCommand(
+            form().OptionsMenu(),
+            [&] { writeIni("[General]\r\nDic=" + c.dicAfter + "\r\n[Status]\r\nWordCount=3\r\n"); },
+            true);
+        EXPECT_EQ(app::CurrentWordIndex(), c.index);
+    }
+}
+
 TEST_F(WordWindowTest, ADictionarySavedWhileADialogWasOpenIsReloadedKeepingThePlace) {
     ASSERT_EQ(::symlink(path("words.lofw").c_str(), path("link.lofw").c_str()), 0);
     writeIni("[General]\r\nDic=" + path("link.lofw") + "\r\n[Status]\r\nWordCount=2\r\n");
