@@ -5,6 +5,7 @@
 #include "core/Messages.h"
 #include "core/SettingsFile.h"
 #include "core/Version.h"
+#include "desktop/StorageMode.h"
 #include "platform/Colour.h"
 #include "platform/Dialogs.h"
 #include "platform/Icon.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -149,6 +151,17 @@ void TEn::buildMenu() {
 void TEn::FormCreate() {
     TrayIcon->setToolTip(fromBytes(text::TrayHint));
     LoadINIOptions();
+    if (settings::settingsCreatedAtStart())
+        QTimer::singleShot(FirstStartFirstLineMs, this, [this] {
+            platform::runGuarded(nullptr, [this] { showFirstLineEarly(); });
+        });
+}
+
+void TEn::showFirstLineEarly() {
+    // Only while the cycle waits for its first period: a dialog opened
+    // meanwhile (MainTimer off) starts a full period when it closes.
+    if (!exiting && MainTimer->enabled() && !HideTimer->enabled() && !isVisible())
+        MainTimerTimer();
 }
 
 void TEn::FormDestroy() {

@@ -66,6 +66,10 @@ class TEn : public QWidget {
     void CoordOutText(std::uint8_t Position);
     void LoadWordFromDic(const std::string& FileName);
 
+    // The very first start of an installed program: the first line comes
+    // soon after start (FirstStartFirstLineMs), then the set period follows.
+    void showFirstLineEarly();
+
     // A line wider or taller than the screen is drawn in a smaller size of
     // its font, for this showing only, until all of it is on the screen.
     void fitLineToScreen(QSize screen);

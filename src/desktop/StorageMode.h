@@ -45,6 +45,11 @@ StorageLayout chooseStorage(const StorageFacts& facts, const std::string& execut
 // main.lofw is missing there. On failure what went wrong, in Russian.
 Status prepareInstalledStorage(const StorageLayout& layout);
 
+// True when the last preparation created the settings file: the very first
+// start of an installed program, after which the word window shows its
+// first line within seconds rather than a whole period later.
+bool settingsCreatedAtStart();
+
 // Decides for the running executable and, in installed mode, points
 // SettingsFile() at the XDG file and prepares it as prepareInstalledStorage
 // does.

@@ -9,6 +9,7 @@
 #include "core/Messages.h"
 #include "core/SettingsFile.h"
 #include "core/Version.h"
+#include "desktop/StorageMode.h"
 #include "dict/DictUnit.h"
 #include "platform/Dialogs.h"
 #include "platform/Timer.h"
@@ -19,6 +20,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -26,15 +28,18 @@
 #include <QSystemTrayIcon>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include <unistd.h>
 
 using namespace velix;
+using app::FirstStartFirstLineMs;
 using app::TEn;
 using app::TEnTestAccess;
 
@@ -457,6 +462,49 @@ TEST_F(WordWindowTest, ADictionaryThatIsStillMissingAfterADialogIsNotLoadedAgain
         false);
     EXPECT_EQ(messages.size(), 1u);
     EXPECT_EQ(app::WordList().top, 2);
+}
+
+TEST_F(WordWindowTest, TheVeryFirstStartOfAnInstalledProgramShowsALineWithinSeconds) {
+    // An installed program's first start: its folders, settings and starter
+    // dictionary are made (and its data folder becomes the current one).
+    namespace fs = std::filesystem;
+    const fs::path root = path("installed");
+    fs::create_directories(root / "usr/bin");
+    fs::create_directories(root / "usr/share/velix");
+    ASSERT_EQ(velix::testing::reasonOf(platform::writeFileAtomically(
+                  (root / "usr/share/velix/main.lofw").string(),
+                  dict::buildDictFile({{"hello", "привет"}, {"cat", "кошка"}}))),
+              "");
+    const settings::StorageLayout layout = settings::chooseStorage(
+        {false, false}, (root / "usr/bin").string(), (root / "home/.config").string(),
+        (root / "home/.local/share").string());
+    const fs::path previous = fs::current_path();
+    struct Back {
+        const fs::path& to;
+        ~Back() { fs::current_path(to); }
+    } back{previous};
+    ASSERT_EQ(velix::testing::reasonOf(settings::prepareInstalledStorage(layout)), "");
+    ASSERT_TRUE(settings::settingsCreatedAtStart());
+    settings::setSettingsFileForTesting(layout.settingsPath);
+
+    QElapsedTimer clock;
+    clock.start();
+    create();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, 20000));
+    const qint64 shownAfterMs = clock.elapsed();
+    EXPECT_GE(shownAfterMs, FirstStartFirstLineMs - 500);
+    EXPECT_LE(shownAfterMs, FirstStartFirstLineMs + 5000);
+    EXPECT_EQ(form().TextLabel()->text(), QStringLiteral(" hello - привет "));
+    // From then on the period as set: five minutes by default.
+    form().HideTimerTimer();
+    EXPECT_TRUE(form().MainTimer()->enabled());
+    EXPECT_EQ(form().MainTimer()->interval(), 5 * 60000);
+    window.reset();
+
+    // The next start is not the first.
+    ASSERT_EQ(velix::testing::reasonOf(settings::prepareInstalledStorage(layout)), "");
+    EXPECT_FALSE(settings::settingsCreatedAtStart());
 }
 
 TEST_F(WordWindowTest, DestroyingTheWindowStoresThePlaceReached) {
