@@ -1,5 +1,5 @@
 // Dictionary reading and writing, in memory and through real files, and the
-// word window's load of a full 4999-entry list.
+// word window's load of its list (memory: bench/word_list_size.sh).
 #include "core/DictFormat.h"
 #include "core/WordList.h"
 #include "support/TestFiles.h"
@@ -107,13 +107,13 @@ void WriteDictFile(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(path)));
 }
 
-// What LoadWordFromDic costs at start-up with a full dictionary.
+// What LoadWordFromDic costs when it reloads a dictionary of so many entries.
 void LoadWordList(benchmark::State& state) {
-    const std::string path = writeSample(4999);
+    const std::string path = writeSample(state.range(0));
     const auto size = static_cast<std::int64_t>(fs::file_size(path));
     auto list = std::make_unique<WordListState>();
     for (auto _ : state) {
-        if (!loadWordList(path, *list) || list->top != WordListSlots)
+        if (!loadWordList(path, *list) || list->top != state.range(0) + 1)
             state.SkipWithError("load failed");
         benchmark::DoNotOptimize(list->top);
     }
@@ -122,7 +122,7 @@ void LoadWordList(benchmark::State& state) {
 
 // The same into a list that has never been filled, as at program start.
 void LoadWordListFirstTime(benchmark::State& state) {
-    const std::string path = writeSample(4999);
+    const std::string path = writeSample(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         auto list = std::make_unique<WordListState>();
@@ -143,5 +143,9 @@ BENCHMARK(DecodeDictLines)->Arg(5'000)->Arg(100'000)->Arg(1'000'000)->Unit(bench
 BENCHMARK(ReadDictFile)->Arg(5'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BuildDict)->Arg(5'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WriteDictFile)->Arg(5'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(LoadWordList)->Unit(benchmark::kMicrosecond);
-BENCHMARK(LoadWordListFirstTime)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LoadWordList)->Arg(4'999)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadWordListFirstTime)
+    ->Arg(4'999)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond);

@@ -4,7 +4,12 @@
 //   dict_probe make-bad-sparse FILE SIZE    a sparse file of SIZE zero bytes
 //   dict_probe make-zeros FILE SIZE         a valid header, then SIZE zero bytes (a hole)
 //   dict_probe make-entry FILE BYTES        a valid dictionary whose one entry is BYTES long
-//   dict_probe load FILE                    the word window's load of FILE
+//   dict_probe make-entries FILE COUNT      a valid dictionary of COUNT entries shaped like a
+//                                           real vocabulary (about 45 bytes a line)
+//   dict_probe load FILE                    the word window's load of FILE, with what its list
+//                                           holds and the memory resident after it
+//   dict_probe load-strings FILE            the same lines each in a std::string of its own, for
+//                                           comparison with the list's one buffer
 //   dict_probe show FILE                    the load, then slot 2 put on a label and measured
 //                                           as the word window does at a showing
 #include "core/DictFormat.h"
@@ -23,6 +28,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace velix::dict;
 using Clock = std::chrono::steady_clock;
@@ -51,9 +57,25 @@ const char* loadName(const WordListLoad& load) {
     return "?";
 }
 
+// The resident memory of this process now, from /proc/self/status, in KB.
+long residentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word) {
+        if (word == "VmRSS:") {
+            long kb = 0;
+            status >> kb;
+            return kb;
+        }
+    }
+    return -1;
+}
+
 int usage() {
     std::fprintf(stderr,
-                 "usage: dict_probe make-bad-sparse|make-zeros|make-entry|load|show FILE [SIZE]\n");
+                 "usage: dict_probe "
+                 "make-bad-sparse|make-zeros|make-entry|make-entries|load|load-strings|show "
+                 "FILE [SIZE]\n");
     return 2;
 }
 
@@ -80,6 +102,38 @@ int main(int argc, char** argv) {
         writeBytes(file, buildDictFile({{std::string(size, 'a'), "b"}}));
         return 0;
     }
+    if (mode == "make-entries") {
+        std::vector<DictRow> rows;
+        rows.reserve(static_cast<std::size_t>(size));
+        for (std::uintmax_t i = 0; i < size; ++i)
+            rows.push_back({"word" + std::to_string(i), "перевод слова " + std::to_string(i)});
+        writeBytes(file, buildDictFile(rows));
+        return 0;
+    }
+    if (mode == "load-strings") {
+        // What a list of one string per line would hold: the same display
+        // lines, each a std::string, the file's bytes freed before measuring.
+        std::vector<std::string> lines{std::string()};
+        const Clock::time_point loadStart = Clock::now();
+        {
+            const std::string bytes = [file] {
+                std::ifstream in(file, std::ios::binary);
+                return std::string(std::istreambuf_iterator<char>(in), {});
+            }();
+            DictLineReader reader(bytes);
+            reader.readHeaderLine();
+            reader.skipLine();
+            reader.skipLine();
+            std::string entry;
+            while (!reader.atEnd()) {
+                reader.readEntryLine(entry);
+                lines.push_back(buildDisplayLine(entry));
+            }
+        }
+        const double loadMs = msSince(loadStart);
+        std::printf("load %.1f ms, top %zu, resident %ld KB\n", loadMs, lines.size(), residentKb());
+        return 0;
+    }
     if (mode != "load" && mode != "show")
         return usage();
 
@@ -87,7 +141,11 @@ int main(int argc, char** argv) {
     const Clock::time_point loadStart = Clock::now();
     const WordListLoad load = loadWordList(file, *list);
     const double loadMs = msSince(loadStart);
-    std::printf("load %.1f ms, %s, top %d\n", loadMs, loadName(load), list->top);
+    std::printf("load %.1f ms, %s, top %d, list %zu KB (lines %zu, offsets %zu), resident %ld KB\n",
+                loadMs, loadName(load), list->top,
+                (list->lines.capacity() + list->lineEnds.capacity() * sizeof(std::size_t)) / 1024,
+                list->lines.capacity(), list->lineEnds.capacity() * sizeof(std::size_t),
+                residentKb());
     if (mode == "load")
         return 0;
 

@@ -1,10 +1,12 @@
 #include "app/MainUnit.h"
 
 #include "core/Cycle.h"
+#include "core/FileIO.h"
 #include "core/Messages.h"
 #include "core/SettingsFile.h"
 #include "core/Version.h"
 #include "dict/DictUnit.h"
+#include "desktop/StorageMode.h"
 #include "platform/Colour.h"
 #include "platform/Dialogs.h"
 #include "platform/Icon.h"
@@ -19,8 +21,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <optional>
 
 // The icons are compiled into a static library: make sure they are linked in.
 static void initResources() {
@@ -40,6 +46,13 @@ dict::WordListState wordList;
 std::int32_t currentWordIndex = 0;
 std::int32_t showPosition = 0;
 bool exiting = false;
+// Dialog commands whose dialog is open: one opened from the tray over another
+// runs inside the other's modal run.
+int openDialogCommands = 0;
+// The dictionary last loaded, as the settings name it, and what stood under
+// that name just before it was read.
+std::string dictionaryName;
+std::optional<platform::FileStamp> dictionaryStamp;
 
 constexpr int AlreadyRunningBalloonMs = 5000;
 
@@ -63,6 +76,9 @@ void resetModuleStateForTesting() {
     currentWordIndex = 0;
     showPosition = 0;
     exiting = false;
+    openDialogCommands = 0;
+    dictionaryName.clear();
+    dictionaryStamp.reset();
 }
 
 TEn::TEn(QWidget* parent) : QWidget(parent) {
@@ -80,6 +96,7 @@ TEn::TEn(QWidget* parent) : QWidget(parent) {
     font.setPixelSize(21);
     font.setStyleStrategy(QFont::PreferAntialias);
     TextLabel->setFont(font);
+    lineFont_ = font;
     QPalette palette = TextLabel->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
     TextLabel->setPalette(palette);
@@ -137,6 +154,17 @@ void TEn::buildMenu() {
 void TEn::FormCreate() {
     TrayIcon->setToolTip(fromBytes(text::TrayHint));
     LoadINIOptions();
+    if (settings::settingsCreatedAtStart())
+        QTimer::singleShot(FirstStartFirstLineMs, this, [this] {
+            platform::runGuarded(nullptr, [this] { showFirstLineEarly(); });
+        });
+}
+
+void TEn::showFirstLineEarly() {
+    // Only while the cycle waits for its first period: a dialog opened
+    // meanwhile (MainTimer off) starts a full period when it closes.
+    if (!exiting && MainTimer->enabled() && !HideTimer->enabled() && !isVisible())
+        MainTimerTimer();
 }
 
 void TEn::FormDestroy() {
@@ -156,7 +184,7 @@ void TEn::LoadINIOptions() {
 
     LoadWordFromDic(values.dic);
 
-    QFont font = TextLabel->font();
+    QFont font = lineFont_;
     // A size of 0 or less has no meaning for the label: the size stays as it was.
     if (values.size > 0)
         font.setPointSize(values.size);
@@ -174,10 +202,15 @@ void TEn::LoadINIOptions() {
         font.setItalic(values.style == 1 || values.style == 3);
         font.setBold(values.style == 2 || values.style == 3);
     }
+    lineFont_ = font;
     TextLabel->setFont(font);
 }
 
 void TEn::LoadWordFromDic(const std::string& FileName) {
+    // Taken before the file is read: a save while it is read shows as a
+    // change at the next look.
+    dictionaryName = FileName;
+    dictionaryStamp = platform::fileStamp(FileName);
     const dict::WordListLoad loaded = dict::loadWordList(FileName, WordList());
     if (loaded)
         return;
@@ -195,8 +228,10 @@ void TEn::LoadWordFromDic(const std::string& FileName) {
 void TEn::MainTimerTimer() {
     MainTimer->setEnabled(false);
     CurrentWordIndex() = chooseSlot(CurrentWordIndex(), WordList().top);
+    TextLabel->setFont(lineFont_);
     TextLabel->setText(fromBytes(WordList().slot(CurrentWordIndex())));
     TextLabel->adjustSize();
+    fitLineToScreen(platform::primaryScreenSize());
     // Never a task-bar button, not even for the moment a line is on screen.
     platform::keepOutOfTaskBar(this);
     show();
@@ -212,6 +247,36 @@ void TEn::HideTimerTimer() {
     hide();
     HideTimer->setEnabled(false);
     MainTimer->setEnabled(true);
+}
+
+void TEn::fitLineToScreen(QSize screen) {
+    if (screen.isEmpty())
+        return;
+    QFont font = TextLabel->font();
+    for (;;) {
+        const QSize line = TextLabel->size();
+        if (line.width() <= screen.width() && line.height() <= screen.height())
+            return;
+        // Text grows about in proportion to its size, not exactly (hinting,
+        // rounding): scale by the overshoot, then measure again.
+        const double scale = std::min(double(screen.width()) / line.width(),
+                                      double(screen.height()) / line.height());
+        if (font.pixelSize() > 0) {
+            const int size = font.pixelSize();
+            const int smaller = std::max(1, std::min(size - 1, static_cast<int>(size * scale)));
+            if (smaller >= size)
+                return; // the smallest size: nothing more to give
+            font.setPixelSize(smaller);
+        } else {
+            const double size = font.pointSizeF();
+            const double smaller = std::max(1.0, std::min(size - 0.5, std::floor(size * scale)));
+            if (smaller >= size)
+                return;
+            font.setPointSizeF(smaller);
+        }
+        TextLabel->setFont(font);
+        TextLabel->adjustSize();
+    }
 }
 
 void TEn::CoordOutText(std::uint8_t Position) {
@@ -233,12 +298,19 @@ void TEn::runDialogCommand(QAction* item, const std::function<void()>& runDialog
     if (isVisible())
         hide();
     item->setEnabled(false);
+    ++openDialogCommands;
     platform::runGuarded(nullptr, runDialog);
+    --openDialogCommands;
     if (exiting)
         return;
     if (reloadSettings)
-        platform::runGuarded(nullptr, [this] { LoadINIOptions(); });
-    MainTimer->setEnabled(true);
+        platform::runGuarded(nullptr, [this] { applySettingsKeepingPlace(); });
+    else
+        platform::runGuarded(nullptr, [this] { reloadChangedDictionary(); });
+    // No line over a dialog that is still open: the cycle goes on, with a
+    // full period, once the last of them has closed.
+    if (openDialogCommands == 0)
+        MainTimer->setEnabled(true);
     item->setEnabled(true);
 }
 
@@ -257,6 +329,26 @@ void TEn::openFilesFromCommandLine(const QStringList& files) {
     // The editor takes no file from its opener yet: it opens as "Мой словарь"
     // opens it.
     platform::runGuarded(nullptr, [this] { DicMenuClick(); });
+}
+
+void TEn::applySettingsKeepingPlace() {
+    const std::int32_t reached = CurrentWordIndex();
+    const std::string before = dictionaryName;
+    const std::optional<platform::FileStamp> beforeStamp = dictionaryStamp;
+    LoadINIOptions();
+    // The same dictionary, under its name or another one (a link, a full
+    // path chosen for a relative one), goes on where it was; another one
+    // starts from the stored place.
+    const bool sameDictionary =
+        dictionaryName == before ||
+        (beforeStamp && dictionaryStamp && beforeStamp->sameFile(*dictionaryStamp));
+    if (sameDictionary)
+        CurrentWordIndex() = reached;
+}
+
+void TEn::reloadChangedDictionary() {
+    if (platform::fileStamp(dictionaryName) != dictionaryStamp)
+        LoadWordFromDic(dictionaryName);
 }
 
 void TEn::HelpMenuClick() {

@@ -55,6 +55,9 @@ class TEn : public QWidget {
     platform::Timer* MainTimer;
     platform::Timer* HideTimer;
     QSystemTrayIcon* TrayIcon;
+    // The font the settings give the line; a showing may draw a line that
+    // does not fit the screen smaller, the next one starts from this again.
+    QFont lineFont_;
 
     void FormCreate();
     void FormDestroy();
@@ -70,12 +73,28 @@ class TEn : public QWidget {
     void CoordOutText(std::uint8_t Position);
     void LoadWordFromDic(const std::string& FileName);
 
+    // The very first start of an installed program: the first line comes
+    // soon after start (FirstStartFirstLineMs), then the set period follows.
+    void showFirstLineEarly();
+
+    // A line wider or taller than the screen is drawn in a smaller size of
+    // its font, for this showing only, until all of it is on the screen.
+    void fitLineToScreen(QSize screen);
+
     // The steps every dialog command shares: pause the cycle, grey out the
-    // command's item, run the dialog (create, show modally, free), optionally
-    // apply the settings again, resume. A dialog is modal to its own window
-    // only, so the tray menu stays usable and can open the other dialogs.
+    // command's item, run the dialog (create, show modally, free), apply the
+    // settings again (reloadSettings) or else reload the dictionary when its
+    // file changed meanwhile (a save in the editor), resume once no dialog
+    // is open. A dialog is modal to its own window only, so the tray menu
+    // stays usable and can open the other dialogs.
     void runDialogCommand(QAction* item, const std::function<void()>& runDialog,
                           bool reloadSettings);
+    // After the settings dialog: LoadINIOptions, keeping the place reached
+    // unless the settings now name another dictionary.
+    void applySettingsKeepingPlace();
+    // Loads the dictionary again, keeping the place, when what stands under
+    // its name is no longer what was read.
+    void reloadChangedDictionary();
 
     void buildMenu();
 };

@@ -25,6 +25,11 @@ WindowPlace placeForPosition(std::uint8_t position, int screenWidth, int screenH
 // 8 bits (so 101 gives 258, of which 2 arrives).
 std::uint8_t alphaBlendValue(std::int32_t alphaPercent);
 
+// On the very first start of an installed program the first line comes this
+// soon, so that the user sees at once what the program does; the period set
+// in the settings follows from then on.
+inline constexpr int FirstStartFirstLineMs = 10'000;
+
 // Timer intervals in milliseconds, computed without 32-bit wrap-around. The
 // timer itself never fires at 0 or less and clamps what the OS cannot take.
 constexpr std::int64_t mainTimerIntervalMs(std::int32_t intervalMinutes) {

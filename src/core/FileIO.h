@@ -3,6 +3,7 @@
 #include "core/Result.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,6 +111,25 @@ class FileReader {
 
 // True when a regular file (or a link to one) exists at path.
 bool regularFileExists(const std::string& path);
+
+// Which file a name stands for and which version of it: the file itself
+// (device and inode, after following links) and when its content or its
+// entry last changed, with its size. An atomic save gives the name a new
+// file; a write in place changes the times.
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+
+    bool operator==(const FileStamp&) const = default;
+    bool sameFile(const FileStamp& other) const {
+        return device == other.device && inode == other.inode;
+    }
+};
+// The stamp of what path names now; nullopt when nothing can be found there.
+std::optional<FileStamp> fileStamp(const std::string& path);
 
 // Writes bytes to a new temporary file "<name>.velix-save-<r>-<c>" beside
 // path (made with O_EXCL and locked while the save runs), flushes it to disk

@@ -63,6 +63,8 @@ inline constexpr std::string_view HelpPageMissing =
 // Dictionary files.
 inline constexpr std::string_view DictOpenError =
     "Velix " VELIX_VERSION " - Ошибка открытия словаря.";
+// Why the word window's list stayed empty when the lines did not fit in memory.
+inline constexpr std::string_view WordListTooLargeReason = "словарь не помещается в памяти";
 
 inline std::string dictHeaderMessage(std::string_view fileName) {
     std::string text = "Файл ";
@@ -240,6 +242,24 @@ inline std::string settingsValueReason(std::string_view key) {
     std::string text = "значение ";
     text += key;
     text += " содержит перевод строки и не может быть сохранено в файле настроек";
+    return text;
+}
+
+// The settings dialog's font list entry for a stored font that is not
+// installed: its name and the font that the word window draws instead, short
+// enough for the list's box; the entry's tooltip says it in words.
+inline std::string missingFontEntry(std::string_view stored, std::string_view substitute) {
+    std::string text(stored);
+    text += " \xE2\x86\x92 "; // " → "
+    text += substitute;
+    return text;
+}
+inline std::string missingFontExplained(std::string_view stored, std::string_view substitute) {
+    std::string text = "Шрифт ";
+    text += stored;
+    text += " не установлен, слова выводятся шрифтом ";
+    text += substitute;
+    text += ".";
     return text;
 }
 

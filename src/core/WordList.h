@@ -1,26 +1,35 @@
 #pragma once
-// The display list of the word window: 5000 slots numbered from 1. Slot 1 is
-// always empty; slots 2..top hold one display line per dictionary entry.
+// The display list of the word window, numbered in slots from 1. Slot 1 is
+// always empty; slots 2..top hold one display line per dictionary entry, for
+// every entry the dictionary has.
 #include "core/DictFormat.h"
 #include "core/Result.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velix::dict {
 
-inline constexpr std::int32_t WordListSlots = 5000;
+// The highest slot a list can reach. CurrentWordIndex, a 32-bit number stored
+// as WordCount, names the slot after the one on screen, so it must still fit
+// one past the last slot.
+inline constexpr std::int32_t WordListMaxTop = std::numeric_limits<std::int32_t>::max() - 1;
 
 struct WordListState {
-    // Index 0 is unused so that slot numbers match indices.
-    std::array<std::string, WordListSlots + 1> slots{};
     std::int32_t top = 0; // WordListTop: 0 after a failed load
 
-    // The slot's text; slot numbers outside 1..5000 give the empty string.
-    const std::string& slot(std::int32_t index) const;
+    // The display lines of slots 2..top back to back, and where each one
+    // ends (slot s ends at lineEnds[s - 2] and begins where slot s - 1
+    // ends): an entry costs its line and one offset, not a string of its own.
+    std::string lines;
+    std::vector<std::size_t> lineEnds;
+
+    // The slot's text; slots outside 1..top give the empty string.
+    std::string_view slot(std::int32_t index) const;
 };
 
 // The longest display line shown whole, in characters. No real entry comes
@@ -38,16 +47,17 @@ std::string buildDisplayLine(std::string_view entryLine);
 // as the display shows it.
 std::size_t utf8PrefixBytes(std::string_view text, std::size_t chars);
 
-// What LoadWordFromDic did: nothing, or why the list stayed empty (OpenFailed
-// or BadHeader); the word window shows the message that fits.
+// What LoadWordFromDic did: nothing, or why the list stayed empty (OpenFailed,
+// BadHeader, or TooLarge when its lines do not fit in memory); the word
+// window shows the message that fits.
 using WordListLoad = Result<void, DictError>;
 
 // The body of LoadWordFromDic: sets top to 0 first, then reads the file named
-// exactly as given. Entries beyond the 4999th are not read; nothing is stored
-// beyond slot 5000. Slots above the new top keep what they held. The file is
-// read piece by piece and only as far as needed: a rejected header ends the
-// reading at once, and of each line only what a display line can show is
-// kept, so memory stays bounded whatever the file holds.
+// exactly as given, every entry of it (up to WordListMaxTop). A failed load
+// leaves an empty list. The file is read piece by piece: a rejected header
+// ends the reading at once, and of each line only what a display line can
+// show is kept, so the memory an entry takes is bounded whatever the file
+// holds.
 WordListLoad loadWordList(const std::string& fileName, WordListState& list);
 WordListLoad loadWordListFromBytes(std::string_view fileBytes, WordListState& list);
 // The same over a file's pieces as they come (the loader of a file uses this

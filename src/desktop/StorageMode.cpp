@@ -86,9 +86,13 @@ StorageLayout chooseStorage(const StorageFacts& facts, const std::string& execut
 
 namespace {
 
+// Whether the last preparation wrote the settings file.
+bool settingsCreated = false;
+
 // An installed program comes with its settings: a missing file is created
 // with the defaults, as a save of the untouched settings dialog writes them.
 Status prepareSettings(const std::string& settingsPath) {
+    settingsCreated = false;
     if (auto made = makeFolder(fs::path(settingsPath).parent_path().native()); !made)
         return made;
     if (platform::regularFileExists(settingsPath))
@@ -96,6 +100,7 @@ Status prepareSettings(const std::string& settingsPath) {
     if (const auto written = writeDialogSettings(settingsPath, readDialogSettings(settingsPath));
         !written)
         return Failure{"не удалось создать файл настроек: " + written.error()};
+    settingsCreated = true;
     return {};
 }
 
@@ -130,6 +135,10 @@ Status prepareInstalledStorage(const StorageLayout& layout) {
     if (!settingsPrepared && !dataPrepared)
         return Failure{settingsPrepared.error() + "\r" + dataPrepared.error()};
     return settingsPrepared ? dataPrepared : settingsPrepared;
+}
+
+bool settingsCreatedAtStart() {
+    return settingsCreated;
 }
 
 void ignoreRelativeXdgFolders() {

@@ -50,6 +50,11 @@ Status prepareInstalledStorage(const StorageLayout& layout);
 // nullopt when the executable's folder is unknown.
 std::optional<StorageLayout> storageLayout();
 
+// True when the last preparation created the settings file: the very first
+// start of an installed program, after which the word window shows its
+// first line within seconds rather than a whole period later.
+bool settingsCreatedAtStart();
+
 // Decides for the running executable and, in installed mode, points
 // SettingsFile() at the XDG file and prepares it as prepareInstalledStorage
 // does.

@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QTranslator>
 #include <QTreeView>
 #include <QUrl>
@@ -299,6 +300,24 @@ std::vector<QPointer<QWidget>>& modalRuns() {
     return runs;
 }
 
+// The newest dialog in its modal run, or null.
+QWidget* newestRun() {
+    const auto& runs = modalRuns();
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run)
+        if (!run->isNull())
+            return *run;
+    return nullptr;
+}
+
+// Whether window is a dialog whose run a newer dialog's run blocks.
+bool blockedByNewerRun(const QWidget* window) {
+    const auto& runs = modalRuns();
+    for (size_t i = 0; i + 1 < runs.size(); ++i)
+        if (runs[i] == window)
+            return true;
+    return false;
+}
+
 // While a newer dialog runs, the older ones take no input and cannot be
 // closed, as with an application-modal run; the tray icon is not a dialog and
 // so stays usable.
@@ -315,25 +334,41 @@ class OlderDialogsBlocker : public QObject {
         case QEvent::Wheel:
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
         case QEvent::ContextMenu:
         case QEvent::Close:
+        case QEvent::ShortcutOverride:
+        case QEvent::WindowActivate:
             break;
         default:
             return false;
         }
         auto* widget = qobject_cast<QWidget*>(watched);
-        const auto& runs = modalRuns();
-        if (widget == nullptr || runs.size() < 2)
+        if (widget == nullptr || !blockedByNewerRun(widget->window()))
             return false;
-        QWidget* window = widget->window();
-        for (size_t i = 0; i + 1 < runs.size(); ++i) {
-            if (runs[i] == window) {
-                event->ignore(); // a close request that is not let through
-                return true;
-            }
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            // Taken as the focused control's own key, so that no shortcut of
+            // the blocked window acts on it; the key press that follows is
+            // then dropped like any other.
+            event->accept();
+            return true;
+        case QEvent::WindowActivate:
+            // A window manager raises and focuses a window that is clicked,
+            // and without one Qt focuses it: the dialog that blocks it comes
+            // back on top with the focus, so that it is never hidden behind
+            // the window it blocks.
+            if (widget->isWindow())
+                QTimer::singleShot(0, widget, [] {
+                    if (QWidget* newest = newestRun()) {
+                        newest->raise();
+                        newest->activateWindow();
+                    }
+                });
+            return false;
+        default:
+            event->ignore(); // a close request that is not let through
+            return true;
         }
-        return false;
     }
 };
 
@@ -346,12 +381,24 @@ void execModal(QDialog* dialog) {
         return filter;
     }();
     (void)blocker;
+    // The window that had the focus gets it back when the dialog has closed:
+    // without a window manager nothing else gives it back, and typing would
+    // go nowhere.
+    QPointer<QWidget> opener = QApplication::activeWindow();
+    if (opener == nullptr && dialog->parentWidget() != nullptr)
+        opener = dialog->parentWidget()->window();
     dialog->setWindowModality(Qt::WindowModal);
     modalRuns().push_back(dialog);
     dialog->exec();
     auto& runs = modalRuns();
     runs.erase(std::remove(runs.begin(), runs.end(), QPointer<QWidget>(dialog)), runs.end());
     runs.erase(std::remove(runs.begin(), runs.end(), QPointer<QWidget>()), runs.end());
+    // A dialog that is still blocked by a newer one (the opener of a box shown
+    // from the tray over it) does not take the focus from that one.
+    if (opener == nullptr || !opener->isVisible() || blockedByNewerRun(opener))
+        opener = newestRun();
+    if (opener != nullptr && opener != dialog)
+        opener->activateWindow();
 }
 
 void showTrayBalloon(QSystemTrayIcon* icon, const QString& title, const QString& text,

@@ -21,9 +21,14 @@ void applyWordWindowStyle(QWidget* window) {
     // one always does); the word window bypasses it, as on-screen displays
     // and tooltips do, so that it lands exactly where the settings put it.
     // Unmanaged, it never takes the focus and never gets a task-bar button.
+    // It never takes a click either: shown over the tray icon or the user's
+    // work, every click goes to what lies under it (on X11 Qt gives the
+    // window an empty input shape).
     window->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint);
+                           Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint |
+                           Qt::WindowTransparentForInput);
     window->setAttribute(Qt::WA_ShowWithoutActivating);
+    window->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 } // namespace velix::platform

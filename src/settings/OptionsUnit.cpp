@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -78,9 +79,12 @@ void TColorButton::setButtonColor(Colour colour) {
 }
 
 void TColorButton::chooseColour() {
-    const QColor chosen = QColorDialog::getColor(platform::toQColor(colour_), this);
-    if (chosen.isValid()) // invalid: the chooser was cancelled
-        setButtonColor(platform::fromQColor(chosen));
+    // Run as every other dialog is: modal to the settings dialog only, so
+    // that the tray menu stays usable, and giving the focus back when closed.
+    QColorDialog chooser(platform::toQColor(colour_), this);
+    platform::execModal(&chooser);
+    if (chooser.result() == QDialog::Accepted)
+        setButtonColor(platform::fromQColor(chooser.selectedColor()));
 }
 
 void TColorButton::paintEvent(QPaintEvent* event) {
@@ -155,7 +159,21 @@ int fontEntryIndex(const QStringList& entries, const QString& name) {
     return -1;
 }
 
+int fontEntryPlace(const QStringList& entries, const QString& name) {
+    const auto place = std::find_if(entries.begin(), entries.end(), [&name](const QString& entry) {
+        return QString::compare(entry, name, Qt::CaseInsensitive) > 0;
+    });
+    return static_cast<int>(place - entries.begin());
+}
+
 // ---- the dialog -----------------------------------------------------------
+
+namespace {
+
+// Marks the font list's entry of a stored font that is not installed.
+constexpr int MissingFontRole = Qt::UserRole;
+
+} // namespace
 
 TOptions::TOptions(QWidget* parent)
     : fade::FadingDialog(parent, OptionsFadeState, FormCloseFadeOutStart,
@@ -265,13 +283,28 @@ void TOptions::FormCreate() {
     preview.setFamily(fromBytes(stored.font));
     ui->FontNameLabel->setFont(preview);
     autoSizeWidth(ui->FontNameLabel);
-    // 6. Select the matching entry; with none, no entry is selected.
+    // 6. Select the matching entry. A stored font that is not installed gets
+    //    an entry of its own, naming the font drawn instead, so that a save
+    //    keeps the name until the user picks another font.
+    Font_ = stored.font;
     {
         const QSignalBlocker quiet(ui->FontBox);
         QStringList entries;
         for (int i = 0; i < ui->FontBox->count(); ++i)
             entries.append(ui->FontBox->itemText(i));
-        ui->FontBox->setCurrentIndex(fontEntryIndex(entries, preview.family()));
+        int index = fontEntryIndex(entries, preview.family());
+        if (index < 0 && !Font_.empty()) {
+            index = fontEntryPlace(entries, preview.family());
+            const std::string drawn = toBytes(QFontInfo(preview).family());
+            ui->FontBox->insertItem(index, fromBytes(text::missingFontEntry(Font_, drawn)));
+            ui->FontBox->setItemData(index, true, MissingFontRole);
+            ui->FontBox->setItemData(index, fromBytes(text::missingFontExplained(Font_, drawn)),
+                                     Qt::ToolTipRole);
+            // The list opens wide enough for the entry, wider than the box.
+            ui->FontBox->view()->setMinimumWidth(ui->FontBox->view()->sizeHintForColumn(0) +
+                                                 ui->FontBox->view()->frameWidth() * 2);
+        }
+        ui->FontBox->setCurrentIndex(index);
     }
     // 7. Colours.
     ui->BgColorButton->setButtonColor(stored.bgColor);
@@ -314,8 +347,25 @@ bool TOptions::eventFilter(QObject* watched, QEvent* event) {
     return fade::FadingDialog::eventFilter(watched, event);
 }
 
+void TOptions::keyPressEvent(QKeyEvent* event) {
+    // Escape is the dialog's cancel, as users of desktop dialogs expect:
+    // nothing is written and the dialog fades out as after "Отмена".
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        platform::runGuarded(this, [this] { CancelButtonClick(); });
+        return;
+    }
+    fade::FadingDialog::keyPressEvent(event);
+}
+
+QString TOptions::fontNameAt(int index) const {
+    if (ui->FontBox->itemData(index, MissingFontRole).toBool())
+        return fromBytes(Font_);
+    return ui->FontBox->itemText(index);
+}
+
 void TOptions::FontBoxChange() {
-    const QString name = ui->FontBox->currentText();
+    const QString name = fontNameAt(ui->FontBox->currentIndex());
     if (name.isEmpty())
         return;
     QFont preview = ui->FontNameLabel->font();
@@ -338,7 +388,13 @@ DialogSettings TOptions::controlValues() {
         box->interpretText();
 
     DialogSettings values;
-    values.font = ui->FontBox->currentIndex() >= 0 ? toBytes(ui->FontBox->currentText()) : "";
+    const int font = ui->FontBox->currentIndex();
+    if (font < 0)
+        values.font.clear();
+    else if (ui->FontBox->itemData(font, MissingFontRole).toBool())
+        values.font = Font_;
+    else
+        values.font = toBytes(ui->FontBox->itemText(font));
     values.bgColor = ui->BgColorButton->ButtonColor();
     values.color = ui->ColorButton->ButtonColor();
     values.size = ui->SizeEdit->value();

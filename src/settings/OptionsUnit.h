@@ -80,6 +80,9 @@ QStringList fontListEntries(const QStringList& families);
 // The entry to select for a font name: one equal to it wins, failing that one
 // that differs only in letter case; -1 when there is neither.
 int fontEntryIndex(const QStringList& entries, const QString& name);
+// Where an entry for name goes in the sorted entries: before the first entry
+// that sorts after it without regard to letter case.
+int fontEntryPlace(const QStringList& entries, const QString& name);
 
 class TOptions : public fade::FadingDialog {
     Q_OBJECT
@@ -94,6 +97,8 @@ class TOptions : public fade::FadingDialog {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Escape cancels the dialog as "Отмена" does.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     // Handlers, named after control and event.
@@ -105,12 +110,17 @@ class TOptions : public fade::FadingDialog {
 
     // What the controls hold, as the save writes it.
     DialogSettings controlValues();
+    // The font name that the font list's entry stands for: the entry's text,
+    // or, for the entry of a stored font that is not installed, that name.
+    QString fontNameAt(int index) const;
 
     std::unique_ptr<Ui::TOptions> ui;
     platform::FileDialogRequest OpenDialog_;
     // The dictionary path as stored: bytes, not necessarily UTF-8. The field
     // shows it converted; only a file picked with the button replaces it.
     std::string Dic_;
+    // The font name as stored, written back while its entry is selected.
+    std::string Font_;
 };
 
 // The dialog while it is shown; null otherwise. Its opener sets and clears it.

@@ -8,11 +8,12 @@
 # mode. The first start has no settings
 # file: it comes without any message box, with the tray icon, the settings
 # file created in the XDG config folder with the defaults and the starter
-# dictionary copied into the data folder. A later start with a short period
-# shows the starter dictionary's first word, the place reached is stored in
-# the XDG settings file, and a save from the settings dialog lands there too,
-# never beside the binary; "Онлайн помощь" of a build without a web site opens
-# the help page of the package.
+# dictionary copied into the data folder, and shows the starter dictionary's
+# first word about 10 seconds after it started. A later start with a short
+# period shows the next word a period after it started, the place reached
+# is stored in the XDG settings file, and a save from the settings dialog
+# lands there too, never beside the binary; "Онлайн помощь" of a build
+# without a web site opens the help page of the package.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 velix=$1 work=$2 cpack_config=$3 version=${VELIX_EXPECTED_VERSION:?the version the binary was built as}
@@ -131,6 +132,7 @@ as_user test ! -w "$scratch/root/usr/bin" || e2e_fail "the user can write the pr
 [ "$(as_user "$bin" --version)" = "Velix $version" ] || e2e_fail "--version of the installed binary"
 
 # First start: no settings file anywhere.
+started=$(date +%s)
 start_installed
 e2e_wait_tray_icon
 echo "installed binary: icon embedded at $TRAY_X,$TRAY_Y"
@@ -148,11 +150,21 @@ defaults=$'[TextOut]\r\nFont=Tahoma\r\nBgColor=$00C08000\r\nColor=clWhite\r\nSiz
 sleep 3
 [ -z "$(e2e_viewable_velix_windows)" ] && [ -z "$(e2e_window_ids Velix)" ] ||
   { e2e_screenshot "$work/first-start.png"; e2e_fail "a window came up at the first start"; }
+# The first word comes about 10 seconds after the very first start, not a
+# period (5 minutes) later.
+e2e_wait_window En 30
+first=$(( $(date +%s) - started ))
+echo "first start: word window after ${first}s"
+[ "$first" -ge 8 ] && [ "$first" -le 20 ] || e2e_fail "the first word came after ${first}s, not after about 10"
+sleep 0.5
+e2e_screenshot "$work/first-word.png"
+[ -z "$(e2e_window_ids Velix)" ] || e2e_fail "a message box came up with the first word"
 # 1 Мой словарь, 2 Настройки, 3 Онлайн помощь, 4 О программе ..., 5 Выход
 e2e_menu_pick 5
 e2e_wait_exit 15
 [ "$VELIX_RC" -eq 0 ] || e2e_fail "exit code $VELIX_RC"
-[ "$(cat "$config/velix/velix.ini"; echo .)" = "$defaults"$'\r\n[Status]\r\nWordCount=2\r\n.' ] ||
+# One word shown: the next one is the starter dictionary's second (slot 3).
+[ "$(cat "$config/velix/velix.ini"; echo .)" = "$defaults"$'\r\n[Status]\r\nWordCount=3\r\n.' ] ||
   { cat -A "$config/velix/velix.ini"; e2e_fail "the first exit did not store the place after the defaults"; }
 
 # A later start with a short period and a long display time, edited by the
@@ -166,9 +178,12 @@ started=$(date +%s)
 start_installed
 e2e_wait_tray_icon
 
-# The first line after one period, and no message box before it.
+# Not the first start: the next line after one period, and no message box
+# before it.
 e2e_wait_window En 80
-echo "word window after $(( $(date +%s) - started ))s"
+shown=$(( $(date +%s) - started ))
+echo "word window after ${shown}s"
+[ "$shown" -ge 55 ] || e2e_fail "a later start showed its first line after ${shown}s, before the period"
 [ -z "$(e2e_window_ids Velix)" ] || { e2e_screenshot "$work/message.png"; e2e_fail "a message box came up"; }
 sleep 0.5
 e2e_geometry "$WID"
@@ -179,8 +194,8 @@ e2e_screenshot "$work/installed-word.png"
 e2e_menu_pick 5
 e2e_wait_exit 15
 [ "$VELIX_RC" -eq 0 ] || e2e_fail "exit code $VELIX_RC"
-# One line shown: the next start begins with the starter dictionary's second entry.
-grep -q $'^WordCount=3\r$' "$config/velix/velix.ini" ||
+# Two lines shown in all: the next start begins with the starter dictionary's third entry.
+grep -q $'^WordCount=4\r$' "$config/velix/velix.ini" ||
   { cat -A "$config/velix/velix.ini"; e2e_fail "the place reached was not stored in the XDG settings file"; }
 
 # Third start: the dictionary stays, the settings dialog saves into the XDG folder.

@@ -3,6 +3,7 @@
 # client area on the work area, and asks for the frame the form gives it:
 # the settings dialog and the about box a close box only, the editor a
 # minimize box besides; the fixed dialogs can be neither resized nor maximized.
+# A click on a dialog blocked by a newer one never raises it over that one.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 velix=$1 work=$2
@@ -75,6 +76,42 @@ sleep 1
 e2e_screenshot "$work/editor-openbox.png"
 e2e_check_dialog "$editor" 450 385 editor
 check_frame editor "$editor" 1
+
+# A newer dialog is never hidden by the older one that it blocks: with the
+# settings dialog opened over the editor, a click on the editor (where the
+# settings dialog does not cover it) leaves the settings dialog on top with
+# the focus, and the editor's shortcuts do nothing meanwhile.
+root_id=$(xwininfo -root | awk '/Window id:/ {print $4}')
+# The child of the root window that holds WID (its frame).
+top_level() {
+  local id=$1 parent
+  while parent=$(xwininfo -children -id "$id" | awk '/Parent window id:/ {print $4}') &&
+        [ -n "$parent" ] && [ "$((parent))" -ne "$((root_id))" ]; do
+    id=$parent
+  done
+  echo "$id"
+}
+# Place of a root child in the stacking order, top first (as xwininfo lists).
+stack_index() {
+  xwininfo -root -children | awk -v id="$(printf '0x%x' "$(($1))")" '$1 == id {print NR; exit}'
+}
+# With the editor open its item is greyed out: 1 Настройки ... 4 Выход.
+e2e_menu_pick 1
+e2e_wait_window 'Velix 1\.7\.5 - Настройки' 20
+settings=$WID
+sleep 1
+xdotool mousemove --window "$editor" 20 200 click 1
+sleep 1
+e2e_screenshot "$work/editor-clicked-under-settings.png"
+above=$(stack_index "$(top_level "$settings")") below=$(stack_index "$(top_level "$editor")")
+echo "stacking: settings $above, editor $below"
+[ -n "$above" ] && [ -n "$below" ] && [ "$above" -lt "$below" ] ||
+  e2e_fail "the blocked editor was raised over the settings dialog"
+xdotool key ctrl+o
+sleep 1.5
+[ -z "$(e2e_window_ids 'Открыть словарь')" ] || e2e_fail "the blocked editor's Ctrl+O opened its open dialog"
+xdotool mousemove --window "$settings" 268 247 click 1 # "Отмена"
+e2e_wait_no_window 'Velix 1\.7\.5 - Настройки' 10
 
 # With the editor open its item is greyed out: the fourth enabled is "Выход".
 e2e_menu_pick 4

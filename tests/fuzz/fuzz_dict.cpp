@@ -40,8 +40,8 @@ bool contains(std::string_view text, char c) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
-    // One list for the whole run, as in the program: every load reuses slots
-    // that an earlier load filled.
+    // One list for the whole run, as in the program: every load reuses the
+    // storage that an earlier load filled.
     static auto list = std::make_unique<WordListState>();
     const WordListLoad load = loadWordListFromBytes(bytes, *list);
     const auto parsed = parseDictForEditor(bytes);
@@ -55,16 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::vector<DictRow>& rows = *parsed;
-    check(list->top >= 1 && list->top <= WordListSlots);
+    check(list->top >= 1);
     check(list->slot(1).empty());
 
     // Both readers see the same entry lines; the editor may drop only a last
     // line that ended right after a "#".
     const std::size_t entries = static_cast<std::size_t>(list->top) - 1;
-    if (entries < static_cast<std::size_t>(WordListSlots) - 1)
-        check(rows.size() == entries || rows.size() + 1 == entries);
-    else
-        check(rows.size() + 1 >= entries);
+    check(rows.size() == entries || rows.size() + 1 == entries);
 
     for (std::size_t i = 0; i < rows.size() && i < entries; ++i) {
         const DictRow& row = rows[i];
@@ -73,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(!contains(row[1], '\r') && !contains(row[1], '\n'));
         // The display line is the same entry seen without the split, cut
         // where a long one is cut.
-        const std::string& shown = list->slot(static_cast<std::int32_t>(i) + 2);
+        const std::string_view shown = list->slot(static_cast<std::int32_t>(i) + 2);
         const std::string joined = " " + row[0] + " - " + hashesAsJoins(row[1]) + " ";
         const std::string entry = row[0] + "#" + row[1];
         check(shown == buildDisplayLine(entry) ||

@@ -145,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         c = static_cast<char>(static_cast<std::uint8_t>(c) - DictScrambleOffset);
     const bool textValid = velix::interchange::isValidUtf8(decoded);
     for (std::int32_t i = 2; i <= fromFile->top; ++i) {
-        const std::string& line = fromFile->slot(i);
+        const std::string_view line = fromFile->slot(i);
         check(line.size() <= 4 * DisplayLineMaxChars + DisplayLineCutMark.size());
         // At most the kept characters and the two of the cut mark, counted
         // as the display counts them.

@@ -9,6 +9,7 @@
 #include "core/Messages.h"
 #include "core/SettingsFile.h"
 #include "core/Version.h"
+#include "desktop/StorageMode.h"
 #include "dict/DictUnit.h"
 #include "platform/Dialogs.h"
 #include "platform/Timer.h"
@@ -19,6 +20,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -26,14 +28,19 @@
 #include <QSystemTrayIcon>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
+#include <unistd.h>
+
 using namespace velix;
+using app::FirstStartFirstLineMs;
 using app::TEn;
 using app::TEnTestAccess;
 
@@ -225,6 +232,48 @@ TEST_F(WordWindowTest, OneFullCycleShowsPlacesAndHidesTheLine) {
     EXPECT_EQ(app::CurrentWordIndex(), 3);
 }
 
+TEST_F(WordWindowTest, ALineThatDoesNotFitTheScreenIsDrawnSmallerForThatShowing) {
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    const std::string wide(38, 'W'); // a 38-character line, wider than the screen at 72 points
+    writeDict("long.lofw", {{wide, "перевод"}, {"cat", "кот"}});
+    struct Case {
+        const char* name;
+        int size;     // Size in points
+        int position; // 3: top right
+    };
+    for (const Case& c : {Case{"size 72, wider than the screen", 72, 3},
+                          Case{"size 1000, taller and wider", 1000, 5}}) {
+        SCOPED_TRACE(c.name);
+        writeIni("[General]\r\nDic=" + path("long.lofw") +
+                 "\r\n[TextOut]\r\nSize=" + std::to_string(c.size) +
+                 "\r\nPosition=" + std::to_string(c.position) + "\r\n[Status]\r\nWordCount=2\r\n");
+        window.reset();
+        create();
+        form().MainTimerTimer();
+        const QRect shown = window->geometry();
+        EXPECT_TRUE(QRect(QPoint(0, 0), screen).contains(shown))
+            << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+        EXPECT_LT(form().TextLabel()->font().pointSizeF(), c.size);
+        EXPECT_EQ(window->size(), form().TextLabel()->size());
+        // Still where the formula puts a line of that size.
+        const app::WindowPlace place =
+            app::placeForPosition(static_cast<std::uint8_t>(c.position), screen.width(),
+                                  screen.height(), shown.width(), shown.height(), {-1, -1});
+        EXPECT_EQ(shown.topLeft(), QPoint(place.left, place.top));
+        form().HideTimerTimer();
+
+        // The next line starts from the set size again.
+        writeIni("[General]\r\nDic=" + path("words.lofw") +
+                 "\r\n[TextOut]\r\nSize=" + std::to_string(c.size) + "\r\n");
+        form().MainTimerTimer();
+        if (c.size == 72) {
+            EXPECT_EQ(form().TextLabel()->font().pointSize(), 72) << "\" cat - кот \" fits";
+            EXPECT_EQ(window->pos(), QPoint(screen.width() - form().TextLabel()->width(), 0));
+        }
+        form().HideTimerTimer();
+    }
+}
+
 TEST_F(WordWindowTest, PositionCodesOutsideTheGridKeepThePlaceButFitTheSize) {
     writeIni("[General]\r\nDic=" + path("words.lofw") + "\r\n[TextOut]\r\nPosition=1\r\n");
     create();
@@ -294,6 +343,43 @@ TEST_F(WordWindowTest, DialogCommandPausesTheCycleAndGreysOutOnlyItsItem) {
     EXPECT_EQ(app::CurrentWordIndex(), 3); // not reloaded
 }
 
+TEST_F(WordWindowTest, TheCycleStaysPausedUntilTheLastDialogHasClosed) {
+    writeIni("[General]\r\nDic=" + path("words.lofw") + "\r\n[Status]\r\nWordCount=2\r\n");
+    create();
+    // Each command opened on top of another one's dialog, which stays open
+    // when the inner one ends: the settings over the editor, the about box
+    // over the settings.
+    struct Case {
+        const char* name;
+        QAction* outer;
+        QAction* inner;
+        bool innerReloads;
+    };
+    const Case cases[] = {
+        {"settings over the editor", form().DicMenu(), form().OptionsMenu(), true},
+        {"about box over the editor", form().DicMenu(), form().AboutMenu(), false},
+        {"editor over the settings", form().OptionsMenu(), form().DicMenu(), false},
+    };
+    for (const Case& c : cases) {
+        bool checked = false;
+        form().runDialogCommand(
+            c.outer,
+            [&] {
+                form().runDialogCommand(
+                    c.inner, [] {}, c.innerReloads);
+                EXPECT_FALSE(form().MainTimer()->enabled()) << c.name;
+                EXPECT_FALSE(form().HideTimer()->enabled()) << c.name;
+                EXPECT_FALSE(window->isVisible()) << c.name;
+                EXPECT_TRUE(c.inner->isEnabled()) << c.name;
+                checked = true;
+            },
+            false);
+        EXPECT_TRUE(checked) << c.name;
+        EXPECT_TRUE(form().MainTimer()->enabled()) << c.name;
+        EXPECT_TRUE(c.outer->isEnabled()) << c.name;
+    }
+}
+
 TEST_F(WordWindowTest, SettingsCommandReloadsAndGoesBackToTheStoredPlace) {
     writeIni("[General]\r\nDic=" + path("words.lofw") + "\r\n[Status]\r\nWordCount=2\r\n");
     create();
@@ -307,6 +393,119 @@ TEST_F(WordWindowTest, SettingsCommandReloadsAndGoesBackToTheStoredPlace) {
     EXPECT_EQ(app::CurrentWordIndex(), 2);
     EXPECT_EQ(app::WordList().top, 2);
     EXPECT_TRUE(form().OptionsMenu()->isEnabled());
+}
+
+TEST_F(WordWindowTest, TheSettingsDialogKeepsThePlaceReachedUnlessItNamesAnotherDictionary) {
+    writeDict("other.lofw", {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}, {"e", "5"}});
+    ASSERT_EQ(::symlink(path("words.lofw").c_str(), path("link.lofw").c_str()), 0);
+    struct Case {
+        const char* name;
+        std::string dicAfter; // what the settings name when the dialog has closed
+        std::int32_t index;   // the slot shown next afterwards
+    };
+    const Case cases[] = {
+        {"the same dictionary", path("words.lofw"), 4},
+        {"the same file through a link", path("link.lofw"), 4},
+        {"another dictionary: the stored place", path("other.lofw"), 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.reset(); // stores its place: the file is written afterwards
+        writeIni("[General]\r\nDic=" + path("words.lofw") + "\r\n[Status]\r\nWordCount=2\r\n");
+        create();
+        for (int shown = 0; shown < 2; ++shown) {
+            form().MainTimerTimer();
+            form().HideTimerTimer();
+        }
+        ASSERT_EQ(app::CurrentWordIndex(), 4);
+        form().runDialogCommand(
+            form().OptionsMenu(),
+            [&] { writeIni("[General]\r\nDic=" + c.dicAfter + "\r\n[Status]\r\nWordCount=3\r\n"); },
+            true);
+        EXPECT_EQ(app::CurrentWordIndex(), c.index);
+    }
+}
+
+TEST_F(WordWindowTest, ADictionarySavedWhileADialogWasOpenIsReloadedKeepingThePlace) {
+    ASSERT_EQ(::symlink(path("words.lofw").c_str(), path("link.lofw").c_str()), 0);
+    writeIni("[General]\r\nDic=" + path("link.lofw") + "\r\n[Status]\r\nWordCount=2\r\n");
+    create();
+    form().MainTimerTimer();
+    form().HideTimerTimer();
+    ASSERT_EQ(app::CurrentWordIndex(), 3);
+    // The editor saves the file the link names, replacing it.
+    form().runDialogCommand(
+        form().DicMenu(),
+        [&] {
+            writeDict("words.lofw", {{"new", "новое"}, {"cat", "кошка"}});
+        },
+        false);
+    EXPECT_EQ(app::WordList().top, 3);
+    EXPECT_EQ(app::WordList().slot(2), " new - новое ");
+    EXPECT_EQ(app::CurrentWordIndex(), 3) << "the place is kept";
+    form().MainTimerTimer();
+    EXPECT_EQ(form().TextLabel()->text(), QStringLiteral(" cat - кошка "));
+}
+
+TEST_F(WordWindowTest, ADictionaryThatIsStillMissingAfterADialogIsNotLoadedAgain) {
+    writeIni("[General]\r\nDic=" + path("new.lofw") + "\r\n");
+    create();
+    ASSERT_EQ(messages.size(), 1u);
+    form().runDialogCommand(
+        form().DicMenu(), [] {}, false);
+    EXPECT_EQ(messages.size(), 1u) << "no second message for the same missing file";
+    // Saved in the editor at last: it is read.
+    form().runDialogCommand(
+        form().DicMenu(),
+        [&] {
+            writeDict("new.lofw", {{"one", "один"}});
+        },
+        false);
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(app::WordList().top, 2);
+}
+
+TEST_F(WordWindowTest, TheVeryFirstStartOfAnInstalledProgramShowsALineWithinSeconds) {
+    // An installed program's first start: its folders, settings and starter
+    // dictionary are made (and its data folder becomes the current one).
+    namespace fs = std::filesystem;
+    const fs::path root = path("installed");
+    fs::create_directories(root / "usr/bin");
+    fs::create_directories(root / "usr/share/velix");
+    ASSERT_EQ(velix::testing::reasonOf(platform::writeFileAtomically(
+                  (root / "usr/share/velix/main.lofw").string(),
+                  dict::buildDictFile({{"hello", "привет"}, {"cat", "кошка"}}))),
+              "");
+    const settings::StorageLayout layout = settings::chooseStorage(
+        {false, false}, (root / "usr/bin").string(), (root / "home/.config").string(),
+        (root / "home/.local/share").string());
+    const fs::path previous = fs::current_path();
+    struct Back {
+        const fs::path& to;
+        ~Back() { fs::current_path(to); }
+    } back{previous};
+    ASSERT_EQ(velix::testing::reasonOf(settings::prepareInstalledStorage(layout)), "");
+    ASSERT_TRUE(settings::settingsCreatedAtStart());
+    settings::setSettingsFileForTesting(layout.settingsPath);
+
+    QElapsedTimer clock;
+    clock.start();
+    create();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, 20000));
+    const qint64 shownAfterMs = clock.elapsed();
+    EXPECT_GE(shownAfterMs, FirstStartFirstLineMs - 500);
+    EXPECT_LE(shownAfterMs, FirstStartFirstLineMs + 5000);
+    EXPECT_EQ(form().TextLabel()->text(), QStringLiteral(" hello - привет "));
+    // From then on the period as set: five minutes by default.
+    form().HideTimerTimer();
+    EXPECT_TRUE(form().MainTimer()->enabled());
+    EXPECT_EQ(form().MainTimer()->interval(), 5 * 60000);
+    window.reset();
+
+    // The next start is not the first.
+    ASSERT_EQ(velix::testing::reasonOf(settings::prepareInstalledStorage(layout)), "");
+    EXPECT_FALSE(settings::settingsCreatedAtStart());
 }
 
 TEST_F(WordWindowTest, DestroyingTheWindowStoresThePlaceReached) {

@@ -6,7 +6,10 @@
 #include "platform/Timer.h"
 #include "support/FormTestAccess.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -48,6 +51,94 @@ TEST(ModalDialogs, ANewerDialogBlocksTheOlderOnesUntilItCloses) {
     execModal(&older);
     EXPECT_TRUE(checked);
     EXPECT_EQ(older.windowModality(), Qt::WindowModal);
+}
+
+namespace {
+
+// Counts the activations of the window it watches.
+class ActivationCounter : public QObject {
+  public:
+    int count = 0;
+
+  protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate)
+            ++count;
+        return false;
+    }
+};
+
+bool becomesActive(QWidget& window) {
+    return QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; });
+}
+
+} // namespace
+
+TEST(ModalDialogs, TheWindowThatOpenedADialogHasTheFocusAgainWhenItCloses) {
+    QDialog opener;
+    auto* field = new QLineEdit(&opener);
+    opener.show();
+    opener.activateWindow();
+    ASSERT_TRUE(becomesActive(opener));
+    field->setFocus();
+    bool checked = false;
+    QTimer::singleShot(0, &opener, [&] {
+        QDialog box(&opener);
+        QTimer::singleShot(0, &box, [&] {
+            EXPECT_TRUE(becomesActive(box));
+            checked = true;
+            box.reject();
+        });
+        execModal(&box);
+        EXPECT_TRUE(becomesActive(opener));
+        EXPECT_EQ(QApplication::focusWidget(), field) << "typing goes on where it was";
+        opener.accept();
+    });
+    execModal(&opener);
+    EXPECT_TRUE(checked);
+}
+
+TEST(ModalDialogs, ABlockedDialogGivesItsActivationToTheNewerOneAndItsShortcutsDoNothing) {
+    QDialog older;
+    auto* insert = new QAction(&older);
+    insert->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    older.addAction(insert);
+    int inserted = 0;
+    QObject::connect(insert, &QAction::triggered, [&] { ++inserted; });
+    ActivationCounter olderActivations;
+    older.installEventFilter(&olderActivations);
+    bool checked = false;
+
+    QTimer::singleShot(0, &older, [&] {
+        ASSERT_TRUE(becomesActive(older));
+        QTest::keyClick(&older, Qt::Key_I, Qt::ControlModifier);
+        EXPECT_EQ(inserted, 1) << "alone, the older dialog's shortcut acts";
+
+        QDialog newer; // opened from the tray: no parent, a window of its own
+        QTimer::singleShot(0, &newer, [&] {
+            ASSERT_TRUE(becomesActive(newer));
+            // The window system activates the older dialog (a window manager
+            // raises it on a click): the newer one comes back in front.
+            const int before = olderActivations.count;
+            older.activateWindow();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return olderActivations.count > before; }));
+            EXPECT_TRUE(becomesActive(newer)) << "the newer dialog stays in front";
+            // Until it does, the older dialog's shortcuts do nothing.
+            QApplication::setActiveWindow(&older);
+            QTest::keyClick(&older, Qt::Key_I, Qt::ControlModifier);
+            EXPECT_EQ(inserted, 1) << "the blocked dialog's shortcut acted";
+            checked = true;
+            newer.accept();
+        });
+        execModal(&newer);
+
+        EXPECT_TRUE(becomesActive(older));
+        QTest::keyClick(&older, Qt::Key_I, Qt::ControlModifier);
+        EXPECT_EQ(inserted, 2) << "once the newer dialog is gone it works again";
+        older.accept();
+    });
+    execModal(&older);
+    EXPECT_TRUE(checked);
 }
 
 namespace {

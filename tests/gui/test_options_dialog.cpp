@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -277,6 +278,11 @@ class OptionsDialog : public ::testing::Test {
     static bool tahomaInstalled() {
         return QFontDatabase::families().contains(QStringLiteral("Tahoma"));
     }
+    // The font list's entry of a stored font that is not installed.
+    static QString missingEntry(const char* font) {
+        const QString drawn = QFontInfo(QFont(QString::fromUtf8(font))).family();
+        return QString::fromUtf8(font) + QStringLiteral(" → ") + drawn;
+    }
 
     QTemporaryDir dir_;
     std::string path_;
@@ -484,7 +490,8 @@ TEST_F(OptionsDialog, MissingFileShowsTheDialogDefaultsWithoutMessage) {
     if (tahomaInstalled())
         EXPECT_EQ(fonts->currentText(), QStringLiteral("Tahoma"));
     else
-        EXPECT_EQ(fonts->currentIndex(), -1) << "a font that is not installed selects nothing";
+        EXPECT_EQ(fonts->currentText(), missingEntry("Tahoma"))
+            << "a font that is not installed is shown with the one drawn instead";
 
     EXPECT_EQ(control<QSpinBox>(dialog.get(), "SizeEdit")->value(), 18);
     EXPECT_EQ(control<QSpinBox>(dialog.get(), "IntervalEdit")->value(), 5);
@@ -605,6 +612,15 @@ TEST(OptionsFontList, EachFamilyOnceSortedWithoutRegardToCase) {
               (QStringList{"arial", "Zeta", "Курсив", "курсив"}));
 }
 
+TEST(OptionsFontList, AMissingFontGoesWhereItSortsWithoutRegardToCase) {
+    const QStringList entries = {"arial", "DejaVu Sans", "Zeta"};
+    EXPECT_EQ(fontEntryPlace(entries, "Tahoma"), 2);
+    EXPECT_EQ(fontEntryPlace(entries, "ARIAL"), 1);
+    EXPECT_EQ(fontEntryPlace(entries, "a"), 0);
+    EXPECT_EQ(fontEntryPlace(entries, "zz"), 3);
+    EXPECT_EQ(fontEntryPlace({}, "Tahoma"), 0);
+}
+
 TEST(OptionsFontList, AnEqualEntryWinsOverOneDifferingInCase) {
     const QStringList entries = {"ARIAL", "Arial", "Tahoma"};
     EXPECT_EQ(fontEntryIndex(entries, "Arial"), 1);
@@ -619,9 +635,13 @@ TEST_F(OptionsDialog, FontListIsTheScreensFamilies) {
     ASSERT_TRUE(extra.ok());
     auto dialog = open();
     auto* fonts = control<QComboBox>(dialog.get(), "FontBox");
+    // Every family, and besides them the stored font ("Tahoma" by default)
+    // where it is not installed.
     QStringList items;
     for (int i = 0; i < fonts->count(); ++i)
-        items << fonts->itemText(i);
+        if (tahomaInstalled() || fonts->itemText(i) != missingEntry("Tahoma"))
+            items << fonts->itemText(i);
+    EXPECT_EQ(fonts->count(), items.size() + (tahomaInstalled() ? 0 : 1));
     QStringList families = QFontDatabase::families();
     families.removeIf([](const QString& f) { return QFontDatabase::isPrivateFamily(f); });
     EXPECT_EQ(items, fontListEntries(families));
@@ -641,24 +661,52 @@ TEST_F(OptionsDialog, SavingOntoAMissingFileWritesTheWorkedExample) {
     EXPECT_EQ(settingsBytes(), WorkedExampleSettings);
 }
 
-TEST_F(OptionsDialog, AStoredFontThatIsNotInstalledSelectsNothingAndSavesAnEmptyFont) {
+TEST_F(OptionsDialog, AStoredFontThatIsNotInstalledIsShownAndKept) {
+    InstalledFont family(QStringLiteral("Velix Test Family"));
+    ASSERT_TRUE(family.ok());
     writeSettings("[TextOut]\r\nFont=Velix Missing Family\r\n");
     auto dialog = open();
-    EXPECT_EQ(control<QComboBox>(dialog.get(), "FontBox")->currentIndex(), -1);
-    EXPECT_EQ(control<QLabel>(dialog.get(), "FontNameLabel")->font().family(),
-              QStringLiteral("Velix Missing Family"));
+    auto* fonts = control<QComboBox>(dialog.get(), "FontBox");
+    auto* preview = control<QLabel>(dialog.get(), "FontNameLabel");
+    // Its own entry, in its place in the list, names the font drawn instead.
+    EXPECT_EQ(fonts->currentText(), missingEntry("Velix Missing Family"));
+    EXPECT_EQ(fonts->itemText(fonts->currentIndex() + 1), QStringLiteral("Velix Test Family"));
+    EXPECT_EQ(preview->font().family(), QStringLiteral("Velix Missing Family"));
+    const QString drawn = QFontInfo(preview->font()).family();
+    EXPECT_EQ(fonts->itemData(fonts->currentIndex(), Qt::ToolTipRole).toString(),
+              QStringLiteral("Шрифт Velix Missing Family не установлен, слова выводятся шрифтом ") +
+                  drawn + QStringLiteral("."));
     click(dialog.get(), "SaveButton");
-    EXPECT_EQ(stored("TextOut", "Font"), std::optional<std::string>(""));
+    EXPECT_EQ(stored("TextOut", "Font"), std::optional<std::string>("Velix Missing Family"));
+
+    // Another font chosen replaces it; chosen again, its entry stands for it.
+    dialog = open();
+    fonts = control<QComboBox>(dialog.get(), "FontBox");
+    preview = control<QLabel>(dialog.get(), "FontNameLabel");
+    const int missing = fonts->currentIndex();
+    fonts->setCurrentIndex(fonts->findText(QStringLiteral("Velix Test Family")));
+    fonts->setCurrentIndex(missing);
+    EXPECT_EQ(preview->font().family(), QStringLiteral("Velix Missing Family"));
+    click(dialog.get(), "SaveButton");
+    EXPECT_EQ(stored("TextOut", "Font"), std::optional<std::string>("Velix Missing Family"));
+    dialog = open();
+    fonts = control<QComboBox>(dialog.get(), "FontBox");
+    fonts->setCurrentIndex(fonts->findText(QStringLiteral("Velix Test Family")));
+    click(dialog.get(), "SaveButton");
+    EXPECT_EQ(stored("TextOut", "Font"), std::optional<std::string>("Velix Test Family"));
+    dialog = open();
+    EXPECT_EQ(
+        control<QComboBox>(dialog.get(), "FontBox")->findText(missingEntry("Velix Missing Family")),
+        -1)
+        << "an installed font has no entry of its own";
 }
 
-TEST_F(OptionsDialog, WithoutTahomaTheDefaultFontSavesAsEmpty) {
+TEST_F(OptionsDialog, WithoutTahomaTheDefaultFontIsKept) {
     if (tahomaInstalled())
         GTEST_SKIP() << "this machine has Tahoma; the worked example test covers it";
     auto dialog = open();
     click(dialog.get(), "SaveButton");
-    std::string expected = WorkedExampleSettings;
-    expected.replace(expected.find("Font=Tahoma"), 11, "Font=");
-    EXPECT_EQ(settingsBytes(), expected);
+    EXPECT_EQ(settingsBytes(), WorkedExampleSettings);
 }
 
 TEST_F(OptionsDialog, AStoredFontDifferingInCaseSelectsTheInstalledEntry) {
@@ -883,7 +931,7 @@ TEST_F(OptionsDialog, AnExistingFileKeepsItsOrderSectionsCommentsAndUnknownKeys)
     EXPECT_EQ(checkedPosition(dialog.get()), QStringLiteral("p9"));
     control<QRadioButton>(dialog.get(), "p1")->setChecked(true);
     click(dialog.get(), "SaveButton");
-    const std::string font = tahomaInstalled() ? "Tahoma" : "";
+    const std::string font = "Tahoma";
     EXPECT_EQ(settingsBytes(), "; hand-written settings\r\n"
                                "[Status]\r\n"
                                "WordCount=17\r\n"
@@ -1031,17 +1079,38 @@ TEST_F(OptionsDialog, FadeOutStartsFromTheValueOfItsTrigger) {
     }
 }
 
-TEST_F(OptionsDialog, EscapeIsNoCancelButton) {
+TEST_F(OptionsDialog, EnterWhereNoButtonHasTheFocusPressesNone) {
     auto dialog = open();
     dialog->show();
-    QTest::keyClick(dialog.get(), Qt::Key_Escape);
-    // Enter where no push button has the focus presses none.
     auto* size = control<QSpinBox>(dialog.get(), "SizeEdit");
     size->setFocus();
     QTest::keyClick(size, Qt::Key_Return);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(OptionsFadeState.FadeIn) << "no fade-out was started";
     EXPECT_FALSE(settingsExist());
+}
+
+TEST_F(OptionsDialog, EscapeCancelsLikeTheCancelButton) {
+    const std::string before = "[TextOut]\r\nSize=20\r\n";
+    struct Case {
+        const char* focus; // the control that has the focus when Escape comes
+    };
+    for (const Case& c : {Case{"SaveButton"}, Case{"SizeEdit"}, Case{"FontBox"}}) {
+        SCOPED_TRACE(c.focus);
+        writeSettings(before);
+        auto dialog = open();
+        dialog->show();
+        control<QSpinBox>(dialog.get(), "SizeEdit")->setValue(30);
+        auto* focus = control<QWidget>(dialog.get(), c.focus);
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Escape);
+        EXPECT_FALSE(OptionsFadeState.FadeIn) << "the fade-out has started";
+        EXPECT_EQ(OptionsFadeState.FadeAlpha, TOptions::ButtonFadeOutStart);
+        for (int i = 0; i < 40 && dialog->isVisible(); ++i)
+            fade::FadingDialogTestAccess{*dialog}.FadeTimerTimer();
+        EXPECT_FALSE(dialog->isVisible()) << "closed once the fade-out has run down";
+        EXPECT_EQ(settingsBytes(), before) << "nothing is written";
+    }
 }
 
 TEST_F(OptionsDialog, EnterPressesTheFocusedButtonAsSpaceDoes) {

@@ -699,3 +699,35 @@ TEST_F(FileIOTest, ANewFileGetsTheUsualModeForTheUmask) {
     }
     ::umask(before);
 }
+
+TEST_F(FileIOTest, AStampTellsWhichFileANameStandsForAndWhetherItChanged) {
+    EXPECT_EQ(fileStamp(at("missing")), std::nullopt);
+    ASSERT_EQ(reasonOf(writeFileAtomically(at("d.lofw"), "first")), "");
+    fs::create_symlink("d.lofw", dir / "link.lofw");
+    const auto first = fileStamp(at("d.lofw"));
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->size, 5u);
+    EXPECT_EQ(fileStamp(at("d.lofw")), first) << "nothing changed";
+    EXPECT_EQ(fileStamp(at("link.lofw")), first) << "a link stands for the file it names";
+
+    // A save through the link replaces the file: another file, the link kept.
+    ASSERT_EQ(reasonOf(writeFileAtomically(at("link.lofw"), "second")), "");
+    const auto second = fileStamp(at("d.lofw"));
+    ASSERT_TRUE(second.has_value());
+    EXPECT_FALSE(second->sameFile(*first));
+    EXPECT_EQ(fileStamp(at("link.lofw")), second);
+
+    // A write in place of the same length keeps the file but not its times.
+    const struct timespec past[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, at("d.lofw").c_str(), past, 0), 0);
+    const auto before = fileStamp(at("d.lofw"));
+    {
+        std::ofstream inPlace(at("d.lofw"), std::ios::in | std::ios::out | std::ios::binary);
+        inPlace << "SECOND";
+    }
+    const auto after = fileStamp(at("d.lofw"));
+    ASSERT_TRUE(before && after);
+    EXPECT_TRUE(after->sameFile(*before));
+    EXPECT_EQ(after->size, before->size);
+    EXPECT_NE(after, before);
+}

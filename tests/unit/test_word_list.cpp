@@ -11,10 +11,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace velix::dict;
 using velix::testing::failureKind;
@@ -35,7 +39,6 @@ std::string dictionaryOf(int entries, const std::string& prefix = "") {
     return scramble(text);
 }
 
-// The list is large (5001 strings): keep it off the stack.
 std::unique_ptr<WordListState> freshList() {
     return std::make_unique<WordListState>();
 }
@@ -43,7 +46,7 @@ std::unique_ptr<WordListState> freshList() {
 std::vector<std::string> listed(const WordListState& list) {
     std::vector<std::string> lines;
     for (std::int32_t i = 1; i <= list.top; ++i)
-        lines.push_back(list.slot(i));
+        lines.emplace_back(list.slot(i));
     return lines;
 }
 
@@ -141,8 +144,9 @@ TEST(WordListLoader, FillsSlotsFromTwo) {
         {"line 3 text is not an entry", "\rfree\rx$y\r", {""}},
     };
     for (const Case& c : cases) {
+        // Over a list that an earlier load filled: nothing of it shows through.
         auto list = freshList();
-        list->slots[1] = "left over";
+        ASSERT_EQ(failureKind(loadWordListFromBytes(dictionaryOf(5, "old"), *list)), NoFailure);
         EXPECT_EQ(failureKind(loadWordListFromBytes(scramble(c.decoded), *list)), NoFailure)
             << c.name;
         EXPECT_EQ(list->top, static_cast<std::int32_t>(c.lines.size())) << c.name;
@@ -150,24 +154,24 @@ TEST(WordListLoader, FillsSlotsFromTwo) {
     }
 }
 
-TEST(WordListLoader, BadHeaderLeavesAnEmptyListAndSlotOneAlone) {
+TEST(WordListLoader, BadHeaderLeavesAnEmptyList) {
     auto list = freshList();
     ASSERT_EQ(failureKind(loadWordListFromBytes(dictionaryOf(3), *list)), NoFailure);
     ASSERT_EQ(list->top, 4);
-    list->slots[1] = "untouched";
 
     const std::string later = scramble("Velix higher 1.7\n\r\n\r$\n\rx#y\n\r");
     EXPECT_EQ(failureKind(loadWordListFromBytes(later, *list)), DictFailure::BadHeader);
     EXPECT_EQ(list->top, 0);
-    EXPECT_EQ(list->slots[1], "untouched");
-    EXPECT_EQ(list->slots[2], " w1 - t1 ");
+    EXPECT_EQ(list->slot(1), "");
+    EXPECT_EQ(list->slot(2), "");
+    EXPECT_EQ(list->lineEnds.capacity(), 0u) << "a failed load holds no memory";
 
     EXPECT_EQ(failureKind(loadWordListFromBytes(scramble("Velix higher 1.6!"), *list)),
               DictFailure::BadHeader);
     EXPECT_EQ(list->top, 0);
 }
 
-TEST(WordListLoader, ShorterDictionaryLeavesHigherSlotsAsTheyWere) {
+TEST(WordListLoader, ShorterDictionaryEndsTheListAtItsTop) {
     auto list = freshList();
     ASSERT_EQ(failureKind(loadWordListFromBytes(dictionaryOf(20, "old"), *list)), NoFailure);
     ASSERT_EQ(list->top, 21);
@@ -175,36 +179,80 @@ TEST(WordListLoader, ShorterDictionaryLeavesHigherSlotsAsTheyWere) {
     EXPECT_EQ(list->top, 11);
     EXPECT_EQ(list->slot(2), " neww1 - t1 ");
     EXPECT_EQ(list->slot(11), " neww10 - t10 ");
-    // Slot 12 still holds the 11th entry of the first dictionary.
-    EXPECT_EQ(list->slot(12), " oldw11 - t11 ");
-    EXPECT_EQ(list->slot(21), " oldw20 - t20 ");
+    // Nothing of the longer dictionary is left above the new top.
+    EXPECT_EQ(list->slot(12), "");
+    EXPECT_EQ(list->slot(21), "");
 }
 
-TEST(WordListLoader, StopsAtTheLastSlot) {
+TEST(WordListLoader, ShowsEveryEntry) {
     struct Case {
         const char* name;
         std::string stored;
+        std::int32_t top;
+        std::string last; // the line of slot top
     };
-    std::string tenMillionLines = scramble(Preamble);
-    tenMillionLines.append(10'000'000, scramble("\r")[0]);
+    std::string millionLines = scramble(Preamble);
+    millionLines.append(1'000'000, scramble("\r")[0]);
     const Case cases[] = {
-        {"4999 entries fill the list", dictionaryOf(4999)},
-        {"6000 entries", dictionaryOf(6000)},
-        {"ten million lines", tenMillionLines},
+        {"4999 entries", dictionaryOf(4999), 5000, " w4999 - t4999 "},
+        {"5000 entries", dictionaryOf(5000), 5001, " w5000 - t5000 "},
+        {"100 000 entries", dictionaryOf(100'000), 100'001, " w100000 - t100000 "},
+        {"a million empty lines", millionLines, 1'000'001, "  "},
     };
     for (const Case& c : cases) {
         auto list = freshList();
         EXPECT_EQ(failureKind(loadWordListFromBytes(c.stored, *list)), NoFailure) << c.name;
-        EXPECT_EQ(list->top, WordListSlots) << c.name;
+        EXPECT_EQ(list->top, c.top) << c.name;
         EXPECT_EQ(list->slot(1), "") << c.name;
+        EXPECT_EQ(list->slot(c.top), c.last) << c.name;
+        EXPECT_EQ(list->slot(c.top + 1), "") << c.name;
     }
     auto list = freshList();
     ASSERT_EQ(failureKind(loadWordListFromBytes(dictionaryOf(6000), *list)), NoFailure);
+    EXPECT_EQ(list->slot(2), " w1 - t1 ");
     EXPECT_EQ(list->slot(5000), " w4999 - t4999 ");
-    EXPECT_EQ(list->slot(5001), "");
+    EXPECT_EQ(list->slot(5001), " w5000 - t5000 ");
+    EXPECT_EQ(list->slot(6001), " w6000 - t6000 ");
+}
 
-    ASSERT_EQ(failureKind(loadWordListFromBytes(dictionaryOf(4998), *list)), NoFailure);
-    EXPECT_EQ(list->top, 4999);
+namespace {
+
+// Loads stored with 16 MB of address space left to the process; the exit
+// code tells what came of it: 0 an empty list and TooLarge, 1 anything else,
+// 2 no limit could be set.
+int loadWithLittleMemoryLeft(const std::string& stored) {
+    long pages = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    const rlim_t inUse = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+    const rlimit limit{inUse + (rlim_t{16} << 20), inUse + (rlim_t{16} << 20)};
+    if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0)
+        return 2;
+    WordListState list;
+    const WordListLoad load = loadWordListFromBytes(stored, list);
+    const bool empty = list.top == 0 && list.slot(2).empty() && list.lineEnds.capacity() == 0;
+    return failureKind(load) == DictFailure::TooLarge && empty ? 0 : 1;
+}
+
+} // namespace
+
+// More lines than memory holds: an empty list and TooLarge, never a part of
+// the dictionary shown as the whole. Four million lines in a forked child,
+// whose offsets alone would take 32 MB.
+TEST(WordListLoaderDeathTest, MoreLinesThanMemoryHoldsLeaveAnEmptyList) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+#endif
+    std::string stored = scramble(Preamble);
+    stored.append(4'000'000, scramble("\r")[0]);
+    EXPECT_EXIT(std::_Exit(loadWithLittleMemoryLeft(stored)), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(WordListLoader, FirstLineOfAMegabyte) {
@@ -219,38 +267,62 @@ TEST(WordListLoader, FirstLineOfAMegabyte) {
 }
 
 TEST(WordListLoader, LongEntriesAreKeptOnlyAsFarAsShown) {
-    auto list = freshList();
-    const std::string entry = std::string(16 << 20, 'x') + "#" + "y";
-    ASSERT_EQ(
-        failureKind(loadWordListFromBytes(scramble(Preamble + entry + "\n\r" + "a#b"), *list)),
-        NoFailure);
-    ASSERT_EQ(list->top, 3);
-    EXPECT_EQ(list->slot(2), buildDisplayLine(entry));
-    EXPECT_EQ(list->slot(2),
+    auto repeated = [](const std::string& piece, std::size_t times) {
+        std::string text;
+        for (std::size_t i = 0; i < times; ++i)
+            text += piece;
+        return text;
+    };
+    struct Case {
+        const char* name;
+        std::string entry;
+    };
+    const Case cases[] = {
+        // Far beyond what is shown: cut at the display limit.
+        {"16 MB of ASCII", std::string(16 << 20, 'x') + "#y"},
+        // 1400 bytes, yet 700 characters: shown whole, never cut by bytes.
+        {"700 Cyrillic characters", repeated("я", 350) + "#" + repeated("ж", 349)},
+        {"1200 Cyrillic characters", repeated("ю", 1200)},
+        // Four bytes each: the most the loader must keep of a line.
+        {"1100 four-byte characters", repeated("\xF0\x9F\x98\x80", 1100)},
+    };
+    for (const Case& c : cases) {
+        auto list = freshList();
+        ASSERT_EQ(failureKind(
+                      loadWordListFromBytes(scramble(Preamble + c.entry + "\n\r" + "a#b"), *list)),
+                  NoFailure)
+            << c.name;
+        ASSERT_EQ(list->top, 3) << c.name;
+        EXPECT_EQ(list->slot(2), buildDisplayLine(c.entry)) << c.name;
+        // What follows the long line is read as before.
+        EXPECT_EQ(list->slot(3), " a - b ") << c.name;
+    }
+    EXPECT_EQ(buildDisplayLine(cases[0].entry),
               " " + std::string(DisplayLineMaxChars - 1, 'x') + std::string(DisplayLineCutMark));
-    // What follows the long line is read as before.
-    EXPECT_EQ(list->slot(3), " a - b ");
+    EXPECT_EQ(buildDisplayLine(cases[1].entry),
+              " " + repeated("я", 350) + " - " + repeated("ж", 349) + " ");
 }
 
-TEST(WordListSlots, OutOfRangeSlotsAreEmpty) {
+TEST(WordListSlots, SlotsOutsideTheListAreEmpty) {
     auto list = freshList();
-    list->slots[5000] = "last";
-    EXPECT_EQ(list->slot(5000), "last");
-    for (std::int32_t index : {-1, 0, 5001, 1 << 30})
+    ASSERT_EQ(failureKind(loadWordListFromBytes(dictionaryOf(3), *list)), NoFailure);
+    EXPECT_EQ(list->slot(4), " w3 - t3 ");
+    for (std::int32_t index : {-1, 0, 1, 5, 5001, 1 << 30, WordListMaxTop + 1})
         EXPECT_EQ(list->slot(index), "") << index;
 }
 
-TEST_F(WordListFiles, OpenFailureLeavesTopZeroAndSlotsAlone) {
+TEST_F(WordListFiles, OpenFailureLeavesAnEmptyList) {
     auto list = freshList();
     ASSERT_EQ(failureKind(loadWordListFromBytes(dictionaryOf(2), *list)), NoFailure);
 
     fs::create_directory(dir / "folder.lofw");
     for (const fs::path& path : {dir / "absent.lofw", dir / "folder.lofw", fs::path()}) {
-        list->top = 3;
+        ASSERT_EQ(failureKind(loadWordListFromBytes(dictionaryOf(2), *list)), NoFailure);
         EXPECT_EQ(failureKind(loadWordList(path.string(), *list)), DictFailure::OpenFailed) << path;
         EXPECT_EQ(list->top, 0) << path;
-        EXPECT_EQ(list->slots[1], "") << path;
-        EXPECT_EQ(list->slots[2], " w1 - t1 ") << path;
+        EXPECT_EQ(list->slot(1), "") << path;
+        EXPECT_EQ(list->slot(2), "") << path;
+        EXPECT_EQ(list->lineEnds.capacity(), 0u) << path;
     }
 }
 

@@ -135,6 +135,7 @@ constexpr const char* DefaultSettings = "[TextOut]\r\nFont=Tahoma\r\nBgColor=$00
 
 TEST_F(InstalledStorage, FirstStartMakesTheFoldersTheSettingsAndCopiesTheStarterDictionary) {
     EXPECT_EQ(reasonOf(prepareInstalledStorage(layout)), "");
+    EXPECT_TRUE(settingsCreatedAtStart()) << "the very first start";
     EXPECT_TRUE(fs::is_directory(dir / "home/.config/velix"));
     EXPECT_EQ(fs::current_path(), fs::canonical(dir / "home/.local/share/velix"));
     EXPECT_EQ(readRaw(dir / "home/.local/share/velix/main.lofw"), "starter bytes\n\r");
@@ -145,6 +146,11 @@ TEST_F(InstalledStorage, FirstStartMakesTheFoldersTheSettingsAndCopiesTheStarter
     EXPECT_EQ(
         std::distance(fs::directory_iterator(dir / "home/.config/velix"), fs::directory_iterator()),
         1);
+
+    // The next start finds them: no longer the first.
+    fs::current_path(previous);
+    EXPECT_EQ(reasonOf(prepareInstalledStorage(layout)), "");
+    EXPECT_FALSE(settingsCreatedAtStart());
 }
 
 TEST_F(InstalledStorage, ExistingSettingsAndDictionaryAreKept) {
@@ -153,6 +159,7 @@ TEST_F(InstalledStorage, ExistingSettingsAndDictionaryAreKept) {
     fs::create_directories(dir / "home/.config/velix");
     writeRaw(dir / "home/.config/velix/velix.ini", "[Status]\r\nWordCount=7\r\n");
     EXPECT_EQ(reasonOf(prepareInstalledStorage(layout)), "");
+    EXPECT_FALSE(settingsCreatedAtStart());
     EXPECT_EQ(readRaw(dir / "home/.local/share/velix/main.lofw"), "the user's words");
     EXPECT_EQ(readRaw(dir / "home/.config/velix/velix.ini"), "[Status]\r\nWordCount=7\r\n");
 }
@@ -183,6 +190,7 @@ TEST_F(InstalledStorage, ProblemsAreReported) {
     ASSERT_FALSE(problem.ok());
     EXPECT_NE(problem.error().find("не удалось создать файл настроек"), std::string::npos)
         << problem.error();
+    EXPECT_FALSE(settingsCreatedAtStart());
     EXPECT_EQ(readRaw(dir / "home/.local/share/velix/main.lofw"), "starter bytes\n\r");
 
     // Neither folder can be made: both reasons, each in Russian, a line each.
