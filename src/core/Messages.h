@@ -313,6 +313,7 @@ inline constexpr std::string_view FileCloseAction = "не удалось зак�
 inline constexpr std::string_view FileReplaceAction = "не удалось заменить";
 inline constexpr std::string_view FileNameEmpty = "не задано имя файла";
 inline constexpr std::string_view FileReadAction = "не удалось прочитать";
+inline constexpr std::string_view FileSetAsideAction = "не удалось переименовать";
 inline constexpr std::string_view DictBadHeaderReason = "это не файл словаря";
 inline constexpr std::string_view NotARegularFileReason = "это не обычный файл";
 // A link that another user put in a folder open to all (such as /tmp): a save
@@ -334,6 +335,137 @@ inline std::string fileErrorReason(std::string_view action, std::string_view pat
 inline std::string fileErrorReason(std::string_view action, std::string_view path, int code) {
     return fileErrorReason(action, path, systemErrorReason(code));
 }
+
+// Learning ("Проверка", "Статистика"): the progress file kept beside the
+// settings for each dictionary, and the round of questions.
+// Why a progress file counts as damaged; progressLineDefect puts the line
+// number before it ("строка 7: неверная дата").
+inline constexpr std::string_view ProgressNotOursReason = "это не файл прогресса Velix";
+inline constexpr std::string_view ProgressNoDictionaryReason = "нет строки с именем словаря";
+inline constexpr std::string_view ProgressBadRecordReason = "неизвестная или неполная запись";
+inline constexpr std::string_view ProgressBadNumberReason = "неверное число";
+inline constexpr std::string_view ProgressBadBoxReason = "неверный номер ящика";
+inline constexpr std::string_view ProgressBadDateReason = "неверная дата";
+inline constexpr std::string_view ProgressBadTextReason = "неверный текст";
+inline constexpr std::string_view ProgressRepeatedCardReason = "это слово уже было выше";
+inline constexpr std::string_view ProgressDayOrderReason = "дни идут не по порядку";
+inline constexpr std::string_view ProgressRightAboveAnswersReason =
+    "верных ответов больше, чем всех ответов";
+inline constexpr std::string_view ProgressLongLineReason = "строка длиннее 64 КБ";
+inline constexpr std::string_view ProgressTooManyRecordsReason = "слишком много записей";
+inline constexpr std::string_view ProgressCutShortReason = "файл обрывается";
+inline constexpr std::string_view ProgressCountsReason =
+    "число записей не совпадает с последней строкой";
+inline constexpr std::string_view ProgressAfterEndReason = "после последней строки есть ещё текст";
+inline constexpr std::string_view ProgressTooLargeReason = "файл больше 32 МБ";
+inline std::string progressLineDefect(std::size_t line, std::string_view reason) {
+    std::string text = "строка ";
+    text += std::to_string(line);
+    text += ": ";
+    text += reason;
+    return text;
+}
+
+// What the learner is told once about the progress file of a dictionary.
+// The dictionary itself is never touched by any of this.
+inline constexpr std::string_view ProgressMissingNotice =
+    "Прогресс этого словаря ещё не сохранялся: все слова пока новые.";
+inline std::string progressSetAsideNotice(std::string_view fileName, std::string_view why,
+                                          std::string_view asideName) {
+    std::string text = "Файл прогресса \"";
+    text += fileName;
+    text += "\" ";
+    text += why;
+    text += ".\rОн сохранён как \"";
+    text += asideName;
+    text += "\", а прогресс этого словаря начат заново. Словарь не изменён.";
+    return text;
+}
+// why for progressSetAsideNotice and progressNotSetAsideNotice.
+inline std::string progressDamagedWhy(std::string_view detail) {
+    std::string text = "повреждён (";
+    text += detail;
+    text += ")";
+    return text;
+}
+inline std::string progressOtherDictionaryWhy(std::string_view otherPath) {
+    std::string text = "относится к другому словарю (\"";
+    text += otherPath;
+    text += "\")";
+    return text;
+}
+inline std::string progressNotSetAsideNotice(std::string_view fileName, std::string_view why,
+                                             std::string_view reason) {
+    std::string text = "Файл прогресса \"";
+    text += fileName;
+    text += "\" ";
+    text += why;
+    text += ", и отложить его не удалось: ";
+    text += reason;
+    text += ".\rОн не изменён, а ответы этого сеанса не будут сохранены. Словарь не изменён.";
+    return text;
+}
+inline std::string progressNewerNotice(std::string_view fileName) {
+    std::string text = "Файл прогресса \"";
+    text += fileName;
+    text += "\" записан более новой версией Velix.\r"
+            "Он не будет изменён, а ответы этого сеанса не сохранятся.";
+    return text;
+}
+inline std::string progressUnreadableNotice(std::string_view reason) {
+    std::string text = "Прогресс словаря не загружен: ";
+    text += reason;
+    text += ".\rОтветы этого сеанса не будут сохранены. Словарь не изменён.";
+    return text;
+}
+// Why a save of the progress was refused.
+inline constexpr std::string_view ProgressNotSavedReason =
+    "файл прогресса не был прочитан, поэтому он не перезаписывается";
+inline std::string progressTooManyCardsReason(std::size_t maxCards) {
+    std::string text = "в прогрессе больше ";
+    text += groupedDigits(maxCards);
+    text += " слов";
+    return text;
+}
+
+// "Проверка": why a round cannot start, and its result line.
+inline constexpr std::string_view TestEmptyDictionary =
+    "В словаре нет ни одного слова с переводом.\r"
+    "Добавьте слова в окне \"Мой словарь\" и выберите словарь в настройках.";
+inline std::string testDictionaryUnreadable(std::string_view reason) {
+    std::string text = "Словарь не удалось прочитать: ";
+    text += reason;
+    text += ".\rВыберите файл словаря в настройках.";
+    return text;
+}
+// days: until the nearest due day (1: tomorrow).
+inline std::string testNothingDue(std::size_t days) {
+    std::string text = "На сегодня всё повторено. ";
+    if (days <= 1) {
+        text += "Следующие слова — завтра.";
+    } else {
+        text += "Следующие слова — через ";
+        text += std::to_string(days);
+        text += pluralRu(days, " день.", " дня.", " дней.");
+    }
+    return text;
+}
+// "Верно 14 из 20 (70 %)"
+inline std::string roundResult(std::size_t right, std::size_t asked) {
+    std::string text = "Верно ";
+    text += std::to_string(right);
+    text += " из ";
+    text += std::to_string(asked);
+    if (asked > 0) {
+        text += " (";
+        text += std::to_string((right * 100 + asked / 2) / asked);
+        text += " %)";
+    }
+    return text;
+}
+// "Статистика" with no answer in the last 30 days.
+inline constexpr std::string_view StatisticsNoAnswers =
+    "За последние 30 дней ответов нет. Пройдите проверку — здесь появится график ответов.";
 
 // About box.
 inline constexpr std::string_view AboutCaption = "О программе...";
