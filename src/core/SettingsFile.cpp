@@ -149,6 +149,7 @@ velix::Status storeWordCount(const std::string& path, std::int32_t wordCount) {
     IniFile ini;
     ini.open(path); // a missing file is no error; an unreadable one stops writeOut
     write(ini, setting::WordCount, wordCount);
+    ini.moveSectionsToEnd(setting::Learn);
     return ini.writeOut();
 }
 
@@ -196,6 +197,8 @@ velix::Status storeDialogSettings(IniFile& ini, const DialogSettings& values) {
         write(ini, setting::Position, values.position);
     write(ini, setting::Beep, values.beep ? 1 : 0);
     write(ini, setting::Blink, values.blink ? 1 : 0);
+    // A section this save appended goes before [Learn], which stays last.
+    ini.moveSectionsToEnd(setting::Learn);
     return {};
 }
 
