@@ -20,12 +20,12 @@
 // (effectiveDue). A clock that jumps ahead just makes entries due early.
 //
 // Why Leitner and not SM-2 or FSRS: the learner gives one bit per answer
-// (right or wrong, typed or "Знаю" / "Не знаю"), while SM-2 grades 0..5 and
-// FSRS four grades with per-user weights fitted to a review history; with
-// one bit both reduce to a fixed ladder of growing intervals, which is what
-// the boxes are. The state is two small numbers a person can read in the
-// progress file, and bench/bench_learning's scheduler simulation prints what
-// the ladder costs and keeps for a model learner.
+// (right or wrong, typed or "Знаю" / "Не знаю"), while SM-2 expects a grade
+// from 0 to 5, and FSRS four grades and does best with weights fitted to the
+// user's own history of answers, which a new learner does not have. Both
+// adapt an entry's intervals to how its answers went; fed one bit, much of
+// that is lost, while the boxes are simple to explain, to test, and to read
+// in the progress file.
 #include "core/CalendarDay.h"
 
 #include <array>
