@@ -1,7 +1,6 @@
 #include "core/ProgressFormat.h"
 
 #include "core/Messages.h"
-#include "core/TextFold.h"
 
 #include <algorithm>
 #include <array>
@@ -22,6 +21,62 @@ constexpr std::string_view HexDigits = "0123456789ABCDEF";
 
 bool isControl(unsigned char byte) {
     return byte < 0x20 || byte == 0x7F;
+}
+
+// The length of the well-formed UTF-8 sequence at text[at], 0 when there is
+// none (the rules of decodeUtf8, without building the code point: the
+// reader and the writer run it over every byte of the file).
+std::size_t sequenceLength(std::string_view text, std::size_t at) {
+    const auto byte = [&text](std::size_t i) {
+        return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u;
+    };
+    const unsigned lead = byte(at);
+    std::size_t length = 0;
+    unsigned low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (byte(at + 1) < low || byte(at + 1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if ((byte(at + i) & 0xC0) != 0x80)
+            return 0;
+    return length;
+}
+
+// Text that stands in the file as it is: well-formed UTF-8 without a control
+// byte or a backslash (nearly every word and translation).
+bool isPlainText(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte < 0x80) {
+            if (isControl(byte) || byte == '\\')
+                return false;
+            ++at;
+            continue;
+        }
+        const std::size_t length = sequenceLength(text, at);
+        if (length == 0)
+            return false;
+        at += length;
+    }
+    return true;
+}
+
+void appendHexEscape(std::string& out, unsigned char byte) {
+    out += "\\x";
+    out += HexDigits[byte >> 4];
+    out += HexDigits[byte & 0xF];
 }
 
 int hexValue(char c) {
@@ -101,7 +156,12 @@ using Parsed = Result<Progress, ProgressParseError>;
 class Parser {
   public:
     Parser(std::string_view bytes, std::string_view dictionary)
-        : lines_(bytes), dictionary_(dictionary) {}
+        : lines_(bytes), dictionary_(dictionary) {
+        // Room for a card per line at once, rather than growing the table
+        // through a dozen rehashes.
+        const auto lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+        progress_.cards.reserve(std::min(lines, ProgressMaxCards + 1));
+    }
 
     Parsed run() {
         std::string_view line;
@@ -263,13 +323,14 @@ void appendDay(std::string& out, Day day) {
     out += dayText(day);
 }
 
-} // namespace
-
-std::string escapeProgressText(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
+void appendEscaped(std::string& out, std::string_view text) {
+    if (isPlainText(text)) {
+        out += text;
+        return;
+    }
     for (std::size_t at = 0; at < text.size();) {
         const auto byte = static_cast<unsigned char>(text[at]);
+        std::size_t length = 1;
         if (byte == '\\') {
             out += "\\\\";
         } else if (byte == '\t') {
@@ -279,29 +340,32 @@ std::string escapeProgressText(std::string_view text) {
         } else if (byte == '\r') {
             out += "\\r";
         } else if (isControl(byte)) {
-            out += "\\x";
-            out += HexDigits[byte >> 4];
-            out += HexDigits[byte & 0xF];
+            appendHexEscape(out, byte);
         } else if (byte < 0x80) {
             out += static_cast<char>(byte);
         } else {
-            const Utf8Char ch = decodeUtf8(text, at);
-            if (ch.valid) {
-                out.append(text.substr(at, ch.length));
-            } else {
-                out += "\\x";
-                out += HexDigits[byte >> 4];
-                out += HexDigits[byte & 0xF];
-            }
-            at += ch.length;
-            continue;
+            length = std::max<std::size_t>(sequenceLength(text, at), 1);
+            if (length > 1)
+                out += text.substr(at, length);
+            else
+                appendHexEscape(out, byte);
         }
-        ++at;
+        at += length;
     }
+}
+
+} // namespace
+
+std::string escapeProgressText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    appendEscaped(out, text);
     return out;
 }
 
 std::optional<std::string> unescapeProgressText(std::string_view field) {
+    if (isPlainText(field))
+        return std::string(field);
     std::string out;
     out.reserve(field.size());
     for (std::size_t at = 0; at < field.size();) {
@@ -330,11 +394,11 @@ std::optional<std::string> unescapeProgressText(std::string_view field) {
             ++at;
             continue;
         }
-        const Utf8Char ch = decodeUtf8(field, at);
-        if (!ch.valid)
+        const std::size_t length = sequenceLength(field, at);
+        if (length == 0)
             return std::nullopt;
-        out.append(field.substr(at, ch.length));
-        at += ch.length;
+        out.append(field.substr(at, length));
+        at += length;
     }
     return out;
 }
@@ -381,7 +445,7 @@ std::string formatProgress(const Progress& progress) {
     out += '\n';
     out += DictionaryTag;
     out += Tab;
-    out += escapeProgressText(progress.dictionary);
+    appendEscaped(out, progress.dictionary);
     out += '\n';
     for (const Card* card : cards) {
         const CardState& state = card->second;
@@ -397,9 +461,9 @@ std::string formatProgress(const Progress& progress) {
         out += Tab;
         appendCount(out, state.wrong);
         out += Tab;
-        out += escapeProgressText(card->first.word);
+        appendEscaped(out, card->first.word);
         out += Tab;
-        out += escapeProgressText(card->first.translation);
+        appendEscaped(out, card->first.translation);
         out += '\n';
     }
     for (const AnswerDay& day : progress.days) {
