@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <unordered_set>
 
 namespace velix::core {
 
@@ -98,12 +99,13 @@ bool bracketsPairUp(std::string_view text) {
 
 // The forms an expected text is accepted in: the whole text and each of its
 // translations, each with and without its notes.
-std::vector<std::string> acceptedForms(std::string_view expected) {
-    std::vector<std::string> forms;
+using Forms = std::unordered_set<std::string>;
+Forms acceptedForms(std::string_view expected) {
+    Forms forms;
     auto add = [&forms](std::string_view text) {
         for (std::string form : {comparableAnswer(text), comparableAnswer(withoutNotes(text))})
-            if (!form.empty() && std::find(forms.begin(), forms.end(), form) == forms.end())
-                forms.push_back(std::move(form));
+            if (!form.empty())
+                forms.insert(std::move(form));
     };
     add(expected);
     for (const std::string_view part : answerAlternatives(expected))
@@ -111,9 +113,9 @@ std::vector<std::string> acceptedForms(std::string_view expected) {
     return forms;
 }
 
-bool accepted(const std::vector<std::string>& forms, std::string_view typed) {
+bool accepted(const Forms& forms, std::string_view typed) {
     const std::string form = comparableAnswer(typed);
-    return !form.empty() && std::find(forms.begin(), forms.end(), form) != forms.end();
+    return !form.empty() && forms.count(form) > 0;
 }
 
 // The difference of two unit sequences: segments and their cost (characters
@@ -270,7 +272,7 @@ std::string withoutNotes(std::string_view text) {
 }
 
 bool answerMatches(std::string_view typed, std::string_view expected) {
-    const std::vector<std::string> forms = acceptedForms(expected);
+    const Forms forms = acceptedForms(expected);
     if (accepted(forms, typed))
         return true;
     // An answer that lists several translations counts when each one does.
@@ -283,7 +285,9 @@ std::vector<DiffSegment> answerDifference(std::string_view typed, std::string_vi
     // The nearest of the whole text, its translations and those without
     // their notes; the earlier one on a tie.
     std::vector<std::string> candidates{std::string(expected)};
-    for (const std::string_view part : answerAlternatives(expected)) {
+    const std::vector<std::string_view> parts = answerAlternatives(expected);
+    for (std::size_t i = 0; i < parts.size() && i < DiffMaxAlternatives; ++i) {
+        const std::string_view part = parts[i];
         candidates.emplace_back(part);
         candidates.emplace_back(trimmed(withoutNotes(part)));
     }

@@ -38,7 +38,7 @@ std::string withoutNotes(std::string_view text);
 bool answerMatches(std::string_view typed, std::string_view expected);
 
 // The difference between the typed answer and the expected text that it is
-// nearest to (the whole text or one of its translations), character by
+// nearest to (the whole text or one of its first translations), character by
 // character in the comparable sense: what both hold (Same, in the expected
 // text's spelling), what the answer lacks (Missing) and what it has too much
 // (Extra, as typed). Where both differ, Extra comes before Missing. Blanks at
@@ -60,5 +60,8 @@ std::vector<DiffSegment> answerDifference(std::string_view typed, std::string_vi
 // one Missing segment, rather than character by character: the difference
 // of any two texts costs a bounded time and memory.
 inline constexpr std::size_t DiffMaxChars = 1000;
+// The difference looks for the nearest among the whole text and its first
+// this many translations; a real entry has a handful.
+inline constexpr std::size_t DiffMaxAlternatives = 16;
 
 } // namespace velix::core
