@@ -44,8 +44,11 @@ class LearningDeck {
     // The entry's state (box 0 when never answered or not askable).
     const CardState& card(std::size_t i) const;
 
-    // Different askable keys among the entries.
+    // Different askable keys among the entries, numbered in the order of
+    // their first entries (file order), with that entry and the state.
     std::size_t keyCount() const { return cards_.size(); }
+    std::size_t keyEntry(std::size_t key) const { return firstEntry_[key]; }
+    const CardState& keyCard(std::size_t key) const { return cards_[key]; }
     // Records of the progress that belong to no entry.
     std::size_t orphanCount() const { return orphans_.size(); }
     const Progress& progress() const { return progress_; }

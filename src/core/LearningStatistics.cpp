@@ -6,10 +6,8 @@ namespace velix::core {
 
 LearningStatistics learningStatistics(const LearningDeck& deck, Day today) {
     LearningStatistics stats;
-    for (std::size_t i = 0; i < deck.size(); ++i) {
-        if (!deck.firstOfKey(i))
-            continue;
-        const CardState& card = deck.card(i);
+    for (std::size_t key = 0; key < deck.keyCount(); ++key) {
+        const CardState& card = deck.keyCard(key);
         const int box = std::clamp(card.box, 0, TopBox);
         ++stats.byBox[static_cast<std::size_t>(box)];
         if (isDue(card, today))

@@ -39,41 +39,54 @@ std::uint64_t splitMix64(std::uint64_t value) {
 Round chooseRound(const LearningDeck& deck, Day today, std::size_t size, Direction direction,
                   std::uint64_t seed) {
     size = std::max<std::size_t>(size, 1);
+    // The size most overdue entries, kept as a heap whose top is the least
+    // overdue of them: one pass over the keys (in file order), no list of
+    // every due entry.
     std::vector<DueEntry> due;
+    due.reserve(size);
+    std::size_t dueFound = 0;
     std::vector<std::size_t> fresh;
+    fresh.reserve(std::min(size, deck.keyCount()));
     Day nextDue = std::numeric_limits<Day>::max();
-    bool anyAskable = false;
-    for (std::size_t i = 0; i < deck.size(); ++i) {
-        if (!deck.firstOfKey(i))
-            continue;
-        anyAskable = true;
-        const CardState& card = deck.card(i);
+    for (std::size_t key = 0; key < deck.keyCount(); ++key) {
+        const CardState& card = deck.keyCard(key);
         if (card.isNew()) {
             if (fresh.size() < size)
-                fresh.push_back(i);
-        } else if (const Day day = effectiveDue(card, today); day <= today) {
-            due.push_back({day, i});
-        } else {
+                fresh.push_back(deck.keyEntry(key));
+            continue;
+        }
+        const Day day = effectiveDue(card, today);
+        if (day > today) {
             nextDue = std::min(nextDue, day);
+            continue;
+        }
+        ++dueFound;
+        const DueEntry entry{day, deck.keyEntry(key)};
+        if (due.size() < size) {
+            due.push_back(entry);
+            std::push_heap(due.begin(), due.end());
+        } else if (entry < due.front()) {
+            std::pop_heap(due.begin(), due.end());
+            due.back() = entry;
+            std::push_heap(due.begin(), due.end());
         }
     }
 
     Round round;
-    if (!anyAskable) {
+    if (deck.keyCount() == 0) {
         round.start = RoundStart::EmptyDictionary;
         return round;
     }
-    if (due.empty() && fresh.empty()) {
+    if (dueFound == 0 && fresh.empty()) {
         round.start = RoundStart::NothingDue;
         round.nextDue = nextDue;
         return round;
     }
-    const std::size_t dueTaken = std::min(size, due.size());
-    std::partial_sort(due.begin(), due.begin() + static_cast<std::ptrdiff_t>(dueTaken), due.end());
-    round.dueCount = dueTaken;
-    round.questions.reserve(std::min(size, dueTaken + fresh.size()));
-    for (std::size_t k = 0; k < dueTaken; ++k)
-        round.questions.push_back({due[k].entry, true});
+    std::sort_heap(due.begin(), due.end());
+    round.dueCount = due.size();
+    round.questions.reserve(std::min(size, due.size() + fresh.size()));
+    for (const DueEntry& entry : due)
+        round.questions.push_back({entry.entry, true});
     for (std::size_t k = 0; k < fresh.size() && round.questions.size() < size; ++k)
         round.questions.push_back({fresh[k], true});
     for (std::size_t place = 0; place < round.questions.size(); ++place)
