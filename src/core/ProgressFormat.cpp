@@ -425,16 +425,30 @@ Result<Progress, ProgressParseError> parseProgress(std::string_view bytes,
 
 std::string formatProgress(const Progress& progress) {
     using Card = std::unordered_map<EntryKey, CardState, EntryKeyHash>::value_type;
-    std::vector<const Card*> cards;
+    // The cards in key order. The first eight bytes of the word, as a
+    // number that sorts as they do, settle nearly every comparison without
+    // a visit to the card, which lies somewhere in the table's memory.
+    struct Sorted {
+        std::uint64_t prefix;
+        const Card* card;
+    };
+    std::vector<Sorted> cards;
     cards.reserve(progress.cards.size());
     std::size_t size = 64 + progress.dictionary.size() + 32 * progress.days.size();
     for (const Card& card : progress.cards) {
-        cards.push_back(&card);
-        size += 48 + card.first.word.size() + card.first.translation.size();
+        std::uint64_t prefix = 0;
+        const std::string& word = card.first.word;
+        for (std::size_t i = 0; i < 8; ++i)
+            prefix = (prefix << 8) | (i < word.size() ? static_cast<unsigned char>(word[i]) : 0u);
+        cards.push_back({prefix, &card});
+        size += 48 + word.size() + card.first.translation.size();
     }
-    std::sort(cards.begin(), cards.end(), [](const Card* a, const Card* b) {
-        // Bytes compared unsigned, as std::string does.
-        return a->first < b->first;
+    std::sort(cards.begin(), cards.end(), [](const Sorted& a, const Sorted& b) {
+        // Bytes compared unsigned, as std::string does; a shorter word pads
+        // its prefix with zeros, so equal prefixes still need the keys.
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        return a.card->first < b.card->first;
     });
 
     std::string out;
@@ -447,7 +461,8 @@ std::string formatProgress(const Progress& progress) {
     out += Tab;
     appendEscaped(out, progress.dictionary);
     out += '\n';
-    for (const Card* card : cards) {
+    for (const Sorted& sorted : cards) {
+        const Card* card = sorted.card;
         const CardState& state = card->second;
         out += CardTag;
         out += Tab;
