@@ -9,16 +9,23 @@ namespace velix::core {
 namespace {
 
 // A key seen through the entries' own strings, for the one pass that finds
-// duplicates and matches records.
+// duplicates and matches records. It carries its hash, so that a probe of
+// the table compares numbers and visits the strings (scattered over the
+// heap) only when they are likely equal.
 struct KeyView {
     std::string_view word;
     std::string_view translation;
-    bool operator==(const KeyView&) const = default;
+    std::size_t hash;
+
+    explicit KeyView(const EntryKey& key)
+        : word(key.word), translation(key.translation),
+          hash(EntryKeyHash{}(key.word, key.translation)) {}
+    bool operator==(const KeyView& other) const {
+        return hash == other.hash && word == other.word && translation == other.translation;
+    }
 };
 struct KeyViewHash {
-    std::size_t operator()(const KeyView& key) const noexcept {
-        return EntryKeyHash{}(key.word, key.translation);
-    }
+    std::size_t operator()(const KeyView& key) const noexcept { return key.hash; }
 };
 
 const CardState NewCard{};
@@ -34,8 +41,8 @@ LearningDeck::LearningDeck(std::vector<EntryKey> entries, Progress progress, Day
         const EntryKey& entry = entries_[i];
         if (!isAskable(entry))
             continue;
-        const auto [at, added] = keys.try_emplace(KeyView{entry.word, entry.translation},
-                                                  static_cast<std::uint32_t>(cards_.size()));
+        const auto [at, added] =
+            keys.try_emplace(KeyView(entry), static_cast<std::uint32_t>(cards_.size()));
         keyOf_[i] = at->second;
         if (added) {
             firstEntry_.push_back(static_cast<std::uint32_t>(i));
@@ -44,7 +51,7 @@ LearningDeck::LearningDeck(std::vector<EntryKey> entries, Progress progress, Day
     }
     for (auto& [key, card] : progress_.cards) {
         card = correctedForClock(card, today);
-        const auto found = keys.find(KeyView{key.word, key.translation});
+        const auto found = keys.find(KeyView(key));
         if (found == keys.end())
             orphans_.push_back(key);
         else
