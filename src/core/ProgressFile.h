@@ -15,8 +15,9 @@
 //   for this version to read), a file that could not be read (no
 //   permission, an I/O error, a directory in its place) or a damaged one that
 //   could not be set aside. It stays exactly as it is: the progress starts
-//   empty for this session and save refuses, so that nothing replaces what
-//   this version could not read. The learner is told once.
+//   empty, answers are kept in memory only, and save refuses, so that
+//   nothing replaces what this version could not read. The learner is told
+//   once.
 // The dictionary is never opened for writing by any of this.
 //
 // Saving writes the whole file through the atomic save (FileIO.h), like every

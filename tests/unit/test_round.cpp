@@ -165,9 +165,10 @@ TEST(Round, AfterAMonthAwayTheBacklogComesARoundAtATime) {
          round = chooseRound(deck, Today, 20, Direction::WordToTranslation, 0)) {
         ASSERT_EQ(round.questions.size(), 20u);
         // The most overdue (the even entries) come first.
-        if (rounds < 2)
+        if (rounds < 2) {
             for (const Question& q : round.questions)
                 EXPECT_EQ(q.entry % 2, 0u);
+        }
         for (const Question& q : round.questions)
             deck.answer(q.entry, Grade::Right, Today);
         ++rounds;

@@ -25,9 +25,9 @@ namespace {
 constexpr Day Today = dayFromDate({2025, 3, 16});
 const LocalTime Now{{2025, 3, 16}, 9, 30, 0};
 
-class LearningSession : public velix::testing::TempDirTest {
+class LearningFlow : public velix::testing::TempDirTest {
   protected:
-    LearningSession() : TempDirTest("velix-learning") {}
+    LearningFlow() : TempDirTest("velix-learning") {}
 
     void SetUp() override {
         TempDirTest::SetUp();
@@ -61,7 +61,7 @@ class LearningSession : public velix::testing::TempDirTest {
 
 } // namespace
 
-TEST_F(LearningSession, ARoundIsAnsweredSavedAndFoundAgainAfterTheDictionaryWasEdited) {
+TEST_F(LearningFlow, ARoundIsAnsweredSavedAndFoundAgainAfterTheDictionaryWasEdited) {
     writeDictionary({{"cat", "кот, кошка"}, {"dog", "собака"}, {"bird", "птица"}});
     EXPECT_TRUE(progressPath.starts_with((dir / "main-").string())) << progressPath;
 
@@ -114,7 +114,7 @@ TEST_F(LearningSession, ARoundIsAnsweredSavedAndFoundAgainAfterTheDictionaryWasE
     EXPECT_EQ(back.orphanCount(), 0u);
 }
 
-TEST_F(LearningSession, ADictionaryOfAHundredThousandEntries) {
+TEST_F(LearningFlow, ADictionaryOfAHundredThousandEntries) {
     std::vector<DictRow> rows;
     for (int i = 0; i < 100'000; ++i)
         rows.push_back({"word" + std::to_string(i), "перевод " + std::to_string(i)});
