@@ -5,8 +5,9 @@
 #include "core/Messages.h"
 #include "core/SettingsFile.h"
 #include "core/Version.h"
-#include "dict/DictUnit.h"
 #include "desktop/StorageMode.h"
+#include "dict/DictUnit.h"
+#include "learn/Learning.h"
 #include "platform/Colour.h"
 #include "platform/Dialogs.h"
 #include "platform/Icon.h"
@@ -142,6 +143,7 @@ void TEn::buildMenu() {
     StatisticMenu = hidden(text::StatisticMenu);
     ZeroMenu1 = MainMenu->addSeparator();
     ZeroMenu1->setVisible(false);
+    showLearningCommands();
     DicMenu = command(text::DicMenu, ":/icons/dictionary16.png", &TEn::DicMenuClick);
     OptionsMenu = command(text::OptionsMenu, ":/icons/settings16.png", &TEn::OptionsMenuClick);
     ZeroMenu2 = MainMenu->addSeparator();
@@ -204,6 +206,7 @@ void TEn::LoadINIOptions() {
     }
     lineFont_ = font;
     TextLabel->setFont(font);
+    learning_->loadSettings(settings::SettingsFile());
 }
 
 void TEn::LoadWordFromDic(const std::string& FileName) {
@@ -211,6 +214,7 @@ void TEn::LoadWordFromDic(const std::string& FileName) {
     // change at the next look.
     dictionaryName = FileName;
     dictionaryStamp = platform::fileStamp(FileName);
+    learning_->dictionaryLoaded(FileName);
     const dict::WordListLoad loaded = dict::loadWordList(FileName, WordList());
     if (loaded)
         return;
@@ -227,11 +231,16 @@ void TEn::LoadWordFromDic(const std::string& FileName) {
 
 void TEn::MainTimerTimer() {
     MainTimer->setEnabled(false);
-    CurrentWordIndex() = chooseSlot(CurrentWordIndex(), WordList().top);
-    TextLabel->setFont(lineFont_);
-    TextLabel->setText(fromBytes(WordList().slot(CurrentWordIndex())));
-    TextLabel->adjustSize();
-    fitLineToScreen(platform::primaryScreenSize());
+    CurrentWordIndex() = learning_->chooseSlot(CurrentWordIndex(), WordList().top);
+    // Nothing over a full-screen window: the period runs as if the line had
+    // been shown, and the cycle goes on.
+    if (learning_->keepQuiet()) {
+        HideTimer->setEnabled(true);
+        CurrentWordIndex() += 1;
+        return;
+    }
+    const std::string line(WordList().slot(CurrentWordIndex()));
+    showLine(learning_->firstLine(line));
     // Never a task-bar button, not even for the moment a line is on screen.
     platform::keepOutOfTaskBar(this);
     show();
@@ -239,11 +248,26 @@ void TEn::MainTimerTimer() {
     // since the last showing would cover it.
     raise();
     CoordOutText(static_cast<std::uint8_t>(ShowPosition() & 0xFF));
-    HideTimer->setEnabled(true);
+    // Under active recall the display time starts with the whole line.
+    if (!learning_->lineShown(line, [this, line] {
+            showLine(line);
+            HideTimer->setEnabled(true);
+        }))
+        HideTimer->setEnabled(true);
     CurrentWordIndex() += 1;
 }
 
+void TEn::showLine(const std::string& line) {
+    TextLabel->setFont(lineFont_);
+    TextLabel->setText(fromBytes(line));
+    TextLabel->adjustSize();
+    fitLineToScreen(platform::primaryScreenSize());
+    if (isVisible())
+        CoordOutText(static_cast<std::uint8_t>(ShowPosition() & 0xFF));
+}
+
 void TEn::HideTimerTimer() {
+    learning_->stopShowing();
     hide();
     HideTimer->setEnabled(false);
     MainTimer->setEnabled(true);
@@ -295,6 +319,7 @@ void TEn::runDialogCommand(QAction* item, const std::function<void()>& runDialog
     // A line on screen would otherwise end its showing during the dialog and
     // start a new period there.
     HideTimer->setEnabled(false);
+    learning_->stopShowing();
     if (isVisible())
         hide();
     item->setEnabled(false);

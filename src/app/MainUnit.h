@@ -18,6 +18,9 @@ class QSystemTrayIcon;
 namespace velix::platform {
 class Timer;
 }
+namespace velix::learn {
+class Learning;
+}
 
 namespace velix::app {
 
@@ -97,6 +100,15 @@ class TEn : public QWidget {
     void reloadChangedDictionary();
 
     void buildMenu();
+
+    // Learning (LearningCommands.cpp): "Проверка" and "Статистика" in the
+    // menu, and each showing's learning steps.
+    learn::Learning* learning_ = nullptr;
+    void showLearningCommands();
+    void TestMenuClick();
+    void StatisticMenuClick();
+    // Sets the line's text, fits it to the screen and places the window.
+    void showLine(const std::string& line);
 };
 
 // The one word window, created at start-up.

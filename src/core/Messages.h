@@ -467,6 +467,103 @@ inline std::string roundResult(std::size_t right, std::size_t asked) {
 inline constexpr std::string_view StatisticsNoAnswers =
     "За последние 30 дней ответов нет. Пройдите проверку — здесь появится график ответов.";
 
+// The "Проверка" window.
+inline constexpr std::string_view QuizTabAsk = "Вопросы";
+inline constexpr std::string_view QuizTabOptions = "Параметры";
+inline constexpr std::string_view QuizAnswerPlaceholder = "Введите ответ и нажмите Enter";
+inline constexpr std::string_view QuizCheckButton = "Проверить";
+inline constexpr std::string_view QuizShowButton = "Показать ответ";
+inline constexpr std::string_view QuizKnowButton = "Знаю (1)";
+inline constexpr std::string_view QuizDontKnowButton = "Не знаю (2)";
+inline constexpr std::string_view QuizNextButton = "Дальше";
+inline constexpr std::string_view QuizAgainButton = "Ещё раз";
+inline constexpr std::string_view CloseButton = "Закрыть";
+inline constexpr std::string_view QuizKeysHint =
+    "Enter: проверить и дальше; Enter без ответа показывает ответ; 1 или ←: знаю, 2 или →: "
+    "не знаю; Esc: закрыть.";
+inline constexpr std::string_view QuizRight = "Верно.";
+inline constexpr std::string_view QuizWrong = "Неверно.";
+inline constexpr std::string_view QuizSelfGrade = "Вы знали ответ?";
+inline constexpr std::string_view QuizYourAnswer = "Ваш ответ: ";
+inline constexpr std::string_view QuizExpected = "Правильно: ";
+inline constexpr std::string_view QuizDifference = "Разница:  ";
+inline constexpr std::string_view QuizDifferenceLegend =
+    "[в скобках] — пропущено, {в фигурных} — лишнее";
+// "Вопрос 3 из 20"
+inline std::string quizQuestionNumber(std::size_t number, std::size_t count) {
+    std::string text = "Вопрос ";
+    text += std::to_string(number);
+    text += " из ";
+    text += std::to_string(count);
+    return text;
+}
+// The result line's tail: how many of the round were due and how many new.
+inline std::string roundMakeUp(std::size_t due, std::size_t fresh) {
+    std::string text = "Повторено: ";
+    text += std::to_string(due);
+    text += ", новых: ";
+    text += std::to_string(fresh);
+    text += ".";
+    return text;
+}
+inline constexpr std::string_view ProgressSaveFailed = "Прогресс не сохранён: ";
+// Its "Параметры" part: the [Learn] settings.
+inline constexpr std::string_view OptionRoundSize = "Вопросов в проверке:";
+inline constexpr std::string_view OptionDirection = "Спрашивать:";
+inline constexpr std::string_view DirectionWordToTranslation = "слово → перевод";
+inline constexpr std::string_view DirectionTranslationToWord = "перевод → слово";
+inline constexpr std::string_view DirectionMixed = "вперемешку";
+inline constexpr std::string_view OptionHideLearned = "Не показывать выученные";
+inline constexpr std::string_view OptionRecallDelay =
+    "Сначала слово, перевод через (сек, 0 — сразу):";
+inline constexpr std::string_view OptionVoice = "Язык озвучивания (en, de, fr…):";
+inline constexpr std::string_view OptionQuietOnFullScreen =
+    "Молчать, пока активно полноэкранное окно";
+inline constexpr std::string_view OptionsApplyNote =
+    "Настройки слов в окне действуют со следующего показа.";
+inline constexpr std::string_view LearnSettingsNotSaved = "Параметры проверки не сохранены: ";
+
+// The "Статистика" window.
+inline std::string statisticsWords(std::size_t words) {
+    std::string text = "Слов в словаре: ";
+    text += groupedDigits(words);
+    return text;
+}
+inline std::string statisticsBoxes(std::size_t fresh, std::size_t learning, std::size_t learned) {
+    std::string text = "Новые: ";
+    text += groupedDigits(fresh);
+    text += "    Изучаются: ";
+    text += groupedDigits(learning);
+    text += "    Выучены: ";
+    text += groupedDigits(learned);
+    return text;
+}
+inline std::string statisticsDueToday(std::size_t due) {
+    std::string text = "К повторению сегодня: ";
+    text += groupedDigits(due);
+    return text;
+}
+inline std::string statisticsOrphans(std::size_t orphans) {
+    std::string text = "Прогресс удалённых или изменённых слов хранится ещё год: ";
+    text += groupedDigits(orphans);
+    return text;
+}
+// "За 30 дней: 120 ответов, верно 85 %"
+inline std::string statisticsAnswers(std::uint64_t answers, int rightPercent) {
+    std::string text = "За 30 дней: ";
+    text += groupedDigits(answers);
+    text += pluralRu(answers, " ответ", " ответа", " ответов");
+    text += ", верно ";
+    text += std::to_string(rightPercent);
+    text += " %";
+    return text;
+}
+inline constexpr std::string_view ChartRight = "верно";
+inline constexpr std::string_view ChartWrong = "неверно";
+inline constexpr std::string_view ChartToday = "сегодня";
+inline constexpr std::string_view StatisticsNoWords =
+    "В словаре нет ни одного слова с переводом. Добавьте слова в окне \"Мой словарь\".";
+
 // About box.
 inline constexpr std::string_view AboutCaption = "О программе...";
 inline constexpr std::string_view AboutVersionCaption = "Velix " VELIX_VERSION;

@@ -1,0 +1,92 @@
+// The speech module: Qt TextToSpeech (speech-dispatcher) behind one C
+// function, loaded by the program only when words are to be spoken.
+//
+// The engine lives in a thread of its own: connecting to the speech service
+// may take a while (it may be started on demand), and the word window never
+// waits for it. A service that is missing or fails rings the bell instead,
+// on the program's main thread.
+#include <QApplication>
+#include <QLocale>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QTextToSpeech>
+#include <QThread>
+
+namespace {
+
+void ringBell() {
+    QMetaObject::invokeMethod(
+        qApp, [] { QApplication::beep(); }, Qt::QueuedConnection);
+}
+
+class SpeechWorker : public QObject {
+  public:
+    void say(const QString& text, const QString& language) {
+        if (engine_ == nullptr) {
+            engine_ = new QTextToSpeech(QStringLiteral("speechd"), this);
+            QObject::connect(engine_, &QTextToSpeech::stateChanged, this,
+                             [](QTextToSpeech::State state) {
+                                 if (state == QTextToSpeech::Error)
+                                     ringBell();
+                             });
+        }
+        if (engine_->state() == QTextToSpeech::Error) {
+            ringBell();
+            return;
+        }
+        if (language != language_) {
+            language_ = language;
+            const QLocale wanted(language);
+            QLocale chosen = wanted;
+            // "en" takes any English voice the service has, "en-GB" that one first.
+            for (const QLocale& locale : engine_->availableLocales()) {
+                if (locale == wanted) {
+                    chosen = locale;
+                    break;
+                }
+                if (locale.language() == wanted.language() && chosen == wanted)
+                    chosen = locale;
+            }
+            engine_->setLocale(chosen);
+        }
+        engine_->say(text);
+    }
+
+  private:
+    QTextToSpeech* engine_ = nullptr;
+    QString language_;
+};
+
+struct Speech {
+    QThread thread;
+    SpeechWorker* worker = new SpeechWorker;
+
+    Speech() {
+        thread.setObjectName(QStringLiteral("velix-speech"));
+        worker->moveToThread(&thread);
+        QObject::connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
+        thread.start();
+        // The thread ends with the program's loop, before the application
+        // object goes.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [this] {
+            thread.quit();
+            thread.wait();
+        });
+    }
+};
+
+Speech* speech = nullptr;
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) void velix_speech_say(const char* utf8Text,
+                                                                        const char* language) {
+    if (speech == nullptr)
+        speech = new Speech; // lives as long as the program
+    const QString text = QString::fromUtf8(utf8Text);
+    const QString tag = QString::fromUtf8(language);
+    SpeechWorker* worker = speech->worker;
+    QMetaObject::invokeMethod(
+        worker, [worker, text, tag] { worker->say(text, tag); }, Qt::QueuedConnection);
+}
