@@ -240,7 +240,7 @@ void TEn::MainTimerTimer() {
         return;
     }
     const std::string line(WordList().slot(CurrentWordIndex()));
-    showLine(learning_->firstLine(line));
+    showLine(learning_->firstLine(CurrentWordIndex(), line));
     // Never a task-bar button, not even for the moment a line is on screen.
     platform::keepOutOfTaskBar(this);
     show();
@@ -249,7 +249,7 @@ void TEn::MainTimerTimer() {
     raise();
     CoordOutText(static_cast<std::uint8_t>(ShowPosition() & 0xFF));
     // Under active recall the display time starts with the whole line.
-    if (!learning_->lineShown(line, [this, line] {
+    if (!learning_->lineShown(CurrentWordIndex(), line, [this, line] {
             showLine(line);
             HideTimer->setEnabled(true);
         }))

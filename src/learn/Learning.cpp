@@ -56,6 +56,7 @@ void Learning::loadSettings(const std::string& settingsPath) {
 void Learning::dictionaryLoaded(const std::string& fileName) {
     dictionaryName_ = fileName;
     hiddenStale_ = true;
+    entriesStale_ = true;
 }
 
 void Learning::runQuiz() {
@@ -110,13 +111,25 @@ bool Learning::keepQuiet() const {
     return settings_.quietOnFullScreen && platform::activeWindowIsFullScreen();
 }
 
-std::string Learning::firstLine(const std::string& line) const {
-    if (settings_.recallDelaySeconds <= 0)
-        return line;
-    return core::recallFirstLine(core::entryKeyOf(line));
+const core::EntryKey* Learning::entryOf(std::int32_t slot) {
+    if (entriesStale_) {
+        entriesStale_ = false;
+        auto entries = core::readEntryKeys(dictionaryName_);
+        entries_ = entries ? std::move(*entries) : std::vector<core::EntryKey>{};
+    }
+    if (slot < 2 || static_cast<std::size_t>(slot - 2) >= entries_.size())
+        return nullptr;
+    return &entries_[static_cast<std::size_t>(slot - 2)];
 }
 
-bool Learning::lineShown(const std::string& line, std::function<void()> reveal) {
+std::string Learning::firstLine(std::int32_t slot, const std::string& line) {
+    if (settings_.recallDelaySeconds <= 0)
+        return line;
+    const core::EntryKey* entry = entryOf(slot);
+    return entry != nullptr ? core::recallFirstLine(*entry) : line;
+}
+
+bool Learning::lineShown(std::int32_t slot, const std::string& line, std::function<void()> reveal) {
     stopShowing();
     if (blink_) {
         blinkSteps_ = 0;
@@ -126,9 +139,10 @@ bool Learning::lineShown(const std::string& line, std::function<void()> reveal) 
     if (beep_) {
         if (!speaker_)
             speaker_ = std::make_unique<Speaker>();
-        speaker_->say(core::entryKeyOf(line).word, settings_.voice);
+        if (const core::EntryKey* entry = entryOf(slot); entry != nullptr)
+            speaker_->say(entry->word, settings_.voice);
     }
-    if (settings_.recallDelaySeconds <= 0 || firstLine(line) == line)
+    if (settings_.recallDelaySeconds <= 0 || firstLine(slot, line) == line)
         return false;
     reveal_ = std::move(reveal);
     revealTimer_->start(settings_.recallDelaySeconds * 1000);

@@ -5,6 +5,7 @@
 // leaves the word cycle as it was: the next slot is the cycle's own, the
 // line comes whole, nothing blinks, speaks, or is skipped but for a
 // full-screen window (QuietOnFullScreen, on by default).
+#include "core/EntryKey.h"
 #include "core/LearnSettings.h"
 #include "learn/NoticeMemory.h"
 #include "learn/QuizWindow.h"
@@ -51,16 +52,19 @@ class Learning : public QObject {
     bool keepQuiet() const;
     // What the window shows first of line: under active recall the word
     // alone, else the line.
-    std::string firstLine(const std::string& line) const;
+    std::string firstLine(std::int32_t slot, const std::string& line);
     // The window has just shown a line: blink, speak, and under active
     // recall call reveal once the delay is over. True when reveal is still to
     // come (the display time then starts at reveal).
-    bool lineShown(const std::string& line, std::function<void()> reveal);
+    bool lineShown(std::int32_t slot, const std::string& line, std::function<void()> reveal);
     // The showing ends early (a dialog opens): no reveal, no more blinking.
     void stopShowing();
 
   private:
     void refreshHidden();
+    // The entry shown in slot (entry slot - 2 of the dictionary), read once
+    // per load; null when there is none.
+    const core::EntryKey* entryOf(std::int32_t slot);
     void blinkStep();
 
     QLabel* line_;
@@ -73,6 +77,8 @@ class Learning : public QObject {
 
     // The skip rule's flags, for the dictionary and day they were worked out.
     std::vector<std::uint8_t> hidden_;
+    std::vector<core::EntryKey> entries_;
+    bool entriesStale_ = true;
     bool hiddenStale_ = true;
     std::int64_t hiddenDay_ = 0;
 

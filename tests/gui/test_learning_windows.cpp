@@ -220,9 +220,9 @@ TEST_F(LearningWindowsTest, TheWordWindowStepsLeaveTheCycleAloneWithoutLearnSett
     learning.dictionaryLoaded(dictionary);
     for (std::int32_t current : {0, 1, 2, 3, 4, 9})
         EXPECT_EQ(learning.chooseSlot(current, 3), app::chooseSlot(current, 3)) << current;
-    EXPECT_EQ(learning.firstLine("cat#кот"), "cat#кот");
+    EXPECT_EQ(learning.firstLine(2, "cat - кот"), "cat - кот");
     const QPalette before = line.palette();
-    EXPECT_FALSE(learning.lineShown("cat#кот", [] { FAIL() << "no reveal without recall"; }));
+    EXPECT_FALSE(learning.lineShown(2, "cat - кот", [] { FAIL() << "no reveal without recall"; }));
     QTest::qWait(50);
     EXPECT_EQ(line.palette(), before);
 }
@@ -239,7 +239,7 @@ TEST_F(LearningWindowsTest, BlinkSwapsTheColoursThreeTimesInTheFirstSecond) {
     std::vector<QColor> texts;
     QElapsedTimer clock;
     clock.start();
-    learning.lineShown("cat#кот", nullptr);
+    learning.lineShown(2, "cat - кот", nullptr);
     while (clock.elapsed() < 1300) {
         const QColor now = line.palette().color(QPalette::WindowText);
         if (texts.empty() || texts.back() != now)
@@ -258,18 +258,20 @@ TEST_F(LearningWindowsTest, ActiveRecallShowsTheWordFirstAndTheLineAfterTheDelay
     QLabel line;
     learn::Learning learning(&line);
     learning.loadSettings(settings);
-    EXPECT_EQ(learning.firstLine(" cat #кот"),
-              core::recallFirstLine(core::entryKeyOf(" cat #кот")));
-    EXPECT_EQ(learning.firstLine(" cat #кот").find("кот"), std::string::npos);
+    writeDictionary({{" cat ", "кот"}, {"dog", "собака"}});
+    learning.dictionaryLoaded(dictionary);
+    // The slot's line is the display line; the word comes from the entry.
+    EXPECT_EQ(learning.firstLine(2, " cat  - кот"), core::recallFirstLine({" cat ", "кот"}));
+    EXPECT_EQ(learning.firstLine(2, " cat  - кот").find("кот"), std::string::npos);
     bool revealed = false;
     QElapsedTimer clock;
     clock.start();
-    EXPECT_TRUE(learning.lineShown(" cat #кот", [&] { revealed = true; }));
+    EXPECT_TRUE(learning.lineShown(2, " cat  - кот", [&] { revealed = true; }));
     EXPECT_TRUE(QTest::qWaitFor([&] { return revealed; }, 3000));
     EXPECT_GE(clock.elapsed(), 990);
     // A dialog that opens meanwhile takes the reveal away.
     revealed = false;
-    EXPECT_TRUE(learning.lineShown("dog#собака", [&] { revealed = true; }));
+    EXPECT_TRUE(learning.lineShown(3, "dog - собака", [&] { revealed = true; }));
     learning.stopShowing();
     QTest::qWait(1200);
     EXPECT_FALSE(revealed);
