@@ -6,3 +6,5 @@ add_test(NAME e2e.learning_windows_wm
           ${CMAKE_CURRENT_BINARY_DIR}/artifacts/learning_windows_wm wm)
 set_tests_properties(e2e.learning_windows_wm PROPERTIES TIMEOUT 400 LABELS e2e
                      ENVIRONMENT "${velix_e2e_environment}")
+velix_e2e_test(learning_word_window learning_word_window.sh)
+velix_e2e_sleeps(learning_word_window)
