@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace velix::dict {
 
@@ -266,9 +267,31 @@ Result<std::vector<DictRow>, DictError> readDictForEditor(const std::string& fil
     return parseDictForEditor(*file);
 }
 
+std::vector<DictRow> entriesOf(const std::vector<DictRow>& rows) {
+    std::vector<DictRow> entries;
+    entries.reserve(static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), holdsEntry)));
+    std::copy_if(rows.begin(), rows.end(), std::back_inserter(entries), holdsEntry);
+    return entries;
+}
+
+bool sameEntries(const std::vector<DictRow>& a, const std::vector<DictRow>& b) {
+    auto i = a.begin();
+    auto j = b.begin();
+    while (true) {
+        i = std::find_if(i, a.end(), holdsEntry);
+        j = std::find_if(j, b.end(), holdsEntry);
+        if (i == a.end() || j == b.end())
+            return i == a.end() && j == b.end();
+        if (*i != *j)
+            return false;
+        ++i;
+        ++j;
+    }
+}
+
 Status writeDict(const std::string& fileName, const std::vector<DictRow>& rows) {
     // The editor writes an empty line 2 and a line 3 of a lone "$".
-    return platform::writeFileAtomically(fileName, buildDictFile(rows));
+    return platform::writeFileAtomically(fileName, buildDictFile(entriesOf(rows)));
 }
 
 DictError badHeaderError() {

@@ -102,7 +102,20 @@ class DictStreamReader {
 
 using DictRow = std::array<std::string, 2>;
 
-// The whole file as the editor writes it: header, line 2, line 3 ("$" between
+// A row with text in either cell. A row with both cells empty (what Down on
+// the last row or Tab from the last cell leaves behind) holds no entry: the
+// editor writes no line for it, since the word window would show it as a
+// blank " - ".
+inline bool holdsEntry(const DictRow& row) {
+    return !row[0].empty() || !row[1].empty();
+}
+// The rows that hold an entry, in their order.
+std::vector<DictRow> entriesOf(const std::vector<DictRow>& rows);
+// True when both hold the same entries in the same order; rows without an
+// entry do not count.
+bool sameEntries(const std::vector<DictRow>& a, const std::vector<DictRow>& b);
+
+// The whole file made of the rows given: header, line 2, line 3 ("$" between
 // the two texts), then one entry line per row (word "#" translation), at
 // least one (an empty one when there are no rows), each ended by LF CR, all
 // encoded. Nothing follows the last terminator.
@@ -139,8 +152,9 @@ inline constexpr std::uint64_t EditorMaxFileBytes = std::uint64_t{512} << 20;
 Result<std::vector<DictRow>, DictError> readDictForEditor(const std::string& fileName);
 Result<std::vector<DictRow>, DictError> parseDictForEditor(std::string_view fileBytes);
 
-// The editor's writer, replacing the file atomically. On failure the old file
-// is left whole and the reason is returned.
+// The editor's writer, replacing the file atomically: the rows that hold an
+// entry (none: the one empty entry line a file without entries holds). On
+// failure the old file is left whole and the reason is returned.
 Status writeDict(const std::string& fileName, const std::vector<DictRow>& rows);
 
 } // namespace velix::dict

@@ -520,7 +520,8 @@ void TDict::reportFailure(const std::string& failure, const QString& fileName) {
 
 void TDict::ExportFile(const QString& FileName, interchange::Format format) {
     StringGrid()->commitEditor();
-    const std::vector<DictRow>& rows = StringGrid()->gridModel()->rows();
+    // As in the program's own file, a row with both cells empty is no entry.
+    const std::vector<DictRow> rows = entriesOf(StringGrid()->gridModel()->rows());
     const std::string name = toBytes(FileName);
     const std::string bytes =
         format == interchange::Format::Kvtml

@@ -1036,6 +1036,42 @@ TEST_F(DictEditorTest, HighlightedCellIsTheEditedOneAfterInsertAndOpen) {
     }
 }
 
+TEST_F(DictEditorTest, RowsWithBothCellsEmptyAreNeitherSavedNorExported) {
+    create();
+    setRows({{"cat", "кошка"}, {"", ""}, {"dog", ""}});
+    showActive();
+    // Down on the last row and Tab from the last cell leave empty rows behind.
+    grid()->setCurrentCell(2, 1);
+    key(Qt::Key_Down);
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    ASSERT_EQ(rows().size(), 5u);
+    const std::vector<DictRow> entries = {{"cat", "кошка"}, {"dog", ""}};
+
+    const QString saved = path("saved.lofw");
+    answer(saved);
+    form().SaveAsItemClick();
+    EXPECT_EQ(unscramble(fileBytes(saved)), velix::testing::Preamble + "cat#кошка\n\rdog#\n\r");
+
+    const QString exported = path("exported.csv");
+    answer(exported);
+    form().SaveAsItemClick();
+    const auto table = interchange::readTable(fileBytes(exported));
+    ASSERT_TRUE(table.ok()) << table.error();
+    EXPECT_EQ(table->rows, entries);
+    EXPECT_EQ(table->skippedTotal(), 0u) << "no blank line was written";
+    EXPECT_EQ(form().statusText(), QStringLiteral("Экспортировано 2 строки в exported.csv"));
+
+    const QString kvtml = path("exported.kvtml");
+    answer(kvtml);
+    form().SaveAsItemClick();
+    const auto vocabulary = interchange::readKvtml(fileBytes(kvtml));
+    ASSERT_TRUE(vocabulary.ok()) << vocabulary.error();
+    EXPECT_EQ(vocabulary->rows, entries);
+    EXPECT_EQ(vocabulary->skippedTotal(), 0u) << "no empty entry was written";
+    EXPECT_EQ(rows().size(), 5u) << "the grid keeps its rows";
+}
+
 TEST_F(DictEditorTest, DeletingTheOnlyRowSavesOneEmptyEntryLine) {
     create();
     setRows({{"only", "один"}});
@@ -1383,12 +1419,15 @@ TEST_F(DictEditorTest, GridWrittenAndReadBackGivesTheSameRows) {
     setRows(big);
     const QString file = path("big.lofw");
     ASSERT_EQ(reasonOf(form().SaveDict(file)), "");
-    EXPECT_TRUE(valueOr(readDictForEditor(fsName(file))) == big);
+    // The row with both cells empty is the one not written.
+    const std::vector<DictRow> entries = entriesOf(big);
+    ASSERT_EQ(entries.size(), big.size() - 1);
+    EXPECT_TRUE(valueOr(readDictForEditor(fsName(file))) == entries);
 
     form().NewtemClick();
     ASSERT_EQ(reasonOf(form().OpenDict(file)), "");
-    EXPECT_TRUE(rows() == big) << "every row and every byte, no cap and no cut";
-    EXPECT_EQ(model()->headerData(100001, Qt::Vertical).toString(), QStringLiteral("100002"));
+    EXPECT_TRUE(rows() == entries) << "every row and every byte, no cap and no cut";
+    EXPECT_EQ(model()->headerData(100000, Qt::Vertical).toString(), QStringLiteral("100001"));
     EXPECT_GT(grid()->verticalHeader()->width(), 30) << "six-digit row numbers fit";
     EXPECT_TRUE(messages.empty());
 }

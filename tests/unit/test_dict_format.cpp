@@ -259,7 +259,47 @@ TEST(DictRoundTrip, HashInTheWordMovesIntoTheTranslation) {
               (std::vector<DictRow>{{"a", "b#c"}}));
 }
 
+TEST(DictEntries, RowsWithBothCellsEmptyHoldNoEntry) {
+    const std::vector<DictRow> rows = {{"", ""},  {"a", ""},  {"", ""},
+                                       {"", "b"}, {"c", "d"}, {"", ""}};
+    EXPECT_EQ(entriesOf(rows), (std::vector<DictRow>{{"a", ""}, {"", "b"}, {"c", "d"}}));
+    EXPECT_TRUE(entriesOf({{"", ""}, {"", ""}}).empty());
+    struct Case {
+        const char* name;
+        std::vector<DictRow> a;
+        std::vector<DictRow> b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"both without rows", {}, {}, true},
+        {"empty rows only", {{"", ""}}, {}, true},
+        {"empty rows between and after", rows, {{"a", ""}, {"", "b"}, {"c", "d"}}, true},
+        {"one cell differs", {{"a", "b"}}, {{"a", "c"}}, false},
+        {"an entry more", {{"a", "b"}}, {{"a", "b"}, {"", "x"}}, false},
+        {"the same entries in another order",
+         {{"a", ""}, {"b", ""}},
+         {{"b", ""}, {"a", ""}},
+         false},
+        {"a space is text", {{" ", ""}}, {}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sameEntries(c.a, c.b), c.same) << c.name;
+        EXPECT_EQ(sameEntries(c.b, c.a), c.same) << c.name;
+    }
+}
+
 using DictFiles = TempDir;
+
+TEST_F(DictFiles, WriteDictLeavesOutRowsWithoutAnEntry) {
+    const std::string path = (dir / "mine.lofw").string();
+    ASSERT_EQ(
+        reasonOf(writeDict(path, {{"", ""}, {"cat", "кошка"}, {"", ""}, {"", "только"}, {"", ""}})),
+        "");
+    EXPECT_EQ(unscramble(readRaw(path)), Preamble + "cat#кошка\n\r#только\n\r");
+    // Without any entry the file still holds its one, empty, entry line.
+    ASSERT_EQ(reasonOf(writeDict(path, {{"", ""}, {"", ""}})), "");
+    EXPECT_EQ(unscramble(readRaw(path)), Preamble + "\n\r");
+}
 
 TEST_F(DictFiles, WriteThenReadBack) {
     const std::string path = (dir / "mine.lofw").string();
