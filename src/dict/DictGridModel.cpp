@@ -3,6 +3,8 @@
 #include "core/Messages.h"
 #include "platform/Text.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -82,6 +84,8 @@ Qt::ItemFlags DictGridModel::flags(const QModelIndex& index) const {
 void DictGridModel::setRows(std::vector<DictRow> rows) {
     beginResetModel();
     rows_ = std::move(rows);
+    if (rows_.empty())
+        rows_.emplace_back();
     endResetModel();
 }
 
@@ -111,12 +115,50 @@ void DictGridModel::insertEmptyRow(int row) {
     endInsertRows();
 }
 
-void DictGridModel::removeRowAt(int row) {
-    if (row < 0 || static_cast<std::size_t>(row) >= rows_.size())
-        return;
-    beginRemoveRows({}, row, row);
-    rows_.erase(rows_.begin() + row);
-    endRemoveRows();
+DictGridModel::RemovedRows DictGridModel::takeRows(std::vector<int> rows) {
+    std::erase_if(
+        rows, [this](int row) { return row < 0 || static_cast<std::size_t>(row) >= rows_.size(); });
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    RemovedRows removed;
+    removed.reserve(rows.size());
+    for (const int row : rows)
+        removed.emplace_back(row, rows_[static_cast<std::size_t>(row)]);
+    // Runs of neighbouring rows go at once, the lowest run first, so that the
+    // numbers of the runs above stay as they were.
+    auto end = rows.end();
+    while (end != rows.begin()) {
+        auto first = std::prev(end);
+        while (first != rows.begin() && *std::prev(first) == *first - 1)
+            --first;
+        beginRemoveRows({}, *first, *std::prev(end));
+        rows_.erase(rows_.begin() + *first, rows_.begin() + *std::prev(end) + 1);
+        endRemoveRows();
+        end = first;
+    }
+    if (rows_.empty())
+        appendEmptyRow();
+    return removed;
+}
+
+void DictGridModel::putRowsBack(const RemovedRows& rows) {
+    // Top first: each row's number is right once the rows above it are back.
+    for (auto run = rows.begin(); run != rows.end();) {
+        auto end = std::next(run);
+        while (end != rows.end() && end->first == std::prev(end)->first + 1)
+            ++end;
+        const int first = std::min(run->first, rowCount());
+        const int last = first + static_cast<int>(end - run) - 1;
+        beginInsertRows({}, first, last);
+        std::vector<DictRow> back;
+        back.reserve(static_cast<std::size_t>(end - run));
+        for (auto it = run; it != end; ++it)
+            back.push_back(it->second);
+        rows_.insert(rows_.begin() + first, std::make_move_iterator(back.begin()),
+                     std::make_move_iterator(back.end()));
+        endInsertRows();
+        run = end;
+    }
 }
 
 } // namespace velix::dict

@@ -133,6 +133,19 @@ int DictGridView::currentColumn() const {
     return current.isValid() ? current.column() : -1;
 }
 
+std::vector<int> DictGridView::selectedRowNumbers() const {
+    std::vector<int> rows;
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (rows.empty() && currentRow() >= 0)
+        rows.push_back(currentRow());
+    return rows;
+}
+
 void DictGridView::setCurrentCell(int row, int column) {
     const int rows = model_->rowCount();
     if (rows == 0) {

@@ -16,6 +16,7 @@
 #include <QTableView>
 
 #include <string>
+#include <vector>
 
 namespace velix::dict {
 
@@ -34,6 +35,9 @@ class DictGridView : public QTableView {
     // The current data row and column, -1 when there is none.
     int currentRow() const;
     int currentColumn() const;
+    // The rows that hold a selected cell (rows picked by their numbers, or
+    // a range of cells), top first; the current row when nothing is selected.
+    std::vector<int> selectedRowNumbers() const;
     // Makes the cell current (clamped into the grid), selects it and opens
     // its editor. With no rows there is no current cell.
     void setCurrentCell(int row, int column);

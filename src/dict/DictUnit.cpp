@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
@@ -252,6 +253,21 @@ void TDict::connectCommands() {
         // The shortcuts belong to the window, not only to its menu bar.
         addAction(item);
     }
+    // Ctrl+Z belongs to the cell being edited, except after a delete (see
+    // undoDelete): an enabled window shortcut is let through the cell.
+    undoDelete_ = new QAction(this);
+    undoDelete_->setShortcut(QKeySequence::Undo);
+    undoDelete_->setEnabled(false);
+    connect(undoDelete_, &QAction::triggered, this, guarded(&TDict::undoDelete));
+    addAction(undoDelete_);
+    const auto rowsChanged = [this] {
+        if (!changingRows_)
+            forgetDeletedRows();
+    };
+    DictGridModel* model = StringGrid()->gridModel();
+    connect(model, &QAbstractItemModel::rowsInserted, this, rowsChanged);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
+    connect(model, &QAbstractItemModel::modelReset, this, rowsChanged);
     // The menus' captions have no access keys: F10 opens the first menu, as
     // elsewhere on a Linux desktop, and the arrow keys go on from there.
     auto* menuKey = new QAction(this);
@@ -402,14 +418,57 @@ void TDict::InsertItemClick() {
 void TDict::DeleteItemClick() {
     DictGridView* grid = StringGrid();
     DictGridModel* model = grid->gridModel();
-    if (model->rowCount() == 0)
-        return;
     grid->commitEditor();
-    const int row = std::max(grid->currentRow(), 0);
+    // Every selected row goes (rows picked by their numbers, or those of a
+    // range of cells); with nothing selected, the cursor's row.
+    std::vector<int> rows = grid->selectedRowNumbers();
+    if (rows.empty())
+        rows.push_back(0);
     const int column = std::max(grid->currentColumn(), 0);
-    model->removeRowAt(row);
-    // The cursor stays on its row number, or on the new last row.
-    grid->setCurrentCell(std::min(row, model->rowCount() - 1), column);
+    const std::size_t rowsBefore = model->rows().size();
+    changingRows_ = true;
+    deletedRows_ = model->takeRows(rows);
+    changingRows_ = false;
+    deleteLeftEmptyRow_ = deletedRows_.size() == rowsBefore;
+    undoDelete_->setEnabled(!deletedRows_.empty());
+    // The cursor stays on the first deleted row's number, or on the new last
+    // row.
+    const int first = deletedRows_.empty() ? rows.front() : deletedRows_.front().first;
+    grid->setCurrentCell(std::min(first, model->rowCount() - 1), column);
+}
+
+void TDict::undoDelete() {
+    DictGridView* grid = StringGrid();
+    if (auto* cell = qobject_cast<QLineEdit*>(grid->cellEditor());
+        cell && cell->isUndoAvailable()) {
+        cell->undo();
+        grid->commitEditor();
+        return;
+    }
+    if (deletedRows_.empty())
+        return;
+    DictGridModel* model = grid->gridModel();
+    const int column = std::max(grid->currentColumn(), 0);
+    grid->commitEditor();
+    changingRows_ = true;
+    model->putRowsBack(deletedRows_);
+    // The empty row that stood in for a grid without rows goes again, unless
+    // something was typed into it.
+    const int emptyRow = static_cast<int>(deletedRows_.size());
+    if (deleteLeftEmptyRow_ && emptyRow < model->rowCount() &&
+        !holdsEntry(model->rows()[static_cast<std::size_t>(emptyRow)]))
+        model->removeRowAt(emptyRow);
+    changingRows_ = false;
+    const int first = deletedRows_.front().first;
+    forgetDeletedRows();
+    grid->setCurrentCell(first, column);
+}
+
+void TDict::forgetDeletedRows() {
+    deletedRows_.clear();
+    deleteLeftEmptyRow_ = false;
+    if (undoDelete_)
+        undoDelete_->setEnabled(false);
 }
 
 void TDict::HelpContextItemClick() {}

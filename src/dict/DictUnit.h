@@ -22,6 +22,7 @@
 // program's own format, so it never overwrites such a file.
 #include "core/DictFormat.h"
 #include "core/Interchange.h"
+#include "dict/DictGridModel.h"
 #include "fade/FadingDialog.h"
 #include "platform/Dialogs.h"
 
@@ -133,6 +134,11 @@ class TDict : public fade::FadingDialog {
     void reportFailure(const std::string& failure, const QString& fileName);
     void connectCommands();
     void applyTexts();
+    // Ctrl+Z: what the cell being edited can take back, else the rows of
+    // the last delete, at their numbers again. The rows of a delete can be
+    // brought back until the grid gains or loses a row otherwise.
+    void undoDelete();
+    void forgetDeletedRows();
 
     std::unique_ptr<Ui::TDict> ui;
     FileDialog OpenDialog;
@@ -140,6 +146,12 @@ class TDict : public fade::FadingDialog {
     QString statusText_;
     QPointer<QAction> trayAboutMenu_;
     AboutCommand about_;
+    QAction* undoDelete_ = nullptr;
+    DictGridModel::RemovedRows deletedRows_;
+    // The delete took every row, and the grid offered an empty one instead.
+    bool deleteLeftEmptyRow_ = false;
+    // Rows come and go through delete or its undo (which keeps the record).
+    bool changingRows_ = false;
 };
 
 // The editor while it is shown; null otherwise. Its opener sets and clears it.

@@ -402,11 +402,11 @@ TEST_F(DictEditorTest, OpenLoadsTheFileAndMakesItCurrent) {
               "");
     answer(headerOnly);
     form().OpenItemClick();
-    EXPECT_TRUE(rows().empty());
-    EXPECT_EQ(grid()->currentRow(), -1);
-    // Insert then gives one empty row.
+    EXPECT_EQ(rows(), std::vector<DictRow>{DictRow{}}) << "one empty row to type into";
+    EXPECT_EQ(grid()->currentRow(), 0);
+    // Insert then gives a second empty row.
     form().InsertItemClick();
-    EXPECT_EQ(rows(), std::vector<DictRow>{DictRow{}});
+    EXPECT_EQ(rows(), (std::vector<DictRow>{DictRow{}, DictRow{}}));
 }
 
 TEST_F(DictEditorTest, FileNameInTheStatusBarIsPlainText) {
@@ -928,7 +928,7 @@ TEST_F(DictEditorTest, InsertPutsAnEmptyRowAtTheCursor) {
          {five[0], five[1], empty, five[2], five[3], five[4]}},
         {"cursor on row 1", five, 0, {empty, five[0], five[1], five[2], five[3], five[4]}},
         {"cursor on the last row", five, 4, {five[0], five[1], five[2], five[3], empty, five[4]}},
-        {"no data rows", {}, -1, {empty}},
+        {"no data rows: one empty row", {}, -1, {empty, empty}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -956,8 +956,8 @@ TEST_F(DictEditorTest, DeleteRemovesTheCursorRow) {
     const Case cases[] = {
         {"five rows, cursor on row 3", five, 2, {five[0], five[1], five[3], five[4]}, 2},
         {"cursor on the last row", five, 4, {five[0], five[1], five[2], five[3]}, 3},
-        {"the only row", {five[0]}, 0, {}, -1},
-        {"no data rows", {}, -1, {}, -1},
+        {"the only row", {five[0]}, 0, {DictRow{}}, 0},
+        {"no data rows: one empty row", {}, -1, {DictRow{}}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -966,6 +966,105 @@ TEST_F(DictEditorTest, DeleteRemovesTheCursorRow) {
         form().DeleteItemClick();
         EXPECT_EQ(rows(), c.after);
         EXPECT_EQ(grid()->currentRow(), c.cursorAfter);
+    }
+}
+
+TEST_F(DictEditorTest, DeleteTakesEverySelectedRowAndCtrlZBringsThemBack) {
+    const std::vector<DictRow> five = numberedRows(5);
+    create();
+    setRows(five, 0, 1);
+    showActive();
+    // Rows 2 to 4 picked by their numbers: a click, then Shift and a click.
+    QHeaderView* numbers = grid()->verticalHeader();
+    const auto numberAt = [numbers](int row) {
+        return QPoint(numbers->width() / 2,
+                      numbers->sectionViewportPosition(row) + numbers->sectionSize(row) / 2);
+    };
+    QTest::mouseClick(numbers->viewport(), Qt::LeftButton, Qt::NoModifier, numberAt(1));
+    QTest::mouseClick(numbers->viewport(), Qt::LeftButton, Qt::ShiftModifier, numberAt(3));
+    ASSERT_EQ(grid()->selectionModel()->selectedRows().size(), 3);
+    grid()->setFocus();
+    key(Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(rows(), (std::vector<DictRow>{five[0], five[4]}));
+    EXPECT_EQ(grid()->currentRow(), 1) << "the cursor on the first deleted row's number";
+    ASSERT_EQ(QApplication::focusWidget(), grid()->cellEditor());
+
+    // Ctrl+Z takes back what was typed into the cell first, then the delete.
+    typeText(QStringLiteral("x"));
+    EXPECT_EQ(rows()[1][0], "x");
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(rows()[1][0], "word5");
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(rows(), five);
+    EXPECT_EQ(grid()->currentRow(), 1);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(rows(), five) << "one delete, one undo";
+
+    // A range of cells deletes the rows it touches.
+    grid()->selectionModel()->select(QItemSelection(model()->index(2, 1), model()->index(3, 1)),
+                                     QItemSelectionModel::ClearAndSelect);
+    form().DeleteItemClick();
+    EXPECT_EQ(rows(), (std::vector<DictRow>{five[0], five[1], five[4]}));
+
+    // Every row: the grid offers one empty row, and the undo leaves no empty
+    // row behind.
+    setRows(five);
+    grid()->selectAll();
+    form().DeleteButtonClick();
+    EXPECT_EQ(rows(), std::vector<DictRow>{DictRow{}});
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(rows(), five);
+
+    // Once the grid has gained or lost a row otherwise, the deleted rows stay
+    // deleted.
+    grid()->setCurrentCell(0, 0);
+    form().DeleteItemClick();
+    form().InsertItemClick();
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(rows(), (std::vector<DictRow>{DictRow{}, five[1], five[2], five[3], five[4]}));
+}
+
+TEST_F(DictEditorTest, AGridWithoutEntriesStillTakesTyping) {
+    const QString headerOnly = path("header-only.lofw");
+    ASSERT_EQ(reasonOf(platform::writeFileAtomically(
+                  fsName(headerOnly), EncodeDictLine("Velix higher 1.6\n\r\n\r$\n\r"))),
+              "");
+    struct Case {
+        const char* name;
+        std::function<void(DictEditorTest&)> empty;
+    };
+    const Case cases[] = {
+        {"the only row deleted", [](DictEditorTest&) { key(Qt::Key_D, Qt::ControlModifier); }},
+        {"the last of two rows deleted, then the other",
+         [](DictEditorTest& t) {
+             t.grid()->setCurrentCell(0, 0);
+             t.form().InsertItemClick();
+             t.form().DeleteItemClick();
+             t.form().DeleteButtonClick();
+         }},
+        {"a dictionary without entries opened",
+         [&headerOnly](DictEditorTest&) {
+             answer(headerOnly);
+             key(Qt::Key_O, Qt::ControlModifier);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        create();
+        setRows({{"only", "один"}});
+        showActive();
+        c.empty(*this);
+        QApplication::processEvents();
+        EXPECT_EQ(rows(), std::vector<DictRow>{DictRow{}}) << "one empty row to type into";
+        EXPECT_EQ(grid()->currentRow(), 0);
+        ASSERT_EQ(QApplication::focusWidget(), grid()->cellEditor());
+        typeText(QStringLiteral("cat"));
+        key(Qt::Key_Tab);
+        typeText(QStringLiteral("кошка"));
+        key(Qt::Key_Down);
+        typeText(QStringLiteral("dog"));
+        EXPECT_EQ(rows(), (std::vector<DictRow>{{"cat", "кошка"}, {"", "dog"}}));
+        platform::clearFileDialogSeam();
     }
 }
 
@@ -983,8 +1082,8 @@ TEST_F(DictEditorTest, DeleteFromTheTranslationColumnAddsNoRowBack) {
     const Case cases[] = {
         {"last row, Ctrl+D", {one, two}, 1, Qt::Key_D, {one}},
         {"last row, tool button", {one, two}, 1, 0, {one}},
-        {"the only row, Ctrl+D", {one}, 0, Qt::Key_D, {}},
-        {"the only row, tool button", {one}, 0, 0, {}},
+        {"the only row, Ctrl+D", {one}, 0, Qt::Key_D, {DictRow{}}},
+        {"the only row, tool button", {one}, 0, 0, {DictRow{}}},
         {"first of two rows, Ctrl+D", {one, two}, 0, Qt::Key_D, {two}},
     };
     for (const Case& c : cases) {
@@ -999,16 +1098,13 @@ TEST_F(DictEditorTest, DeleteFromTheTranslationColumnAddsNoRowBack) {
             QTest::mouseClick(button("DeleteButton"), Qt::LeftButton);
         QApplication::processEvents();
         EXPECT_EQ(rows(), c.after);
-        if (!c.after.empty()) {
-            EXPECT_NE(grid()->cellEditor(), nullptr);
-            EXPECT_EQ(QApplication::focusWidget(), grid()->cellEditor())
-                << "typing goes on in the cell under the cursor";
-        }
+        EXPECT_NE(grid()->cellEditor(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), grid()->cellEditor())
+            << "typing goes on in the cell under the cursor";
         const QString file = path("deleted.lofw");
         answer(file);
         form().SaveAsItemClick();
-        EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(file))),
-                  c.after.empty() ? std::vector<DictRow>{DictRow{}} : c.after);
+        EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(file))), c.after);
     }
 }
 
@@ -1076,7 +1172,7 @@ TEST_F(DictEditorTest, DeletingTheOnlyRowSavesOneEmptyEntryLine) {
     create();
     setRows({{"only", "один"}});
     form().DeleteButtonClick();
-    ASSERT_TRUE(rows().empty());
+    ASSERT_EQ(rows(), std::vector<DictRow>{DictRow{}});
     const QString file = path("nothing.lofw");
     answer(file);
     form().SaveAsItemClick();
