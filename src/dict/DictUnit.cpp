@@ -7,6 +7,7 @@
 #include "dict/DictGridView.h"
 #include "fade/DialogFade.h"
 #include "platform/Text.h"
+#include "platform/WebSite.h"
 
 #include "ui_DictUnit.h"
 
@@ -275,7 +276,6 @@ void TDict::connectCommands() {
     connect(menuKey, &QAction::triggered, this,
             [this] { ui->MainMenu->setActiveAction(ui->FileItem->menuAction()); });
     addAction(menuKey);
-    // SpeedButton6 has no handler.
     const std::pair<QToolButton*, void (TDict::*)()> buttons[] = {
         {ui->NewButton, &TDict::NewButtonClick},
         {ui->OpenButton, &TDict::OpenButtonClick},
@@ -283,6 +283,7 @@ void TDict::connectCommands() {
         {ui->InsertButton, &TDict::InsertButtonClick},
         {ui->DeleteButton, &TDict::DeleteButtonClick},
         {ui->ExitButton, &TDict::ExitButtonClick},
+        {ui->SpeedButton6, &TDict::SpeedButton6Click},
     };
     for (const auto& [button, handler] : buttons)
         connect(button, &QToolButton::clicked, this, guarded(handler));
@@ -471,7 +472,10 @@ void TDict::forgetDeletedRows() {
         undoDelete_->setEnabled(false);
 }
 
-void TDict::HelpContextItemClick() {}
+void TDict::HelpContextItemClick() {
+    // The same page as the tray's "Онлайн помощь".
+    openHelpPage();
+}
 
 void TDict::AboutItemClick() {
     if (!about_)
@@ -497,6 +501,9 @@ void TDict::DeleteButtonClick() {
 }
 void TDict::ExitButtonClick() {
     ExitItemClick();
+}
+void TDict::SpeedButton6Click() {
+    HelpContextItemClick();
 }
 
 // ---- file side

@@ -100,6 +100,7 @@ class TDict : public fade::FadingDialog {
     void InsertButtonClick();
     void DeleteButtonClick();
     void ExitButtonClick();
+    void SpeedButton6Click();
 
     // Loads the file into the grid; the grid changes only when the whole
     // file was read. A failure is shown in a message box and returned.

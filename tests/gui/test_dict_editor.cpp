@@ -8,11 +8,13 @@
 #include "core/KvtmlFormat.h"
 #include "core/Messages.h"
 #include "core/TableFormat.h"
+#include "core/Version.h"
 #include "dict/DictGridModel.h"
 #include "dict/DictGridView.h"
 #include "fade/DialogFade.h"
 #include "platform/Dialogs.h"
 #include "platform/Timer.h"
+#include "platform/WebSite.h"
 #include "support/DictBytes.h"
 #include "support/FormTestAccess.h"
 #include "support/Outcome.h"
@@ -91,11 +93,13 @@ class DictEditorTest : public ::testing::Test {
         platform::clearFileDialogSeam();
         platform::setMessageSink(
             [this](const platform::ShownMessage& message) { messages.push_back(message); });
+        platform::setUrlSink([this](const std::string& url) { urls.push_back(url); });
         trayAbout = std::make_unique<QAction>(q(text::AboutMenu));
     }
 
     void TearDown() override {
         editor.reset();
+        platform::setUrlSink(nullptr);
         platform::setMessageSink(nullptr);
         platform::clearFileDialogSeam();
     }
@@ -191,6 +195,7 @@ class DictEditorTest : public ::testing::Test {
 
     QTemporaryDir dir;
     std::vector<platform::ShownMessage> messages;
+    std::vector<std::string> urls;
     std::unique_ptr<QAction> trayAbout;
     std::unique_ptr<TDict> editor;
 };
@@ -1353,8 +1358,15 @@ TEST_F(DictEditorTest, ShortcutsAndToolButtonsRunTheirCommands) {
         {"InsertButton", 0, Qt::NoModifier, "InsertButton", 4, 0, false, {}},
         {"Ctrl+D", Qt::Key_D, Qt::ControlModifier, nullptr, 2, 0, false, {}},
         {"DeleteButton", 0, Qt::NoModifier, "DeleteButton", 2, 0, false, {}},
-        {"F1 does nothing", Qt::Key_F1, Qt::NoModifier, nullptr, 3, 0, false, {}},
-        {"SpeedButton6 does nothing", 0, Qt::NoModifier, "SpeedButton6", 3, 0, false, {}},
+        {"F1: the help page, rows unchanged", Qt::Key_F1, Qt::NoModifier, nullptr, 3, 0, false, {}},
+        {"SpeedButton6: the help page, rows unchanged",
+         0,
+         Qt::NoModifier,
+         "SpeedButton6",
+         3,
+         0,
+         false,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1380,6 +1392,20 @@ TEST_F(DictEditorTest, ShortcutsAndToolButtonsRunTheirCommands) {
         }
         platform::clearFileDialogSeam();
     }
+}
+
+TEST_F(DictEditorTest, HelpOpensTheOnlineHelpPageAsTheTrayDoes) {
+    create();
+    showActive();
+    setWebSiteHostForTesting("127.0.0.1:8099");
+    const std::string page = "http://127.0.0.1:8099/velix17help.html";
+    key(Qt::Key_F1);
+    item("HelpContextItem")->trigger();
+    QTest::mouseClick(button("SpeedButton6"), Qt::LeftButton);
+    setWebSiteHostForTesting(DefaultWebSiteHost);
+    EXPECT_EQ(urls, (std::vector<std::string>{page, page, page}));
+    EXPECT_EQ(button("SpeedButton6")->toolTip(), QStringLiteral("Помощь (F1)"));
+    EXPECT_TRUE(editor->isVisible());
 }
 
 TEST_F(DictEditorTest, F10OpensTheFileMenuAndTheArrowsGoOn) {
