@@ -467,6 +467,11 @@ TEST_F(DictEditorTest, StatusBarShortensTheFileNameNeverTheMessage) {
         EXPECT_TRUE(shown.endsWith(QStringLiteral("\" ") + q(text::EditorNotSavedStatus)))
             << shown.toStdString();
         EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+        // Cut in the middle: the start of the path and the end of the name
+        // both stay in view.
+        const QString name = shown.section(QLatin1Char('"'), 1, 1);
+        EXPECT_TRUE(name.startsWith(file.left(2))) << name.toStdString();
+        EXPECT_TRUE(name.endsWith(file.right(2))) << name.toStdString();
     }
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
