@@ -289,6 +289,15 @@ bool sameEntries(const std::vector<DictRow>& a, const std::vector<DictRow>& b) {
     }
 }
 
+std::vector<std::size_t> rowsWithHashInWord(const std::vector<DictRow>& rows) {
+    std::vector<std::size_t> found;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i][0].find(CellSeparator) != std::string::npos)
+            found.push_back(i);
+    }
+    return found;
+}
+
 Status writeDict(const std::string& fileName, const std::vector<DictRow>& rows) {
     // The editor writes an empty line 2 and a line 3 of a lone "$".
     return platform::writeFileAtomically(fileName, buildDictFile(entriesOf(rows)));

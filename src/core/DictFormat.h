@@ -115,6 +115,10 @@ std::vector<DictRow> entriesOf(const std::vector<DictRow>& rows);
 // entry do not count.
 bool sameEntries(const std::vector<DictRow>& a, const std::vector<DictRow>& b);
 
+// The rows (numbered from 0) whose word holds "#". The format has no escape:
+// saved, such a word ends at its "#" and the rest goes to the translation.
+std::vector<std::size_t> rowsWithHashInWord(const std::vector<DictRow>& rows);
+
 // The whole file made of the rows given: header, line 2, line 3 ("$" between
 // the two texts), then one entry line per row (word "#" translation), at
 // least one (an empty one when there are no rows), each ended by LF CR, all

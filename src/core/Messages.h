@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velix::text {
 
@@ -106,6 +107,30 @@ inline std::string editorFileStatus(std::string_view fileName, std::string_view 
     text += outcome;
     return text;
 }
+
+// Before a dictionary is saved whose words hold "#" (rowNumbers as the grid
+// numbers its rows, from 1): the file would end each such word there.
+inline std::string editorHashInWordQuestion(const std::vector<std::size_t>& rowNumbers) {
+    constexpr std::size_t named = 10;
+    const std::size_t count = rowNumbers.size();
+    std::string text = count == 1 ? "Слово в строке " : "Слова в строках ";
+    const std::size_t shown = count > named ? named : count;
+    for (std::size_t i = 0; i < shown; ++i) {
+        if (i > 0)
+            text += i + 1 == shown && count <= named ? " и " : ", ";
+        text += std::to_string(rowNumbers[i]);
+    }
+    if (count > named) {
+        text += " и ещё в ";
+        text += std::to_string(count - named);
+    }
+    text += count == 1 ? " содержит «#»" : " содержат «#»";
+    text += ", который в файле словаря отделяет перевод: при чтении всё, что стоит после «#», "
+            "станет переводом.\rСохранить всё равно?";
+    return text;
+}
+inline constexpr std::string_view EditorGoBackButton = "Вернуться";
+inline constexpr std::string_view EditorSaveButton = "Сохранить";
 
 // The editor's status text after rows went out to a file of another format
 // (the import's texts are interchange::importStatus and importFailure).

@@ -365,18 +365,20 @@ void TDict::OpenItemClick() {
 }
 
 void TDict::SaveItemClick() {
-    if (OpenDialog.fileName.isEmpty()) {
-        SaveAsItemClick();
-        return;
-    }
-    const QString fileName = OpenDialog.fileName;
-    const Status saved = SaveDict(fileName);
-    setStatusText(
-        fileStatus(fileName, saved ? text::EditorSavedStatus : text::EditorNotSavedStatus),
-        fileName);
+    saveGrid();
 }
 
 void TDict::SaveAsItemClick() {
+    saveGridAs();
+}
+
+bool TDict::saveGrid() {
+    if (OpenDialog.fileName.isEmpty())
+        return saveGridAs();
+    return saveDictionary(OpenDialog.fileName);
+}
+
+bool TDict::saveGridAs() {
     // The dialog keeps the name it was last given; the first time it starts
     // in the current file's folder.
     SaveDialog.request.directory =
@@ -384,20 +386,46 @@ void TDict::SaveAsItemClick() {
     QString filter;
     const QString fileName = platform::askFileName(this, SaveDialog.request, &filter);
     if (fileName.isEmpty())
-        return;
+        return false;
     SaveDialog.fileName = fileName;
     SaveDialog.request.selectedFilter = filter;
     if (const interchange::Format format =
             interchange::formatForSaveAs(toBytes(fileName), toBytes(filter));
         format != interchange::Format::Dict) {
         ExportFile(fileName, format);
-        return;
+        return false;
     }
     // The current file stays as it was.
+    return saveDictionary(fileName);
+}
+
+bool TDict::saveDictionary(const QString& fileName) {
+    StringGrid()->commitEditor();
+    if (!confirmHashInWords())
+        return false;
     const Status saved = SaveDict(fileName);
     setStatusText(
         fileStatus(fileName, saved ? text::EditorSavedStatus : text::EditorNotSavedStatus),
         fileName);
+    return saved.ok();
+}
+
+bool TDict::confirmHashInWords() {
+    const std::vector<std::size_t> rows = rowsWithHashInWord(StringGrid()->gridModel()->rows());
+    if (rows.empty())
+        return true;
+    std::vector<std::size_t> numbers;
+    numbers.reserve(rows.size());
+    for (const std::size_t row : rows)
+        numbers.push_back(row + 1);
+    enum { GoBack, SaveAnyway };
+    if (platform::askQuestion(this, text::editorHashInWordQuestion(numbers),
+                              {text::EditorGoBackButton, text::EditorSaveButton},
+                              GoBack) == SaveAnyway)
+        return true;
+    // Back to the first such word, to be mended.
+    StringGrid()->setCurrentCell(static_cast<int>(rows.front()), DictGridModel::WordColumn);
+    return false;
 }
 
 void TDict::ExitItemClick() {

@@ -102,6 +102,18 @@ class TDict : public fade::FadingDialog {
     void ExitButtonClick();
     void SpeedButton6Click();
 
+    // Save and Save As. True when the grid went into a dictionary file
+    // (not when it was exported, cancelled, or the save failed).
+    bool saveGrid();
+    bool saveGridAs();
+    // Saves the grid to the file as a dictionary and says so in the status
+    // bar, after asking about words that hold "#".
+    bool saveDictionary(const QString& fileName);
+    // Words holding "#" would lose their end to the translation in the
+    // file: true when there are none or the user saves all the same; else
+    // the cursor goes to the first of them.
+    bool confirmHashInWords();
+
     // Loads the file into the grid; the grid changes only when the whole
     // file was read. A failure is shown in a message box and returned.
     Result<void, DictError> OpenDict(const QString& FileName);

@@ -48,6 +48,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -94,11 +95,25 @@ class DictEditorTest : public ::testing::Test {
         platform::setMessageSink(
             [this](const platform::ShownMessage& message) { messages.push_back(message); });
         platform::setUrlSink([this](const std::string& url) { urls.push_back(url); });
+        // A question that no test expects is a failure, answered with its
+        // cancel button.
+        platform::setQuestionSink([this](const platform::AskedQuestion& question) {
+            questions.push_back(question);
+            if (questionAnswers.empty()) {
+                ADD_FAILURE() << "unexpected question: " << question.text.toStdString();
+                return question.cancelButton;
+            }
+            const int answer = questionAnswers.front();
+            questionAnswers.pop_front();
+            return answer;
+        });
         trayAbout = std::make_unique<QAction>(q(text::AboutMenu));
     }
 
     void TearDown() override {
         editor.reset();
+        EXPECT_TRUE(questionAnswers.empty()) << "a question the test answered was not asked";
+        platform::setQuestionSink(nullptr);
         platform::setUrlSink(nullptr);
         platform::setMessageSink(nullptr);
         platform::clearFileDialogSeam();
@@ -196,6 +211,9 @@ class DictEditorTest : public ::testing::Test {
     QTemporaryDir dir;
     std::vector<platform::ShownMessage> messages;
     std::vector<std::string> urls;
+    std::vector<platform::AskedQuestion> questions;
+    // The answers to the next questions, by button number.
+    std::deque<int> questionAnswers;
     std::unique_ptr<QAction> trayAbout;
     std::unique_ptr<TDict> editor;
 };
@@ -630,6 +648,69 @@ TEST_F(DictEditorTest, SaveAsLeavesTheCurrentFileForSave) {
         << "the save dialog keeps the name it was given last";
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(DictEditorTest, SavingWordsThatHoldAHashAsksFirstAndNamesTheirRows) {
+    const std::vector<DictRow> hashes = {
+        {"C#", "язык"}, {"ok", "перевод # с решёткой"}, {"", ""}, {"a#b", ""}};
+    const std::string question =
+        "Слова в строках 1 и 4 содержат «#», который в файле словаря отделяет перевод: при "
+        "чтении всё, что стоит после «#», станет переводом.\nСохранить всё равно?";
+    enum { GoBack, SaveAnyway };
+    create();
+    setRows(hashes, 1, 1);
+    showActive();
+
+    // Going back writes nothing and puts the cursor on the first such word.
+    const QString file = path("hash.lofw");
+    answer(file);
+    questionAnswers = {GoBack};
+    key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].text, QString::fromUtf8(question.c_str()));
+    EXPECT_EQ(questions[0].buttons,
+              (QStringList{QStringLiteral("Вернуться"), QStringLiteral("Сохранить")}));
+    EXPECT_EQ(questions[0].cancelButton, GoBack);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_TRUE(form().statusText().isEmpty());
+    EXPECT_EQ(grid()->currentRow(), 0);
+    EXPECT_EQ(grid()->currentColumn(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), grid()->cellEditor());
+
+    // Saved all the same, the file holds what the user was warned of.
+    answer(file);
+    questionAnswers = {SaveAnyway};
+    form().SaveAsItemClick();
+    EXPECT_EQ(unscramble(fileBytes(file)),
+              velix::testing::Preamble + "C##язык\n\rok#перевод # с решёткой\n\ra#b#\n\r");
+    EXPECT_EQ(form().statusText(), status(file, text::EditorSavedStatus));
+
+    // An export keeps "#" where it stands and asks nothing; nor does a "#"
+    // in a translation alone.
+    answer(path("hash.csv"));
+    form().SaveAsItemClick();
+    setRows({{"ok", "a # b"}});
+    answer(file);
+    form().SaveAsItemClick();
+    EXPECT_EQ(questions.size(), 2u);
+
+    // One such word, and more than ten.
+    setRows({{"x", ""}, {"y#", ""}});
+    answer(file);
+    questionAnswers = {GoBack};
+    form().SaveAsItemClick();
+    ASSERT_EQ(questions.size(), 3u);
+    EXPECT_TRUE(questions[2].text.startsWith(QStringLiteral("Слово в строке 2 содержит «#», ")))
+        << questions[2].text.toStdString();
+    setRows(std::vector<DictRow>(12, DictRow{"#", ""}));
+    answer(file);
+    questionAnswers = {GoBack};
+    form().SaveAsItemClick();
+    ASSERT_EQ(questions.size(), 4u);
+    EXPECT_TRUE(questions[3].text.startsWith(
+        QStringLiteral("Слова в строках 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 и ещё в 2 содержат «#», ")))
+        << questions[3].text.toStdString();
+    platform::clearFileDialogSeam();
 }
 
 TEST_F(DictEditorTest, FailedSaveSaysSoAndLeavesTheOldFileWhole) {

@@ -288,6 +288,13 @@ TEST(DictEntries, RowsWithBothCellsEmptyHoldNoEntry) {
     }
 }
 
+TEST(DictEntries, WordsHoldingAHashAreFound) {
+    EXPECT_TRUE(rowsWithHashInWord({}).empty());
+    EXPECT_TRUE(rowsWithHashInWord({{"a", "b#c"}, {"", "#"}}).empty());
+    EXPECT_EQ(rowsWithHashInWord({{"#", ""}, {"a", "b"}, {"C#", "язык"}, {"x##", "#"}}),
+              (std::vector<std::size_t>{0, 2, 3}));
+}
+
 using DictFiles = TempDir;
 
 TEST_F(DictFiles, WriteDictLeavesOutRowsWithoutAnEntry) {
