@@ -238,11 +238,15 @@ std::string buildDictFile(const std::vector<DictRow>& rows, std::string_view lin
     return file;
 }
 
-Result<std::vector<DictRow>, DictError> parseDictForEditor(std::string_view fileBytes) {
+Result<std::vector<DictRow>, DictError> parseDictForEditor(std::string_view fileBytes,
+                                                           std::string* line2) {
     DictLineReader reader(fileBytes);
     if (!dictHeaderAccepted(reader.readHeaderLine()))
         return Failure{badHeaderError()};
-    reader.skipLine();
+    if (line2 != nullptr)
+        *line2 = reader.readPreambleLine();
+    else
+        reader.skipLine();
     reader.skipLine();
     // Every CR ends at most one row; counting them first spares the row list
     // its regrowth on large files.

@@ -154,7 +154,10 @@ inline constexpr std::uint64_t EditorMaxFileBytes = std::uint64_t{512} << 20;
 // split into cells, giving every row of the file. No cap on rows or cell
 // length.
 Result<std::vector<DictRow>, DictError> readDictForEditor(const std::string& fileName);
-Result<std::vector<DictRow>, DictError> parseDictForEditor(std::string_view fileBytes);
+// line2, when given, receives the free text of line 2 ("$" dropped, as the
+// line is read).
+Result<std::vector<DictRow>, DictError> parseDictForEditor(std::string_view fileBytes,
+                                                           std::string* line2 = nullptr);
 
 // The editor's writer, replacing the file atomically: the rows that hold an
 // entry (none: the one empty entry line a file without entries holds). On
