@@ -3,6 +3,8 @@
 // unanswered; plain text; the test seam.
 #include "platform/Dialogs.h"
 
+#include "support/ProgramEnd.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -88,6 +90,7 @@ TEST(QuestionBox, GivesTheButtonChosenAndTheCancelButtonForEveryOtherWayOut) {
                   c.expected);
         EXPECT_TRUE(seen);
         EXPECT_EQ(shownBox(), nullptr) << "the box has gone";
+        velix::testing::clearProgramEnd();
     }
 }
 
