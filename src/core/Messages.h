@@ -132,6 +132,53 @@ inline std::string editorHashInWordQuestion(const std::vector<std::size_t>& rowN
 inline constexpr std::string_view EditorGoBackButton = "Вернуться";
 inline constexpr std::string_view EditorSaveButton = "Сохранить";
 
+// Before unsaved changes would go (the window closes, New, Open): fileName is
+// the current file's name, empty when there is none.
+inline std::string editorSaveChangesQuestion(std::string_view fileName) {
+    if (fileName.empty())
+        return "Сохранить изменения в новом словаре?";
+    std::string text = "Сохранить изменения в \"";
+    text += fileName;
+    text += "\"?";
+    return text;
+}
+inline constexpr std::string_view EditorDontSaveButton = "Не сохранять";
+inline constexpr std::string_view EditorCancelButton = "Отмена";
+
+// At opening, when unsaved rows were kept from the last time: how many, and
+// the dictionary they belong to (empty: a new one).
+inline std::string editorRecoveryQuestion(std::size_t rows, std::string_view dictionaryName) {
+    std::string text = "После прошлой работы остались несохранённые изменения ";
+    if (dictionaryName.empty()) {
+        text += "нового словаря";
+    } else {
+        text += "словаря \"";
+        text += dictionaryName;
+        text += '"';
+    }
+    text += ": ";
+    text += std::to_string(rows);
+    text += pluralRu(rows, " строка", " строки", " строк");
+    text += ".\rВосстановить несохранённые строки?";
+    return text;
+}
+inline constexpr std::string_view EditorRestoreButton = "Восстановить";
+// On the standard error stream when the recovery file cannot be written or
+// removed; the file layer's reason follows.
+inline constexpr std::string_view EditorRecoveryNotWritten =
+    "Velix: файл несохранённых строк не обновлён: ";
+inline constexpr std::string_view EditorDontRestoreButton = "Не восстанавливать";
+inline std::string editorRecoveredStatus(std::size_t rows, std::string_view dictionaryName) {
+    std::string text = "Восстановлены несохранённые строки: ";
+    text += std::to_string(rows);
+    if (!dictionaryName.empty()) {
+        text += " (словарь \"";
+        text += dictionaryName;
+        text += "\")";
+    }
+    return text;
+}
+
 // The editor's status text after rows went out to a file of another format
 // (the import's texts are interchange::importStatus and importFailure).
 inline std::string editorExportStatus(std::size_t rows, std::string_view fileName) {
@@ -228,6 +275,7 @@ inline constexpr std::string_view FileCloseAction = "не удалось зак�
 inline constexpr std::string_view FileReplaceAction = "не удалось заменить";
 inline constexpr std::string_view FileNameEmpty = "не задано имя файла";
 inline constexpr std::string_view FileReadAction = "не удалось прочитать";
+inline constexpr std::string_view FileRemoveAction = "не удалось удалить";
 inline constexpr std::string_view DictBadHeaderReason = "это не файл словаря";
 inline constexpr std::string_view NotARegularFileReason = "это не обычный файл";
 

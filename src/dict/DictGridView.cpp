@@ -75,6 +75,11 @@ class CellDelegate : public QStyledItemDelegate {
     bool eventFilter(QObject* object, QEvent* event) override {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
+            // With nothing typed to take back, Escape is the window's: the
+            // cell lets it through (a line edit does not take it).
+            if (auto* line = qobject_cast<QLineEdit*>(object);
+                key == Qt::Key_Escape && line != nullptr && !line->isModified())
+                return false;
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 auto* editor = static_cast<QWidget*>(object);
                 Q_EMIT commitData(editor);

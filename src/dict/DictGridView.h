@@ -6,7 +6,8 @@
 // - Tab and Enter move to the next cell, row by row; Shift+Tab back.
 // - Moving down from the last row (Down, or Tab/Enter from the last cell)
 //   appends an empty row.
-// - Escape gives the cell back the text it had when its editor opened.
+// - Escape gives the cell back the text it had when its editor opened; with
+//   nothing typed to take back, it goes on to the window.
 // - A mouse drag from one cell to others selects the range between them.
 // - Editing stops when the window closes (stopEditing) and starts again when
 //   the grid is shown: no cell editor is opened for a window on its way out.

@@ -1,5 +1,6 @@
 #include "dict/DictUnit.h"
 
+#include "core/DictRecovery.h"
 #include "core/FileIO.h"
 #include "core/KvtmlFormat.h"
 #include "core/Messages.h"
@@ -22,9 +23,12 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
+#include <cstdio>
+#include <exception>
 #include <utility>
 
 // The icons live in a static library: its resources must be registered by
@@ -128,10 +132,11 @@ class TrayAboutGuard {
 
 } // namespace
 
-TDict::TDict(QAction* trayAboutMenu, AboutCommand about, QWidget* parent)
+TDict::TDict(QAction* trayAboutMenu, AboutCommand about, Files files, QWidget* parent)
     : fade::FadingDialog(parent, DictFadeState, FormCloseFadeOutStart,
-                         fade::FadingDialog::EscapeKey::DoesNothing),
-      ui(std::make_unique<Ui::TDict>()), trayAboutMenu_(trayAboutMenu), about_(std::move(about)) {
+                         fade::FadingDialog::EscapeKey::ClosesLikeTheCloseBox),
+      ui(std::make_unique<Ui::TDict>()), trayAboutMenu_(trayAboutMenu), about_(std::move(about)),
+      files_(std::move(files)) {
     initEditorResources();
     ui->setupUi(this);
     // System menu and minimize box, no maximize box, and a task-bar button of
@@ -182,6 +187,23 @@ TDict::TDict(QAction* trayAboutMenu, AboutCommand about, QWidget* parent)
     StringGrid()->setCurrentCell(0, DictGridModel::WordColumn);
     StringGrid()->setFocus();
 
+    // Every change is in the recovery file a second later at most, so that
+    // a crash or a kill loses no more than that.
+    recoveryTimer_ = new QTimer(this);
+    recoveryTimer_->setSingleShot(true);
+    recoveryTimer_->setInterval(RecoveryDelayMs);
+    connect(recoveryTimer_, &QTimer::timeout, this,
+            [this] { platform::runGuarded(this, [this] { keepRecovery(); }); });
+    const auto changed = [this] {
+        if (!recoveryTimer_->isActive())
+            recoveryTimer_->start();
+    };
+    DictGridModel* model = StringGrid()->gridModel();
+    connect(model, &QAbstractItemModel::dataChanged, this, changed);
+    connect(model, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(model, &QAbstractItemModel::modelReset, this, changed);
+
     // An error here is reported and the window is still shown.
     platform::runGuarded(this, [this] { FormCreate(); });
 }
@@ -189,6 +211,28 @@ TDict::TDict(QAction* trayAboutMenu, AboutCommand about, QWidget* parent)
 TDict::~TDict() {
     // Nothing may open a cell editor in a window being destroyed.
     StringGrid()->stopEditing();
+    recoveryTimer_->stop();
+    // The window also goes without a question when the program ends (the
+    // tray's "Выход", a termination signal): what is unsaved stays in the
+    // recovery file.
+    try {
+        keepRecovery();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s%s\n", text::EditorRecoveryNotWritten.data(), e.what());
+    }
+}
+
+void TDict::closeEvent(QCloseEvent* event) {
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    fade::FadingDialog::closeEvent(event);
+}
+
+void TDict::reject() {
+    if (FormCloseQuery())
+        fade::FadingDialog::reject();
 }
 
 void TDict::done(int result) {
@@ -311,21 +355,146 @@ void TDict::setStatusText(const QString& text, const QString& fileName) {
 // ---- creation and closing -------------------------------------------------
 
 void TDict::FormCreate() {
-    // 1. Fade in from opacity 5.
+    // 1. The rows kept unsaved from the last time, if the user takes them,
+    //    else the word window's dictionary. The question comes before the
+    //    fade-in, which would otherwise run down behind it.
+    if (!offerRecovery() && !files_.dictionary.isEmpty())
+        openStartDictionary(files_.dictionary);
+    // 2. Fade in from opacity 5.
     Fade->StartFadeIn();
-    // 2. While an about box of the tray is open, this window's About stays
+    // 3. While an about box of the tray is open, this window's About stays
     //    disabled for its whole life.
     if (trayAboutMenu_ && !trayAboutMenu_->isEnabled())
         ui->AboutItem->setEnabled(false);
 }
 
+bool TDict::FormCloseQuery() {
+    // The fade-out's own close comes after the question was answered.
+    if (DictFadeState.CloseAllowed)
+        return true;
+    return confirmUnsavedChanges();
+}
+
+// ---- unsaved changes ---------------------------------------------------------
+
+bool TDict::hasUnsavedChanges() const {
+    return !sameEntries(StringGrid()->gridModel()->rows(), savedEntries_);
+}
+
+bool TDict::confirmUnsavedChanges() {
+    StringGrid()->commitEditor();
+    if (!hasUnsavedChanges())
+        return true;
+    enum { Save, DontSave, Cancel };
+    const QString current = currentFileName();
+    const std::string name =
+        current.isEmpty() ? std::string() : toBytes(QFileInfo(current).fileName());
+    switch (platform::askQuestion(
+        this, text::editorSaveChangesQuestion(name),
+        {text::EditorSaveButton, text::EditorDontSaveButton, text::EditorCancelButton}, Cancel)) {
+    case Save:
+        // Goes on only when the rows are in a dictionary file now.
+        return saveGrid();
+    case DontSave:
+        // The user lets them go: nothing is kept for them either.
+        markSaved();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TDict::markSaved() {
+    savedEntries_ = entriesOf(StringGrid()->gridModel()->rows());
+    dropRecovery();
+}
+
+bool TDict::offerRecovery() {
+    if (files_.recovery.isEmpty())
+        return false;
+    recoveryOffered_ = true;
+    auto kept = readRecoveryFile(fileSystemName(files_.recovery));
+    if (!kept || kept->rows.empty())
+        return false;
+    enum { Restore, DontRestore };
+    // Asked before the window is on screen; only an explicit "no" lets the
+    // rows go (Escape keeps them, like "Восстановить").
+    if (platform::askQuestion(
+            nullptr, text::editorRecoveryQuestion(kept->rows.size(), kept->dictionaryName),
+            {text::EditorRestoreButton, text::EditorDontRestoreButton}, Restore) == DontRestore) {
+        recoveryOwned_ = true;
+        dropRecovery();
+        return false;
+    }
+    const std::size_t count = kept->rows.size();
+    StringGrid()->gridModel()->setRows(std::move(kept->rows));
+    StringGrid()->setCurrentCell(0, DictGridModel::WordColumn);
+    // The rows belong to their dictionary, which they have not reached yet.
+    OpenDialog.fileName = fromBytes(kept->dictionaryName);
+    savedEntries_.clear();
+    recoveryOwned_ = true;
+    setStatusText(fromBytes(text::editorRecoveredStatus(count, kept->dictionaryName)),
+                  OpenDialog.fileName);
+    return true;
+}
+
+void TDict::openStartDictionary(const QString& fileName) {
+    auto read = readDictForEditor(fileSystemName(fileName));
+    if (!read) {
+        // Said in the status bar only: the editor opens all the same.
+        setOpenFailureStatus(fileName, read.error());
+        // A dictionary not made yet: Save offers its name.
+        if (!QFileInfo::exists(fileName))
+            SaveDialog.fileName = fileName;
+        return;
+    }
+    StringGrid()->gridModel()->setRows(std::move(read).value());
+    StringGrid()->setCurrentCell(0, DictGridModel::WordColumn);
+    OpenDialog.fileName = fileName;
+    markSaved();
+    setStatusText(fileStatus(fileName, text::EditorOpenedStatus), fileName);
+}
+
+void TDict::keepRecovery() {
+    if (files_.recovery.isEmpty() || !recoveryOffered_)
+        return;
+    StringGrid()->commitEditor();
+    const std::vector<DictRow>& rows = StringGrid()->gridModel()->rows();
+    if (!hasUnsavedChanges() || std::none_of(rows.begin(), rows.end(), holdsEntry)) {
+        dropRecovery();
+        return;
+    }
+    if (const auto written =
+            writeRecoveryFile(fileSystemName(files_.recovery), rows, toBytes(currentFileName()));
+        !written) {
+        // Nobody to tell in a box a second after each change; the question
+        // at closing still guards the rows.
+        std::fprintf(stderr, "%s%s\n", text::EditorRecoveryNotWritten.data(),
+                     written.error().c_str());
+        return;
+    }
+    recoveryOwned_ = true;
+}
+
+void TDict::dropRecovery() {
+    if (!recoveryOwned_)
+        return;
+    recoveryOwned_ = false;
+    if (const auto removed = removeRecoveryFile(fileSystemName(files_.recovery)); !removed)
+        std::fprintf(stderr, "%s%s\n", text::EditorRecoveryNotWritten.data(),
+                     removed.error().c_str());
+}
+
 // ---- commands ---------------------------------------------------------------
 
 void TDict::NewtemClick() {
+    if (!confirmUnsavedChanges())
+        return;
     const int column = std::max(StringGrid()->currentColumn(), 0);
     StringGrid()->gridModel()->setRows({DictRow{}});
     StringGrid()->setCurrentCell(0, column);
     OpenDialog.fileName.clear();
+    markSaved();
     setStatusText(fromBytes(text::EditorNewStatus));
 }
 
@@ -345,13 +514,20 @@ void TDict::OpenItemClick() {
     }
     const auto opened = OpenDict(fileName);
     if (opened) {
+        // Kept the grid, asked about its unsaved changes: nothing happened.
+        if (!*opened)
+            return;
         OpenDialog.fileName = fileName;
         setStatusText(fileStatus(fileName, text::EditorOpenedStatus), fileName);
         return;
     }
     // A file that did not load does not become the current file: a later
     // Save would otherwise write this grid over it.
-    switch (opened.error().kind) {
+    setOpenFailureStatus(fileName, opened.error());
+}
+
+void TDict::setOpenFailureStatus(const QString& fileName, const DictError& error) {
+    switch (error.kind) {
     case DictFailure::BadHeader:
         setStatusText(fileStatus(fileName, text::EditorNotADictStatus), fileName);
         break;
@@ -537,7 +713,7 @@ void TDict::SpeedButton6Click() {
 // ---- file side
 // ----------------------------------------------------------------
 
-Result<void, DictError> TDict::OpenDict(const QString& FileName) {
+Result<bool, DictError> TDict::OpenDict(const QString& FileName) {
     auto read = readDictForEditor(fileSystemName(FileName));
     if (!read) {
         switch (read.error().kind) {
@@ -554,16 +730,24 @@ Result<void, DictError> TDict::OpenDict(const QString& FileName) {
         return Failure{read.error()};
     }
     // The grid changes only now, after the whole file was read.
+    if (!confirmUnsavedChanges())
+        return false;
     StringGrid()->gridModel()->setRows(std::move(read).value());
     StringGrid()->setCurrentCell(0, DictGridModel::WordColumn);
-    return {};
+    markSaved();
+    return true;
 }
 
 Status TDict::SaveDict(const QString& FileName) {
     StringGrid()->commitEditor();
     const Status saved = writeDict(fileSystemName(FileName), StringGrid()->gridModel()->rows());
-    if (!saved)
+    if (!saved) {
         platform::showMessage(this, text::EditorSaveError);
+        return saved;
+    }
+    // Saved as a dictionary, by Save or by Save As: nothing typed is lost
+    // any more.
+    markSaved();
     return saved;
 }
 
@@ -593,7 +777,13 @@ void TDict::ImportFile(const QString& FileName, interchange::Format format) {
         return;
     }
     const QString status = fromBytes(interchange::importStatus(*read, toBytes(shownName)));
+    if (!confirmUnsavedChanges())
+        return;
     StringGrid()->gridModel()->setRows(std::move(read->rows));
+    // The imported words are in no dictionary yet: unsaved, until saved as
+    // one (the question at closing names no file, and they are kept in the
+    // recovery file meanwhile).
+    savedEntries_.clear();
     StringGrid()->setCurrentCell(0, DictGridModel::WordColumn);
     // Not the current file: Save asks for a name, offering a dictionary of
     // the same name beside the imported file.

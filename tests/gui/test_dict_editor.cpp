@@ -4,6 +4,7 @@
 #include "dict/DictUnit.h"
 
 #include "core/DictFormat.h"
+#include "core/DictRecovery.h"
 #include "core/FileIO.h"
 #include "core/KvtmlFormat.h"
 #include "core/Messages.h"
@@ -95,8 +96,13 @@ class DictEditorTest : public ::testing::Test {
         platform::setMessageSink(
             [this](const platform::ShownMessage& message) { messages.push_back(message); });
         platform::setUrlSink([this](const std::string& url) { urls.push_back(url); });
-        // A question that no test expects is a failure, answered with its
-        // cancel button.
+        SetUpQuestionSink();
+        trayAbout = std::make_unique<QAction>(q(text::AboutMenu));
+    }
+
+    // A question that no test expects is a failure, answered with its cancel
+    // button.
+    void SetUpQuestionSink() {
         platform::setQuestionSink([this](const platform::AskedQuestion& question) {
             questions.push_back(question);
             if (questionAnswers.empty()) {
@@ -107,7 +113,6 @@ class DictEditorTest : public ::testing::Test {
             questionAnswers.pop_front();
             return answer;
         });
-        trayAbout = std::make_unique<QAction>(q(text::AboutMenu));
     }
 
     void TearDown() override {
@@ -119,11 +124,31 @@ class DictEditorTest : public ::testing::Test {
         platform::clearFileDialogSeam();
     }
 
-    TDict& create(QAction* tray) {
-        editor = std::make_unique<TDict>(tray, nullptr);
+    TDict& create(QAction* tray, TDict::Files files = {}) {
+        editor = std::make_unique<TDict>(tray, nullptr, std::move(files));
         return *editor;
     }
     TDict& create() { return create(trayAbout.get()); }
+    // An opening as the tray makes it: the word window's dictionary and the
+    // recovery file in this test's folder. The window before it is gone
+    // first, as it is before the tray can open another.
+    TDict& open(const QString& dictionary) {
+        editor.reset();
+        return create(trayAbout.get(), {dictionary, recoveryFile()});
+    }
+    QString recoveryFile() const { return path("velix-unsaved.lofw"); }
+    // The rows and the dictionary name in the recovery file; no rows when
+    // there is no such file.
+    RecoveredRows recovered() const { return valueOr(readRecoveryFile(fsName(recoveryFile()))); }
+    // The window closing as the close box closes it: asked, then faded out.
+    // True when it closed.
+    bool closeByCloseBox() {
+        editor->show();
+        editor->close();
+        for (int i = 0; i < 100 && editor->isVisible() && form().FadeTimer()->enabled(); ++i)
+            form().FadeTimerTimer();
+        return !editor->isVisible();
+    }
 
     // Shown and active, so that keys and shortcuts reach it as they would a
     // person's.
@@ -214,6 +239,8 @@ class DictEditorTest : public ::testing::Test {
     std::vector<platform::AskedQuestion> questions;
     // The answers to the next questions, by button number.
     std::deque<int> questionAnswers;
+    // The buttons of "Сохранить изменения в …?".
+    enum SaveChangesAnswer { Save = 0, DontSave = 1, Cancel = 2 };
     std::unique_ptr<QAction> trayAbout;
     std::unique_ptr<TDict> editor;
 };
@@ -782,6 +809,404 @@ TEST_F(DictEditorTest, SaveToACurrentFileThatBecameReadOnlySaysSoAndKeepsIt) {
     EXPECT_EQ(rows()[0][0], "changed") << "the grid keeps the edit";
 }
 
+// ---- unsaved changes -------------------------------------------------------------
+
+TEST_F(DictEditorTest, ClosingWithUnsavedChangesAsksFirst) {
+    struct Way {
+        const char* name;
+        std::function<void(DictEditorTest&)> close;
+    };
+    const Way ways[] = {
+        {"Файл → Выход", [](DictEditorTest& t) { t.item("ExitItem")->trigger(); }},
+        {"the Exit button",
+         [](DictEditorTest& t) { QTest::mouseClick(t.button("ExitButton"), Qt::LeftButton); }},
+        {"the close box (Alt+F4)", [](DictEditorTest& t) { t.editor->close(); }},
+        {"Escape", [](DictEditorTest&) { key(Qt::Key_Escape); }},
+    };
+    struct Case {
+        const char* name;
+        bool hasFile;
+        std::deque<int> answers;
+        const char* saveDialogAnswer; // nullptr: no save dialog expected
+        bool closes;
+        bool written;
+    };
+    const Case cases[] = {
+        {"Отмена keeps the window", true, {Cancel}, nullptr, false, false},
+        {"Не сохранять closes, writing nothing", true, {DontSave}, nullptr, true, false},
+        {"Сохранить writes the current file and closes", true, {Save}, nullptr, true, true},
+        {"Сохранить without a file asks for a name", false, {Save}, "named.lofw", true, true},
+        {"and a cancelled save dialog keeps the window", false, {Save}, "", false, false},
+    };
+    for (const Way& way : ways) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(way.name) + ": " + c.name);
+            editor.reset();
+            create();
+            const QString current = c.hasFile ? openCurrent(2) : QString();
+            const std::string before = c.hasFile ? fileBytes(current) : std::string();
+            showActive();
+            platform::clearFileDialogSeam();
+            grid()->setCurrentCell(0, 0);
+            typeText(QStringLiteral("x"));
+            key(Qt::Key_Tab);
+            typeText(QStringLiteral("y"));
+            // On to the next cell: an Escape in a cell just typed into would
+            // take the typing back instead.
+            key(Qt::Key_Tab);
+            if (c.saveDialogAnswer != nullptr)
+                answer(*c.saveDialogAnswer ? path(c.saveDialogAnswer) : QString());
+            // The question comes before the fade-out starts.
+            bool fadingAtQuestion = true;
+            questions.clear();
+            questionAnswers = c.answers;
+            platform::setQuestionSink([&](const platform::AskedQuestion& question) {
+                questions.push_back(question);
+                fadingAtQuestion = !DictFadeState.FadeIn;
+                const int chosen = questionAnswers.front();
+                questionAnswers.pop_front();
+                return chosen;
+            });
+            way.close(*this);
+            ASSERT_EQ(questions.size(), 1u);
+            EXPECT_FALSE(fadingAtQuestion);
+            EXPECT_EQ(questions[0].text,
+                      c.hasFile ? QStringLiteral("Сохранить изменения в \"current.lofw\"?")
+                                : QStringLiteral("Сохранить изменения в новом словаре?"));
+            EXPECT_EQ(questions[0].buttons,
+                      (QStringList{QStringLiteral("Сохранить"), QStringLiteral("Не сохранять"),
+                                   QStringLiteral("Отмена")}));
+            EXPECT_EQ(questions[0].cancelButton, Cancel);
+            EXPECT_EQ(dialogsAsked(), c.saveDialogAnswer != nullptr ? 1u : 0u);
+            for (int i = 0; i < 100 && form().FadeTimer()->enabled(); ++i)
+                form().FadeTimerTimer();
+            EXPECT_EQ(!editor->isVisible(), c.closes);
+            const std::vector<DictRow> typed = {{"x", "y"}};
+            if (c.hasFile) {
+                if (c.written) {
+                    EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(current))).front(), typed[0]);
+                } else {
+                    EXPECT_EQ(fileBytes(current), before);
+                }
+            } else if (c.written) {
+                EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(path("named.lofw")))), typed);
+            }
+            EXPECT_EQ(rows().front(), typed[0]) << "the grid keeps what was typed";
+            // Asked once: the fade-out's own close asks nothing.
+            EXPECT_EQ(questions.size(), 1u);
+            platform::setQuestionSink(nullptr);
+            SetUpQuestionSink();
+            std::filesystem::remove(fsName(path("named.lofw")));
+        }
+    }
+}
+
+TEST_F(DictEditorTest, NothingToSaveClosesWithoutAQuestion) {
+    struct Case {
+        const char* name;
+        std::function<void(DictEditorTest&)> change;
+    };
+    const Case cases[] = {
+        {"a fresh window", [](DictEditorTest&) {}},
+        {"a dictionary opened as it is", [](DictEditorTest& t) { t.openCurrent(3); }},
+        {"a cell typed and typed back",
+         [](DictEditorTest& t) {
+             t.openCurrent(1);
+             t.grid()->setCurrentCell(0, 0);
+             key(Qt::Key_End);
+             typeText(QStringLiteral("x"));
+             key(Qt::Key_Backspace);
+         }},
+        {"only empty rows added",
+         [](DictEditorTest& t) {
+             t.openCurrent(1);
+             t.grid()->setCurrentCell(0, 1);
+             key(Qt::Key_Down);
+             key(Qt::Key_Tab);
+             t.form().InsertItemClick();
+         }},
+        {"rows typed, then saved",
+         [](DictEditorTest& t) {
+             typeText(QStringLiteral("x"));
+             answer(t.path("saved.lofw"));
+             key(Qt::Key_S, Qt::ControlModifier);
+         }},
+        {"rows typed, then Save As of a dictionary",
+         [](DictEditorTest& t) {
+             t.openCurrent(1);
+             typeText(QStringLiteral("x"));
+             answer(t.path("copy.lofw"));
+             t.form().SaveAsItemClick();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.reset();
+        create();
+        showActive();
+        c.change(*this);
+        EXPECT_TRUE(closeByCloseBox());
+        EXPECT_TRUE(questions.empty());
+        platform::clearFileDialogSeam();
+    }
+}
+
+TEST_F(DictEditorTest, NewOpenAndImportAskBeforeTheGridGoes) {
+    const QString other = writeDictFile("other.lofw", {{"other", "другой"}});
+    const QString table = fixture("table_plain.tsv");
+    struct Case {
+        const char* name;
+        std::function<void(DictEditorTest&)> command;
+        std::vector<DictRow> afterDontSave;
+        QString fileAfterDontSave;
+    };
+    const Case cases[] = {
+        {"New", [](DictEditorTest& t) { t.form().NewtemClick(); }, {DictRow{}}, {}},
+        {"Open",
+         [&other](DictEditorTest& t) {
+             answer(other);
+             t.form().OpenItemClick();
+         },
+         {{"other", "другой"}},
+         other},
+        {"Open of a table",
+         [&table](DictEditorTest& t) {
+             answer(table);
+             t.form().OpenItemClick();
+         },
+         {{"one", "один"}, {"two", "два"}, {"  three ", " три  "}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.reset();
+        create();
+        const QString current = openCurrent(2);
+        model()->setCell(0, 0, "changed");
+        const std::vector<DictRow> edited = rows();
+        const QString status = form().statusText();
+
+        // Отмена: the grid, its file and the status stay.
+        questionAnswers = {Cancel};
+        c.command(*this);
+        EXPECT_EQ(questions.size(), 1u);
+        EXPECT_EQ(rows(), edited);
+        EXPECT_EQ(form().currentFileName(), current);
+        EXPECT_EQ(form().statusText(), status);
+
+        // Сохранить: the edit goes to the current file first.
+        questionAnswers = {Save};
+        c.command(*this);
+        EXPECT_EQ(questions.size(), 2u);
+        EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(current))), edited);
+        EXPECT_EQ(rows(), c.afterDontSave);
+
+        // Не сохранять: the grid goes, the file keeps what it had.
+        editor.reset();
+        create();
+        openCurrent(2);
+        model()->setCell(0, 0, "again");
+        questionAnswers = {DontSave};
+        c.command(*this);
+        EXPECT_EQ(questions.size(), 3u);
+        EXPECT_EQ(rows(), c.afterDontSave);
+        EXPECT_EQ(form().currentFileName(), c.fileAfterDontSave);
+        EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(current))), numberedRows(2));
+        questions.clear();
+        platform::clearFileDialogSeam();
+    }
+    // A file that does not open leaves the grid: nothing to ask.
+    model()->setCell(0, 0, "changed");
+    answer(path("missing.lofw"));
+    form().OpenItemClick();
+    EXPECT_TRUE(questions.empty());
+    messages.clear();
+}
+
+TEST_F(DictEditorTest, ImportedRowsAreUnsavedUntilSavedAsADictionary) {
+    create();
+    openCurrent(2);
+    answer(fixture("table_plain.tsv"));
+    form().OpenItemClick();
+    ASSERT_TRUE(questions.empty()) << "the dictionary was as saved";
+    // An export is no dictionary: the close still asks.
+    answer(path("out.csv"));
+    form().SaveAsItemClick();
+    questionAnswers = {Cancel};
+    EXPECT_FALSE(closeByCloseBox());
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].text, QStringLiteral("Сохранить изменения в новом словаре?"));
+    // Saved as a dictionary, they are safe.
+    answer(path("imported.lofw"));
+    form().SaveItemClick();
+    EXPECT_TRUE(closeByCloseBox());
+    EXPECT_EQ(questions.size(), 1u);
+}
+
+// ---- the opening: the word window's dictionary, the recovery file ----------------
+
+TEST_F(DictEditorTest, OpensTheWordWindowsDictionaryAsTheCurrentFile) {
+    const QString dictionary = writeDictFile("main.lofw", numberedRows(3));
+    open(dictionary);
+    EXPECT_EQ(rows(), numberedRows(3));
+    EXPECT_EQ(grid()->currentRow(), 0);
+    ASSERT_EQ(form().currentFileName(), dictionary);
+    EXPECT_EQ(form().statusText(), status(dictionary, text::EditorOpenedStatus));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(questions.empty());
+    // A word added and saved goes into that dictionary, asking for no name.
+    showActive();
+    grid()->setCurrentCell(2, 0);
+    key(Qt::Key_Down);
+    typeText(QStringLiteral("new"));
+    key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(dialogsAsked(), 0u);
+    std::vector<DictRow> expected = numberedRows(3);
+    expected.push_back({"new", ""});
+    EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(dictionary))), expected);
+}
+
+TEST_F(DictEditorTest, ADictionaryThatCannotBeReadLeavesTheGridEmptyAndSaysWhy) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.lofw")));
+    struct Case {
+        const char* name;
+        QString file;
+        QString status;
+        QString saveOffers;
+    };
+    const QString missing = path("main.lofw");
+    const QString notADict = fixture("editor_not_a_dict.lofw");
+    const QString folder = path("folder.lofw");
+    const Case cases[] = {
+        {"missing", missing,
+         QStringLiteral("Файл \"") + missing +
+             QStringLiteral("\" не открыт: ошибка открытия файла."),
+         missing},
+        {"not a dictionary", notADict, status(notADict, text::EditorNotADictStatus), {}},
+        {"a folder",
+         folder,
+         QStringLiteral("Файл \"") + folder +
+             QStringLiteral("\" не открыт: ошибка открытия файла."),
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.file);
+        EXPECT_EQ(rows(), std::vector<DictRow>{DictRow{}});
+        EXPECT_TRUE(form().currentFileName().isEmpty());
+        EXPECT_EQ(form().statusText(), c.status);
+        EXPECT_TRUE(messages.empty()) << "the bar says it; no box at opening";
+        // Save asks for a name; for a dictionary not made yet, its own.
+        answer({});
+        form().SaveItemClick();
+        ASSERT_EQ(dialogsAsked(), 1u);
+        if (!c.saveOffers.isEmpty()) {
+            EXPECT_EQ(platform::fileDialogRequests()[0].directory, c.saveOffers);
+        }
+        platform::clearFileDialogSeam();
+    }
+}
+
+TEST_F(DictEditorTest, UnsavedRowsAreKeptInTheRecoveryFileAndOfferedAtTheNextOpening) {
+    const QString dictionary = writeDictFile("main.lofw", numberedRows(2));
+    open(dictionary);
+    showActive();
+    // Nothing changed: nothing is kept.
+    form().keepRecovery();
+    EXPECT_FALSE(QFileInfo::exists(recoveryFile()));
+    grid()->setCurrentCell(1, 0);
+    key(Qt::Key_Down);
+    typeText(QStringLiteral("C#"));
+    key(Qt::Key_Tab);
+    typeText(QStringLiteral("язык"));
+    // A moment after the change the rows are in the file.
+    ASSERT_TRUE(form().recoveryTimer()->isActive());
+    EXPECT_EQ(form().recoveryTimer()->interval(), 1000);
+    form().keepRecovery();
+    std::vector<DictRow> typed = numberedRows(2);
+    typed.push_back({"C#", "язык"});
+    EXPECT_EQ(recovered().rows, typed);
+    EXPECT_EQ(recovered().dictionaryName, fsName(dictionary));
+
+    // The program ends without a question: the window is destroyed.
+    model()->setCell(0, 0, "last");
+    typed[0][0] = "last";
+    editor.reset();
+    EXPECT_EQ(recovered().rows, typed);
+    EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(dictionary))), numberedRows(2))
+        << "the dictionary itself is untouched";
+
+    // The next opening offers them, before the dictionary.
+    enum { Restore, DontRestore };
+    questionAnswers = {Restore};
+    open(dictionary);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].text,
+              QStringLiteral("После прошлой работы остались несохранённые изменения словаря \"") +
+                  dictionary + QStringLiteral("\": 3 строки.\nВосстановить несохранённые строки?"));
+    EXPECT_EQ(questions[0].buttons,
+              (QStringList{QStringLiteral("Восстановить"), QStringLiteral("Не восстанавливать")}));
+    EXPECT_EQ(questions[0].cancelButton, Restore) << "Escape keeps them";
+    EXPECT_EQ(rows(), typed);
+    EXPECT_EQ(form().currentFileName(), dictionary);
+    EXPECT_EQ(form().statusText(),
+              QStringLiteral("Восстановлены несохранённые строки: 3 (словарь \"") + dictionary +
+                  QStringLiteral("\")"));
+    // Still unsaved: closing asks, and "Не сохранять" lets them go for good.
+    questionAnswers = {DontSave};
+    EXPECT_TRUE(closeByCloseBox());
+    EXPECT_EQ(questions.size(), 2u);
+    EXPECT_FALSE(QFileInfo::exists(recoveryFile()));
+    editor.reset();
+    EXPECT_FALSE(QFileInfo::exists(recoveryFile()));
+    questions.clear();
+    open(dictionary);
+    EXPECT_TRUE(questions.empty());
+    EXPECT_EQ(rows(), numberedRows(2));
+
+    // "Не восстанавливать" drops them and opens the dictionary.
+    model()->setCell(0, 1, "unsaved");
+    editor.reset();
+    ASSERT_EQ(recovered().rows.size(), 2u);
+    questionAnswers = {DontRestore};
+    open(dictionary);
+    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_EQ(rows(), numberedRows(2));
+    ASSERT_EQ(form().currentFileName(), dictionary);
+    EXPECT_FALSE(QFileInfo::exists(recoveryFile()));
+
+    // Saved rows need no keeping: the file goes with the save.
+    model()->setCell(0, 1, "saved");
+    form().keepRecovery();
+    ASSERT_TRUE(QFileInfo::exists(recoveryFile()));
+    form().SaveItemClick();
+    EXPECT_FALSE(QFileInfo::exists(recoveryFile()));
+    editor.reset();
+    EXPECT_FALSE(QFileInfo::exists(recoveryFile()));
+}
+
+TEST_F(DictEditorTest, RowsOfANewDictionaryComeBackWithoutAFile) {
+    open({});
+    showActive();
+    typeText(QStringLiteral("cat"));
+    editor.reset();
+    EXPECT_EQ(recovered().rows, (std::vector<DictRow>{{"cat", ""}}));
+    EXPECT_EQ(recovered().dictionaryName, "");
+    questionAnswers = {0};
+    open({});
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_TRUE(questions[0].text.startsWith(
+        QStringLiteral("После прошлой работы остались несохранённые изменения нового словаря: 1 "
+                       "строка.")));
+    EXPECT_EQ(rows(), (std::vector<DictRow>{{"cat", ""}}));
+    EXPECT_TRUE(form().currentFileName().isEmpty());
+    // Nothing typed, nothing kept: a window that only opened leaves no file.
+    questionAnswers = {DontSave};
+    form().NewtemClick();
+    editor.reset();
+    EXPECT_FALSE(QFileInfo::exists(recoveryFile()));
+}
+
 // ---- Import and export ---------------------------------------------------------
 
 TEST_F(DictEditorTest, OpenImportsOtherFormatsIntoTheGridAndNoFileIsCurrent) {
@@ -1134,8 +1559,9 @@ TEST_F(DictEditorTest, AGridWithoutEntriesStillTakesTyping) {
              t.form().DeleteButtonClick();
          }},
         {"a dictionary without entries opened",
-         [&headerOnly](DictEditorTest&) {
+         [&headerOnly](DictEditorTest& t) {
              answer(headerOnly);
+             t.questionAnswers = {DontSave};
              key(Qt::Key_O, Qt::ControlModifier);
          }},
     };
@@ -1212,6 +1638,9 @@ TEST_F(DictEditorTest, HighlightedCellIsTheEditedOneAfterInsertAndOpen) {
         setRows(numberedRows(3), 1, DictGridModel::TranslationColumn);
         showActive();
         answer(file);
+        // Open and New ask about the rows set here; they go.
+        if (c.key != Qt::Key_I)
+            questionAnswers = {DontSave};
         key(c.key, Qt::ControlModifier);
         QApplication::processEvents();
         platform::clearFileDialogSeam();
@@ -1361,13 +1790,16 @@ TEST_F(DictEditorTest, EscapeGivesTheCellItsTextBackAndKeepsTheWindow) {
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->text(), QStringLiteral("dog"));
     EXPECT_TRUE(editor->isVisible());
-    EXPECT_TRUE(DictFadeState.FadeIn) << "Escape is no close request";
+    EXPECT_TRUE(DictFadeState.FadeIn) << "this Escape is no close request";
 
-    // With no cell to edit, Escape reaches the window and still does nothing.
-    form().DeleteItemClick();
-    grid()->setFocus();
+    // With nothing typed to take back, Escape reaches the window and closes
+    // it like the close box, asking first about the rows set here.
+    EXPECT_TRUE(questions.empty());
+    questionAnswers = {DontSave};
     key(Qt::Key_Escape);
-    EXPECT_TRUE(DictFadeState.FadeIn);
+    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_FALSE(DictFadeState.FadeIn) << "the fade-out runs";
+    EXPECT_EQ(DictFadeState.FadeAlpha, 250);
 }
 
 TEST_F(DictEditorTest, MouseDragSelectsARangeOfCells) {
@@ -1462,6 +1894,9 @@ TEST_F(DictEditorTest, ShortcutsAndToolButtonsRunTheirCommands) {
         ASSERT_EQ(QApplication::focusWidget(), grid()->cellEditor());
         platform::clearFileDialogSeam();
         answer({}); // a dialog, if one opens, is cancelled
+        // New asks about the rows set here; they go.
+        if (c.status == text::EditorNewStatus)
+            questionAnswers = {DontSave};
         if (c.key != 0)
             key(c.key, c.modifiers);
         else
@@ -1675,6 +2110,7 @@ TEST_F(DictEditorTest, NoCellEditorOpensOnceTheWindowHasClosed) {
     showActive();
     typeText(QStringLiteral("abc"));
     ASSERT_EQ(QApplication::focusWidget(), grid()->cellEditor());
+    questionAnswers = {DontSave};
     item("ExitItem")->trigger();
     for (int i = 0; i < 100 && editor->isVisible(); ++i)
         form().FadeTimerTimer();
