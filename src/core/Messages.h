@@ -84,6 +84,9 @@ inline constexpr std::string_view EditorAllSupportedFilter =
 inline constexpr std::string_view EditorTableFilter = "Таблицы (*.csv *.tsv *.txt)";
 inline constexpr std::string_view EditorKvtmlFilter = "Словари KDE (*.kvtml)";
 inline constexpr std::string_view EditorNewStatus = "Новый словарь создан";
+// The tooltip of a cell longer than the editor takes (1000 characters).
+inline constexpr std::string_view EditorLongCellHint =
+    "Текст длиннее 1000 знаков: в редакторе он не изменяется и сохраняется как есть.";
 inline constexpr std::string_view EditorOpenError =
     "Velix " VELIX_VERSION " - Ошибка открытия файла.";
 inline constexpr std::string_view EditorSaveError =

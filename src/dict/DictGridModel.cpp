@@ -1,6 +1,8 @@
 #include "dict/DictGridModel.h"
 
+#include "core/Interchange.h"
 #include "core/Messages.h"
+#include "core/WordList.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -20,6 +22,12 @@ bool inRange(int row, int column, std::size_t rowCount) {
            column < DictGridModel::ColumnCount;
 }
 
+// The bytes of a cell's first CellMaxChars characters; all of them for a cell
+// no longer than that.
+std::size_t shownBytes(const std::string& cell) {
+    return utf8PrefixBytes(cell, interchange::CellMaxChars);
+}
+
 } // namespace
 
 DictGridModel::DictGridModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -35,9 +43,19 @@ int DictGridModel::columnCount(const QModelIndex& parent) const {
 QVariant DictGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !inRange(index.row(), index.column(), rows_.size()))
         return {};
+    const std::string& bytes = cell(index.row(), index.column());
+    const std::size_t shown = shownBytes(bytes);
+    if (shown < bytes.size()) {
+        // Longer than a cell can be (a file written elsewhere): shown cut,
+        // never laid out whole, and kept as it is.
+        if (role == Qt::DisplayRole)
+            return fromBytes(std::string_view(bytes).substr(0, shown)) + QChar(0x2026);
+        if (role == Qt::ToolTipRole)
+            return fromBytes(text::EditorLongCellHint);
+    }
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
-    return fromBytes(cell(index.row(), index.column()));
+    return fromBytes(bytes);
 }
 
 bool DictGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
@@ -78,7 +96,13 @@ QVariant DictGridModel::headerData(int section, Qt::Orientation orientation, int
 Qt::ItemFlags DictGridModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+    const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    // No cell editor on a cell longer than the limit: laying out its text
+    // would freeze the window.
+    const std::string& bytes = cell(index.row(), index.column());
+    if (shownBytes(bytes) < bytes.size())
+        return flags;
+    return flags | Qt::ItemIsEditable;
 }
 
 void DictGridModel::setRows(std::vector<DictRow> rows) {

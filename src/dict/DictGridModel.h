@@ -8,6 +8,11 @@
 // included); only a changed text is converted back to UTF-8, with any line
 // break in it turned into a space.
 //
+// A cell longer than interchange::CellMaxChars characters (a file written
+// elsewhere may hold one) is shown cut after that many, with an ellipsis,
+// and cannot be edited: no cell editor lays out its whole text. It is saved
+// as it is.
+//
 // There is always at least one row: a dictionary without entries, or a grid
 // whose last row was removed, offers one empty row to type into (a grid of no
 // rows has no cell to take the keys). An empty row is not written.

@@ -2035,14 +2035,66 @@ TEST_F(DictEditorTest, LongCellSurvivesItsEditor) {
     showActive();
     const std::string longCell(100000, 'w');
     setRows({{longCell, "x"}, {"a", "b"}});
-    auto* cell = qobject_cast<QLineEdit*>(grid()->cellEditor());
-    ASSERT_NE(cell, nullptr);
-    EXPECT_EQ(cell->text().size(), 100000);
+    // Longer than a cell can be: no editor opens on it.
+    EXPECT_EQ(grid()->cellEditor(), nullptr);
     key(Qt::Key_Down);
     typeText(QStringLiteral("c"));
     key(Qt::Key_Up);
     key(Qt::Key_Down);
     EXPECT_EQ(rows()[0][0], longCell);
+}
+
+TEST_F(DictEditorTest, ACellLongerThanTheLimitIsShownCutAndSavedAsItIs) {
+    // 1000 characters is the limit; a file written elsewhere holds longer
+    // cells, one of them of a million characters.
+    const std::string atLimit(1000, 'a');
+    std::string overLimit;
+    for (int i = 0; i < 1001; ++i)
+        overLimit += "ж";
+    const std::string huge(1000000, 'h');
+    const std::vector<DictRow> content = {
+        {"short", atLimit}, {overLimit, "перевод"}, {"x", huge}, {"last", "последний"}};
+    const QString file = writeDictFile("long.lofw", content);
+    create();
+    showActive();
+    answer(file);
+    form().OpenItemClick();
+    ASSERT_EQ(rows(), content);
+    QApplication::processEvents();
+
+    const QString cut = QString(1000, QChar(0x436)) + QChar(0x2026);
+    EXPECT_EQ(model()->index(1, 0).data(Qt::DisplayRole).toString(), cut);
+    EXPECT_EQ(model()->index(2, 1).data(Qt::DisplayRole).toString().size(), 1001);
+    EXPECT_EQ(model()->index(1, 0).data(Qt::ToolTipRole).toString(), q(text::EditorLongCellHint));
+    EXPECT_EQ(model()->index(0, 1).data(Qt::DisplayRole).toString().size(), 1000)
+        << "a cell at the limit is shown whole";
+    EXPECT_TRUE(model()->flags(model()->index(0, 1)).testFlag(Qt::ItemIsEditable));
+    EXPECT_FALSE(model()->flags(model()->index(1, 0)).testFlag(Qt::ItemIsEditable));
+    EXPECT_FALSE(model()->flags(model()->index(2, 1)).testFlag(Qt::ItemIsEditable));
+
+    // Walking over the cells opens no editor on the long ones; the others
+    // are edited as ever.
+    grid()->setCurrentCell(0, 0);
+    for (int i = 0; i < 7; ++i) {
+        key(Qt::Key_Tab);
+        const bool isLong = (grid()->currentRow() == 1 && grid()->currentColumn() == 0) ||
+                            (grid()->currentRow() == 2 && grid()->currentColumn() == 1);
+        EXPECT_EQ(grid()->cellEditor() == nullptr, isLong)
+            << grid()->currentRow() << "," << grid()->currentColumn();
+    }
+    ASSERT_EQ(grid()->currentRow(), 3);
+    ASSERT_EQ(grid()->currentColumn(), 1);
+    key(Qt::Key_End);
+    typeText(QStringLiteral("!"));
+
+    // Saved, the long cells are whole, byte for byte.
+    const QString copy = path("copy.lofw");
+    answer(copy);
+    form().SaveAsItemClick();
+    std::vector<DictRow> expected = content;
+    expected[3][1] += "!";
+    EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(copy))), expected);
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(DictEditorTest, GridWrittenAndReadBackGivesTheSameRows) {
