@@ -87,6 +87,8 @@ inline constexpr std::string_view EditorNewStatus = "Новый словарь �
 // The tooltip of a cell longer than the editor takes (1000 characters).
 inline constexpr std::string_view EditorLongCellHint =
     "Текст длиннее 1000 знаков: в редакторе он не изменяется и сохраняется как есть.";
+// A file that could not be read; the file layer's reason follows on a line of
+// its own.
 inline constexpr std::string_view EditorOpenError =
     "Velix " VELIX_VERSION " - Ошибка открытия файла.";
 inline constexpr std::string_view EditorSaveError =
@@ -97,7 +99,6 @@ inline constexpr std::string_view EditorTooLargeError =
 // What follows the quoted file name in the status bar.
 inline constexpr std::string_view EditorOpenedStatus = "открыт.";
 inline constexpr std::string_view EditorSavedStatus = "сохранен.";
-inline constexpr std::string_view EditorNotOpenedStatus = "не открыт: ошибка открытия файла.";
 inline constexpr std::string_view EditorNotADictStatus = "не открыт: это не файл словаря.";
 inline constexpr std::string_view EditorTooLargeStatus = "не открыт: файл больше 512 МБ.";
 inline constexpr std::string_view EditorNotSavedStatus = "не сохранен: ошибка сохранения файла.";

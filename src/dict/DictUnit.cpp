@@ -57,6 +57,22 @@ QString folderOf(const QString& fileName) {
     return fileName.isEmpty() ? QString() : QFileInfo(fileName).absolutePath();
 }
 
+// A reason of the file layer ("не удалось прочитать ...") as a sentence of
+// its own.
+QString sentence(const std::string& reason) {
+    QString text = fromBytes(reason);
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    if (!text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    return text;
+}
+
+// The box of a file that could not be read: the editor's message, then why.
+std::string openFailureMessage(const std::string& reason) {
+    return std::string(text::EditorOpenError) + '\r' + toBytes(sentence(reason));
+}
+
 QString joinFilters(std::initializer_list<std::string_view> filters) {
     QStringList list;
     for (const std::string_view filter : filters)
@@ -535,7 +551,9 @@ void TDict::setOpenFailureStatus(const QString& fileName, const DictError& error
         setStatusText(fileStatus(fileName, text::EditorTooLargeStatus));
         break;
     case DictFailure::OpenFailed:
-        setStatusText(fileStatus(fileName, text::EditorNotOpenedStatus), fileName);
+        // The file layer's reason names the file and why: a FIFO, a device
+        // or a folder is no regular file, a name may lead nowhere.
+        setStatusText(sentence(error.reason), fileName);
         break;
     }
 }
@@ -724,7 +742,7 @@ Result<bool, DictError> TDict::OpenDict(const QString& FileName) {
             platform::showMessage(this, text::EditorTooLargeError);
             break;
         case DictFailure::OpenFailed:
-            platform::showMessage(this, text::EditorOpenError);
+            platform::showMessage(this, openFailureMessage(read.error().reason));
             break;
         }
         return Failure{read.error()};
@@ -759,8 +777,8 @@ void TDict::ImportFile(const QString& FileName, interchange::Format format) {
         return;
     }
     if (!file) {
-        platform::showMessage(this, text::EditorOpenError);
-        setStatusText(fileStatus(FileName, text::EditorNotOpenedStatus), FileName);
+        platform::showMessage(this, openFailureMessage(file.error().reason));
+        setStatusText(sentence(file.error().reason), FileName);
         return;
     }
     Result<interchange::Import> read = format == interchange::Format::Kvtml

@@ -550,23 +550,40 @@ TEST_F(DictEditorTest, CancelledOpenChangesNothing) {
 }
 
 TEST_F(DictEditorTest, RejectedOpenKeepsTheGridAndTheCurrentFileAndSaysSo) {
+    ASSERT_EQ(::mkfifo(fsName(path("pipe.lofw")).c_str(), 0600), 0);
     struct Case {
         const char* name;
         std::function<QString(const DictEditorTest&)> file;
-        std::function<std::string(const QString&)> message;
-        std::string_view outcome;
+        std::function<QString(const QString&)> message;
+        std::function<QString(const QString&)> status;
+    };
+    // The file layer's reason, which names the file, as a sentence of its
+    // own: in the box under the editor's message, and in the status bar.
+    const auto reason = [](const char* why) {
+        return [why](const QString& f) {
+            return QStringLiteral("Не удалось прочитать \"") + f + QStringLiteral("\": ") +
+                   QString::fromUtf8(why) + QLatin1Char('.');
+        };
+    };
+    const auto boxWith = [](std::function<QString(const QString&)> why) {
+        return [why](const QString& f) { return q(text::EditorOpenError) + "\n" + why(f); };
     };
     const Case cases[] = {
         {"header of a newer format",
          [](const DictEditorTest& t) { return t.fixture("editor_not_a_dict.lofw"); },
-         [](const QString& f) { return text::dictHeaderMessage(f.toUtf8().toStdString()); },
-         text::EditorNotADictStatus},
+         [](const QString& f) {
+             return platform::messageTextForDisplay(
+                 text::dictHeaderMessage(f.toUtf8().toStdString()));
+         },
+         [](const QString& f) { return status(f, text::EditorNotADictStatus); }},
         {"missing file", [](const DictEditorTest& t) { return t.path("missing.lofw"); },
-         [](const QString&) { return std::string(text::EditorOpenError); },
-         text::EditorNotOpenedStatus},
+         boxWith(reason("нет такого файла или папки")), reason("нет такого файла или папки")},
         {"a folder", [](const DictEditorTest& t) { return t.dir.path(); },
-         [](const QString&) { return std::string(text::EditorOpenError); },
-         text::EditorNotOpenedStatus},
+         boxWith(reason("это папка")), reason("это папка")},
+        {"a FIFO", [](const DictEditorTest& t) { return t.path("pipe.lofw"); },
+         boxWith(reason("это не обычный файл")), reason("это не обычный файл")},
+        {"/dev/zero", [](const DictEditorTest&) { return QStringLiteral("/dev/zero"); },
+         boxWith(reason("это не обычный файл")), reason("это не обычный файл")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -582,9 +599,9 @@ TEST_F(DictEditorTest, RejectedOpenKeepsTheGridAndTheCurrentFileAndSaysSo) {
         form().OpenItemClick();
 
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].text, platform::messageTextForDisplay(c.message(rejected)));
+        EXPECT_EQ(messages[0].text, c.message(rejected));
         EXPECT_EQ(rows(), grid) << "the grid stays as it was";
-        EXPECT_EQ(form().statusText(), status(rejected, c.outcome));
+        EXPECT_EQ(form().statusText(), c.status(rejected));
         EXPECT_FALSE(form().statusText().endsWith(q(text::EditorOpenedStatus)));
         // The file that did not load is not current: Save writes the grid to
         // the file it came from and leaves the rejected one alone.
@@ -1079,14 +1096,13 @@ TEST_F(DictEditorTest, ADictionaryThatCannotBeReadLeavesTheGridEmptyAndSaysWhy) 
     const QString folder = path("folder.lofw");
     const Case cases[] = {
         {"missing", missing,
-         QStringLiteral("Файл \"") + missing +
-             QStringLiteral("\" не открыт: ошибка открытия файла."),
+         QStringLiteral("Не удалось прочитать \"") + missing +
+             QStringLiteral("\": нет такого файла или папки."),
          missing},
         {"not a dictionary", notADict, status(notADict, text::EditorNotADictStatus), {}},
         {"a folder",
          folder,
-         QStringLiteral("Файл \"") + folder +
-             QStringLiteral("\" не открыт: ошибка открытия файла."),
+         QStringLiteral("Не удалось прочитать \"") + folder + QStringLiteral("\": это папка."),
          {}},
     };
     for (const Case& c : cases) {
@@ -1299,15 +1315,25 @@ TEST_F(DictEditorTest, DamagedOrEmptyImportKeepsTheGridAndTheCurrentFileAndSaysW
         messages.clear();
         platform::clearFileDialogSeam();
     }
-    // A file that cannot be read at all is reported as for a dictionary.
-    create();
-    const QString missing = path("missing.csv");
-    answer(missing);
-    form().OpenItemClick();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, q(text::EditorOpenError));
-    EXPECT_EQ(form().statusText(), status(missing, text::EditorNotOpenedStatus));
-    EXPECT_EQ(rows(), std::vector<DictRow>{DictRow{}});
+    // A file that cannot be read at all is reported as for a dictionary,
+    // with the reason.
+    ASSERT_EQ(::mkfifo(fsName(path("pipe.csv")).c_str(), 0600), 0);
+    const std::pair<const char*, const char*> unreadable[] = {
+        {"missing.csv", "нет такого файла или папки"}, {"pipe.csv", "это не обычный файл"}};
+    for (const auto& [name, why] : unreadable) {
+        SCOPED_TRACE(name);
+        create();
+        const QString file = path(name);
+        answer(file);
+        form().OpenItemClick();
+        const QString sentence = QStringLiteral("Не удалось прочитать \"") + file +
+                                 QStringLiteral("\": ") + QString::fromUtf8(why) + QLatin1Char('.');
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, q(text::EditorOpenError) + "\n" + sentence);
+        EXPECT_EQ(form().statusText(), sentence);
+        EXPECT_EQ(rows(), std::vector<DictRow>{DictRow{}});
+        messages.clear();
+    }
 }
 
 TEST_F(DictEditorTest, SaveAfterImportAsksForANameAndWritesADictionary) {
