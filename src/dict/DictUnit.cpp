@@ -436,7 +436,7 @@ bool TDict::offerRecovery() {
     // Asked before the window is on screen; only an explicit "no" lets the
     // rows go (Escape keeps them, like "Восстановить").
     if (platform::askQuestion(
-            nullptr, text::editorRecoveryQuestion(kept->rows.size(), kept->dictionaryName),
+            this, text::editorRecoveryQuestion(kept->rows.size(), kept->dictionaryName),
             {text::EditorRestoreButton, text::EditorDontRestoreButton}, Restore) == DontRestore) {
         recoveryOwned_ = true;
         dropRecovery();
