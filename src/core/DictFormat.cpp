@@ -278,19 +278,25 @@ std::vector<DictRow> entriesOf(const std::vector<DictRow>& rows) {
     return entries;
 }
 
-bool sameEntries(const std::vector<DictRow>& a, const std::vector<DictRow>& b) {
-    auto i = a.begin();
-    auto j = b.begin();
-    while (true) {
-        i = std::find_if(i, a.end(), holdsEntry);
-        j = std::find_if(j, b.end(), holdsEntry);
-        if (i == a.end() || j == b.end())
-            return i == a.end() && j == b.end();
-        if (*i != *j)
-            return false;
-        ++i;
-        ++j;
+std::uint64_t entriesDigest(const std::vector<DictRow>& rows) {
+    // FNV-1a over each cell's length and bytes: the lengths keep "ab" / "c"
+    // apart from "a" / "bc".
+    constexpr std::uint64_t Prime = 0x100000001b3;
+    std::uint64_t digest = 0xcbf29ce484222325;
+    const auto add = [&digest](std::string_view bytes) {
+        std::uint64_t length = bytes.size();
+        for (int i = 0; i < 8; ++i, length >>= 8)
+            digest = (digest ^ (length & 0xFF)) * Prime;
+        for (const char c : bytes)
+            digest = (digest ^ static_cast<std::uint8_t>(c)) * Prime;
+    };
+    for (const DictRow& row : rows) {
+        if (!holdsEntry(row))
+            continue;
+        add(row[0]);
+        add(row[1]);
     }
+    return digest;
 }
 
 std::vector<std::size_t> rowsWithHashInWord(const std::vector<DictRow>& rows) {

@@ -111,9 +111,11 @@ inline bool holdsEntry(const DictRow& row) {
 }
 // The rows that hold an entry, in their order.
 std::vector<DictRow> entriesOf(const std::vector<DictRow>& rows);
-// True when both hold the same entries in the same order; rows without an
-// entry do not count.
-bool sameEntries(const std::vector<DictRow>& a, const std::vector<DictRow>& b);
+// A 64-bit digest of the entries in their order (rows without an entry do not
+// count): equal for the same entries, and different, but for a chance of one
+// in 2^64, for any others. The editor keeps it for the entries last saved
+// rather than a second copy of a grid that may hold a million rows.
+std::uint64_t entriesDigest(const std::vector<DictRow>& rows);
 
 // The rows (numbered from 0) whose word holds "#". The format has no escape:
 // saved, such a word ends at its "#" and the rest goes to the translation.

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -394,7 +395,7 @@ bool TDict::FormCloseQuery() {
 // ---- unsaved changes ---------------------------------------------------------
 
 bool TDict::hasUnsavedChanges() const {
-    return !sameEntries(StringGrid()->gridModel()->rows(), savedEntries_);
+    return entriesDigest(StringGrid()->gridModel()->rows()) != savedDigest_;
 }
 
 bool TDict::confirmUnsavedChanges() {
@@ -421,7 +422,7 @@ bool TDict::confirmUnsavedChanges() {
 }
 
 void TDict::markSaved() {
-    savedEntries_ = entriesOf(StringGrid()->gridModel()->rows());
+    savedDigest_ = entriesDigest(StringGrid()->gridModel()->rows());
     dropRecovery();
 }
 
@@ -447,7 +448,7 @@ bool TDict::offerRecovery() {
     StringGrid()->setCurrentCell(0, DictGridModel::WordColumn);
     // The rows belong to their dictionary, which they have not reached yet.
     OpenDialog.fileName = fromBytes(kept->dictionaryName);
-    savedEntries_.clear();
+    savedDigest_ = entriesDigest({});
     recoveryOwned_ = true;
     setStatusText(fromBytes(text::editorRecoveredStatus(count, kept->dictionaryName)),
                   OpenDialog.fileName);
@@ -474,19 +475,28 @@ void TDict::openStartDictionary(const QString& fileName) {
 void TDict::keepRecovery() {
     if (files_.recovery.isEmpty() || !recoveryOffered_)
         return;
+    QElapsedTimer took;
+    took.start();
     StringGrid()->commitEditor();
     const std::vector<DictRow>& rows = StringGrid()->gridModel()->rows();
     if (!hasUnsavedChanges() || std::none_of(rows.begin(), rows.end(), holdsEntry)) {
         dropRecovery();
         return;
     }
-    if (const auto written =
-            writeRecoveryFile(fileSystemName(files_.recovery), rows, toBytes(currentFileName()));
-        !written) {
+    const auto written =
+        writeRecoveryFile(fileSystemName(files_.recovery), rows, toBytes(currentFileName()));
+    // A grid so large that keeping it takes long (half a second for a
+    // million rows) is kept less often, so that typing goes on smoothly: at
+    // most a tenth of the time goes here.
+    recoveryTimer_->setInterval(static_cast<int>(
+        std::clamp<qint64>(took.elapsed() * 10, RecoveryDelayMs, RecoveryMaxDelayMs)));
+    if (!written) {
         // Nobody to tell in a box a second after each change; the question
-        // at closing still guards the rows.
-        std::fprintf(stderr, "%s%s\n", text::EditorRecoveryNotWritten.data(),
-                     written.error().c_str());
+        // at closing still guards the rows. Said once, on the error stream.
+        if (!recoveryFailureReported_)
+            std::fprintf(stderr, "%s%s\n", text::EditorRecoveryNotWritten.data(),
+                         written.error().c_str());
+        recoveryFailureReported_ = true;
         return;
     }
     recoveryOwned_ = true;
@@ -801,7 +811,7 @@ void TDict::ImportFile(const QString& FileName, interchange::Format format) {
     // The imported words are in no dictionary yet: unsaved, until saved as
     // one (the question at closing names no file, and they are kept in the
     // recovery file meanwhile).
-    savedEntries_.clear();
+    savedDigest_ = entriesDigest({});
     StringGrid()->setCurrentCell(0, DictGridModel::WordColumn);
     // Not the current file: Save asks for a name, offering a dictionary of
     // the same name beside the imported file.

@@ -110,6 +110,7 @@ class TDict : public fade::FadingDialog {
     static constexpr int FirstToolButtonLeftPx = 7;
     static constexpr int StatusBarHeightPx = 20;
     static constexpr int RecoveryDelayMs = 1000;
+    static constexpr int RecoveryMaxDelayMs = 10000;
 
     // Handlers, named after control and event.
     void FormCreate();
@@ -134,7 +135,8 @@ class TDict : public fade::FadingDialog {
     void SpeedButton6Click();
 
     // Unsaved changes: the grid's entries differ from those last opened or
-    // saved as a dictionary (none after New and after an import).
+    // saved as a dictionary (none after New and after an import), by their
+    // digests.
     bool hasUnsavedChanges() const;
     // Before the grid's rows go (New, Open, closing): asks whether to save
     // unsaved changes. True when the caller may go on: nothing was unsaved,
@@ -219,16 +221,19 @@ class TDict : public fade::FadingDialog {
     bool deleteLeftEmptyRow_ = false;
     // Rows come and go through delete or its undo (which keeps the record).
     bool changingRows_ = false;
-    // The entries of the dictionary file as last opened or saved.
-    std::vector<DictRow> savedEntries_;
+    // The digest of the entries of the dictionary file as last opened or
+    // saved.
+    std::uint64_t savedDigest_ = entriesDigest({});
     const Files files_;
     // The recovery file holds this window's rows (written or taken over).
     bool recoveryOwned_ = false;
     // Nothing is written there before the rows it held were offered.
     bool recoveryOffered_ = false;
     // A change starts it; when it fires the recovery file is brought up to
-    // date, so that a change is kept about a second later at most.
+    // date, so that a change is kept a second later at most (longer for a
+    // grid that takes long to write).
     QTimer* recoveryTimer_ = nullptr;
+    bool recoveryFailureReported_ = false;
 };
 
 // The editor while it is shown; null otherwise. Its opener sets and clears it.

@@ -9,8 +9,9 @@
 #    velix-unsaved.lofw in the working folder, and the next "Мой словарь"
 #    offers them ("Восстановить несохранённые строки?"); taken back, Ctrl+S
 #    writes them into main.lofw and the file goes.
-# 4. The same after SIGTERM, and after kill -9 a second after the typing;
-#    "Не восстанавливать" drops the rows and the dictionary opens.
+# 4. The same after SIGTERM, and after kill -9 once the rows were kept (a
+#    second after the typing, the editor still open); "Не восстанавливать"
+#    drops the rows and the dictionary opens.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 velix=$1 work=$2
@@ -137,11 +138,12 @@ e2e_wait_window "$editor_title" 20
 editor=$WID
 sleep 1
 type_word fig
-sleep 2 # kept a second after the change
+# Kept a second after the change, with the editor still open.
+expect_recovery fig "the typed rows were not kept while the editor was open"
 kill -KILL "$VELIX_PID"
 wait "$VELIX_PID" 2>/dev/null || true
 VELIX_PID=
-expect_recovery fig "kill -9 a second after the typing lost the rows"
+expect_recovery fig "kill -9 lost the rows"
 start
 e2e_menu_pick 1
 wait_box

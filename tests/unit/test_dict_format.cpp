@@ -281,11 +281,12 @@ TEST(DictEntries, RowsWithBothCellsEmptyHoldNoEntry) {
          {{"b", ""}, {"a", ""}},
          false},
         {"a space is text", {{" ", ""}}, {}, false},
+        {"text moved from one cell to the other", {{"ab", "c"}}, {{"a", "bc"}}, false},
+        {"a word moved to the next row", {{"a", ""}, {"b", ""}}, {{"", ""}, {"ab", ""}}, false},
+        {"a cell and the next row's", {{"a", "b"}, {"c", "d"}}, {{"a", "bc"}, {"", "d"}}, false},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(sameEntries(c.a, c.b), c.same) << c.name;
-        EXPECT_EQ(sameEntries(c.b, c.a), c.same) << c.name;
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(entriesDigest(c.a) == entriesDigest(c.b), c.same) << c.name;
 }
 
 TEST(DictEntries, WordsHoldingAHashAreFound) {
