@@ -847,6 +847,7 @@ TEST_F(DictEditorTest, ClosingWithUnsavedChangesAsksFirst) {
         const char* saveDialogAnswer; // nullptr: no save dialog expected
         bool closes;
         bool written;
+        bool readOnly = false; // the current file cannot be written
     };
     const Case cases[] = {
         {"Отмена keeps the window", true, {Cancel}, nullptr, false, false},
@@ -854,6 +855,7 @@ TEST_F(DictEditorTest, ClosingWithUnsavedChangesAsksFirst) {
         {"Сохранить writes the current file and closes", true, {Save}, nullptr, true, true},
         {"Сохранить without a file asks for a name", false, {Save}, "named.lofw", true, true},
         {"and a cancelled save dialog keeps the window", false, {Save}, "", false, false},
+        {"a save that fails keeps the window", true, {Save}, nullptr, false, false, true},
     };
     for (const Way& way : ways) {
         for (const Case& c : cases) {
@@ -862,6 +864,10 @@ TEST_F(DictEditorTest, ClosingWithUnsavedChangesAsksFirst) {
             create();
             const QString current = c.hasFile ? openCurrent(2) : QString();
             const std::string before = c.hasFile ? fileBytes(current) : std::string();
+            if (c.readOnly) {
+                ASSERT_EQ(::chmod(fsName(current).c_str(), 0444), 0);
+            }
+            messages.clear();
             showActive();
             platform::clearFileDialogSeam();
             grid()->setCurrentCell(0, 0);
@@ -909,6 +915,10 @@ TEST_F(DictEditorTest, ClosingWithUnsavedChangesAsksFirst) {
                 EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(path("named.lofw")))), typed);
             }
             EXPECT_EQ(rows().front(), typed[0]) << "the grid keeps what was typed";
+            EXPECT_EQ(messages.size(), c.readOnly ? 1u : 0u) << "a failed save says so";
+            if (c.readOnly) {
+                ::chmod(fsName(current).c_str(), 0644);
+            }
             // Asked once: the fade-out's own close asks nothing.
             EXPECT_EQ(questions.size(), 1u);
             platform::setQuestionSink(nullptr);
