@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 namespace velix::fade {
 
@@ -54,10 +55,14 @@ struct TDictTestAccess {
 
     platform::Timer* FadeTimer() const { return fade::FadingDialogTestAccess{form}.FadeTimer(); }
     void FadeTimerTimer() const { fade::FadingDialogTestAccess{form}.FadeTimerTimer(); }
-    Result<void, DictError> OpenDict(const QString& FileName) const {
+    Result<bool, DictError> OpenDict(const QString& FileName) const {
         return form.OpenDict(FileName);
     }
     Status SaveDict(const QString& FileName) const { return form.SaveDict(FileName); }
+
+    // The recovery file's timer, and what it runs when it fires.
+    QTimer* recoveryTimer() const { return form.recoveryTimer_; }
+    void keepRecovery() const { form.keepRecovery(); }
 };
 
 } // namespace velix::dict
