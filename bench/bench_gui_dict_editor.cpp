@@ -140,7 +140,7 @@ void BM_KeepRecovery(benchmark::State& state) {
     const int entries = static_cast<int>(state.range(0));
     QTemporaryDir dir;
     const QString source = writeDictionary(dir, entries);
-    auto editor = shownEditor({{}, dir.filePath(QStringLiteral("velix-unsaved.lofw"))});
+    auto editor = shownEditor({{}, dir.filePath(QStringLiteral("velix-unsaved.lofw")), {}});
     openIntoGrid(state, source, *editor);
     const TDictTestAccess form{*editor};
     form.StringGrid()->gridModel()->setCell(entries / 2, 0, "changed");

@@ -47,13 +47,19 @@ dict::TDict::Files editorFiles() {
 } // namespace
 
 void TEn::DicMenuClick() {
+    openEditor({});
+}
+
+void TEn::openEditor(const QString& fileToOpen) {
     // The editor's About: the about box modal to the editor only (the tray
     // menu stays usable meanwhile) and out of the task bar.
     const dict::TDict::AboutCommand about = [this](QWidget* editor) {
         createShowFree(about::AboutBox, TrayIcon, /*ownTaskBarButton=*/false, editor);
     };
+    dict::TDict::Files files = editorFiles();
+    files.fileToOpen = fileToOpen;
     runDialogCommand(
-        DicMenu, [this, &about] { createShowFree(dict::Dict, AboutMenu, about, editorFiles()); },
+        DicMenu, [this, &about, &files] { createShowFree(dict::Dict, AboutMenu, about, files); },
         false);
 }
 

@@ -375,7 +375,12 @@ void TDict::FormCreate() {
     // 1. The rows kept unsaved from the last time, if the user takes them,
     //    else the word window's dictionary. The question comes before the
     //    fade-in, which would otherwise run down behind it.
-    if (!offerRecovery() && !files_.dictionary.isEmpty())
+    //    A file the program was started with comes instead of the
+    //    dictionary, as if it had been chosen in "Открыть".
+    const bool recovered = offerRecovery();
+    if (!files_.fileToOpen.isEmpty())
+        openFile(files_.fileToOpen);
+    else if (!recovered && !files_.dictionary.isEmpty())
         openStartDictionary(files_.dictionary);
     // 2. Fade in from opacity 5.
     Fade->StartFadeIn();
@@ -533,6 +538,10 @@ void TDict::OpenItemClick() {
         return;
     // The dialog keeps the filter it was left with.
     OpenDialog.request.selectedFilter = filter;
+    openFile(fileName);
+}
+
+void TDict::openFile(const QString& fileName) {
     if (const interchange::Format format = interchange::formatForFileName(toBytes(fileName));
         format != interchange::Format::Dict) {
         ImportFile(fileName, format);

@@ -78,6 +78,10 @@ class TDict : public fade::FadingDialog {
         // Where unsaved rows are kept (see above); rows found there are
         // offered first. Empty: none are kept.
         QString recovery;
+        // A file to open instead of the dictionary, as "Открыть" opens it
+        // (a dictionary, or a file of another format imported): the file the
+        // program was asked to open. Empty: none.
+        QString fileToOpen;
     };
 
     // trayAboutMenu: the tray menu's About item, greyed out while this
@@ -92,6 +96,12 @@ class TDict : public fade::FadingDialog {
     void done(int result) override;
     // Escape: a close request, like the close box.
     void reject() override;
+
+  public:
+    // Opens fileName as "Открыть" does once a name is chosen: a dictionary
+    // becomes the current file, another format is imported; unsaved changes
+    // are asked about first.
+    void openFile(const QString& fileName);
 
   protected:
     void closeEvent(QCloseEvent* event) override;

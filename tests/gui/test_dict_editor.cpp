@@ -134,7 +134,7 @@ class DictEditorTest : public ::testing::Test {
     // first, as it is before the tray can open another.
     TDict& open(const QString& dictionary) {
         editor.reset();
-        return create(trayAbout.get(), {dictionary, recoveryFile()});
+        return create(trayAbout.get(), {dictionary, recoveryFile(), {}});
     }
     QString recoveryFile() const { return path("velix-unsaved.lofw"); }
     // The rows and the dictionary name in the recovery file; no rows when
@@ -1091,6 +1091,27 @@ TEST_F(DictEditorTest, OpensTheWordWindowsDictionaryAsTheCurrentFile) {
     std::vector<DictRow> expected = numberedRows(3);
     expected.push_back({"new", ""});
     EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(dictionary))), expected);
+}
+
+TEST_F(DictEditorTest, AFileTheProgramWasAskedToOpenComesInsteadOfTheDictionary) {
+    const QString dictionary = writeDictFile("main.lofw", numberedRows(3));
+    // A dictionary: it is the current file, as one chosen in "Открыть".
+    const QString given = writeDictFile("given.lofw", numberedRows(2));
+    editor.reset();
+    create(trayAbout.get(), {dictionary, recoveryFile(), given});
+    EXPECT_EQ(rows(), numberedRows(2));
+    EXPECT_EQ(form().currentFileName(), given);
+    EXPECT_EQ(form().statusText(), status(given, text::EditorOpenedStatus));
+    // A file of another format is imported: its rows, no current file.
+    const QString table = fixture("table_plain.tsv");
+    editor.reset();
+    create(trayAbout.get(), {dictionary, recoveryFile(), table});
+    EXPECT_EQ(rows(),
+              (std::vector<DictRow>{{"one", "один"}, {"two", "два"}, {"  three ", " три  "}}));
+    EXPECT_TRUE(form().currentFileName().isEmpty());
+    EXPECT_EQ(form().statusText(), q("Импортировано 3 строки из table_plain.tsv; пропущено 2: "
+                                     "пустая строка (1), нет перевода (1)"));
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(DictEditorTest, ADictionaryThatCannotBeReadLeavesTheGridEmptyAndSaysWhy) {
