@@ -47,7 +47,7 @@ UpdateFetch::UpdateFetch(std::string tempPath, platform::FileDescriptor out, Don
     : tempPath_(std::move(tempPath)), out_(std::move(out)), done_(std::move(done)),
       request_(std::make_unique<platform::HttpGet>(
           webSiteUrl(VersionFilePath),
-          [this](platform::HttpGetResult response) { answered(response); })) {}
+          [this](const platform::HttpGetResult& response) { answered(response); })) {}
 
 UpdateFetch::~UpdateFetch() {
     abandon();
