@@ -79,6 +79,10 @@ struct TAboutBoxTestAccess {
     QLabel* UrlLabel() const { return form.UrlLabel; }
     QPushButton* OkButton() const { return form.OkButton; }
     bool ownTaskBarButton() const { return form.ownTaskBarButton_; }
+    // The update check has been started and its answer has not come yet.
+    bool updateCheckRunning() const {
+        return form.updateFetch_ != nullptr && form.updateFetch_->running();
+    }
 
     platform::Timer* FadeTimer() const { return fade::FadingDialogTestAccess{form}.FadeTimer(); }
     void FadeTimerTimer() const { fade::FadingDialogTestAccess{form}.FadeTimerTimer(); }
