@@ -34,7 +34,7 @@
 
 namespace {
 
-using velix::dict::DictRow;
+using velix::core::DictRow;
 using velix::dict::TDict;
 using velix::dict::TDictTestAccess;
 
@@ -77,9 +77,8 @@ std::vector<DictRow> typicalRows(int count) {
 
 QString writeDictionary(const QTemporaryDir& dir, int entries) {
     const QString file = dir.filePath(QStringLiteral("bench-%1.lofw").arg(entries));
-    const std::string bytes = velix::dict::buildDictFile(typicalRows(entries));
-    if (const auto written =
-            velix::platform::writeFileAtomically(velix::testing::fsName(file), bytes);
+    const std::string bytes = velix::core::buildDictFile(typicalRows(entries));
+    if (const auto written = velix::core::writeFileAtomically(velix::testing::fsName(file), bytes);
         !written)
         std::fprintf(stderr, "cannot write the dictionary: %s\n", written.error().c_str());
     return file;

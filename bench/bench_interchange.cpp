@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-using namespace velix::interchange;
+using namespace velix::core;
 
 namespace {
 
 // Rows shaped like a real vocabulary: a short Latin word and a Cyrillic
 // translation of a few words; every tenth translation holds a comma, so that
 // the writer quotes it and the reader unquotes it.
-std::vector<Row> sampleRows(std::int64_t count) {
-    std::vector<Row> rows;
+std::vector<DictRow> sampleRows(std::int64_t count) {
+    std::vector<DictRow> rows;
     rows.reserve(static_cast<std::size_t>(count));
     for (std::int64_t i = 0; i < count; ++i) {
         std::string translation = "перевод слова " + std::to_string(i);
@@ -39,7 +39,7 @@ void ImportCsv(benchmark::State& state) {
 }
 
 void ExportCsv(benchmark::State& state) {
-    const std::vector<Row> rows = sampleRows(state.range(0));
+    const std::vector<DictRow> rows = sampleRows(state.range(0));
     for (auto _ : state) {
         std::string bytes = writeTable(rows, ',');
         benchmark::DoNotOptimize(bytes.data());
@@ -58,7 +58,7 @@ void ImportKvtml(benchmark::State& state) {
 }
 
 void ExportKvtml(benchmark::State& state) {
-    const std::vector<Row> rows = sampleRows(state.range(0));
+    const std::vector<DictRow> rows = sampleRows(state.range(0));
     for (auto _ : state) {
         std::string bytes = writeKvtml(rows);
         benchmark::DoNotOptimize(bytes.data());

@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-using namespace velix::interchange;
+using namespace velix::core;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -135,7 +135,7 @@ int make(const std::string& kind, const char* path, std::uint64_t count, std::ui
 int read(const char* path) {
     const Clock::time_point start = Clock::now();
     try {
-        const auto file = velix::platform::readWholeFile(path);
+        const auto file = velix::core::readWholeFile(path);
         if (!file) {
             std::printf("not read: %s\n", file.error().reason.c_str());
             return 1;

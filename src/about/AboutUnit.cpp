@@ -33,7 +33,7 @@ namespace {
 using platform::fromBytes;
 using platform::toBytes;
 
-fade::FadeState FadeStateOfAboutUnit;
+core::FadeState FadeStateOfAboutUnit;
 
 BalloonSink& balloonSink() {
     static BalloonSink sink;
@@ -116,7 +116,7 @@ void setFontStyle(QLabel* label, bool underline) {
 
 } // namespace
 
-fade::FadeState& AboutFadeState() {
+core::FadeState& AboutFadeState() {
     return FadeStateOfAboutUnit;
 }
 
@@ -156,7 +156,7 @@ void TAboutBox::applyDesign() {
                    Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(301, 157);
-    setWindowTitle(fromBytes(text::AboutCaption));
+    setWindowTitle(fromBytes(core::text::AboutCaption));
 
     VersionLabel->setFont(designFont(VersionFontPixels));
     setTextColor(VersionLabel, Qt::black);
@@ -171,21 +171,21 @@ void TAboutBox::applyDesign() {
     UrlLabel->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
 
     setCaption(VersionLabel, VersionLabel->text()); // the design text until FormCreate
-    setCaption(InfoLabel, fromBytes(text::AboutInfoCaption));
-    setCaption(CopyLabel, fromBytes(text::AboutCopyright));
+    setCaption(InfoLabel, fromBytes(core::text::AboutInfoCaption));
+    setCaption(CopyLabel, fromBytes(core::text::AboutCopyright));
     // A build that was not given the maker's site has no address to show,
     // nor a home page to open.
-    if (isRealWebSiteHost(WebSiteHost()))
-        setCaption(UrlLabel, fromBytes(WebSiteHost()));
+    if (platform::isRealWebSiteHost(platform::WebSiteHost()))
+        setCaption(UrlLabel, fromBytes(platform::WebSiteHost()));
     else
         UrlLabel->hide();
-    OkButton->setText(fromBytes(text::AboutOkButton));
+    OkButton->setText(fromBytes(core::text::AboutOkButton));
 }
 
 void TAboutBox::FormCreate() {
     // An error ends FormCreate where it happens; the box still opens.
     platform::runGuarded(parentWidget(), [this] {
-        setCaption(VersionLabel, fromBytes(text::AboutVersionCaption));
+        setCaption(VersionLabel, fromBytes(core::text::AboutVersionCaption));
         Fade->StartFadeIn();
         CheckForUpdate();
     });
@@ -215,7 +215,8 @@ void TAboutBox::UpdateCheckDone(UpdateFetch::Outcome fetched) {
         platform::showStandardError(this, fetched.error().reason);
         return;
     }
-    const std::optional<UpdateNotice> notice = updateNotice(*fetched, ProgramBuild, WebSiteHost());
+    const std::optional<core::UpdateNotice> notice =
+        core::updateNotice(*fetched, core::ProgramBuild, platform::WebSiteHost());
     if (!notice)
         return;
     // Plain text everywhere: the version text comes from the network.
@@ -272,7 +273,7 @@ void TAboutBox::FormShow() {
 }
 
 void TAboutBox::UrlLabelClick() {
-    platform::openUrl(webSiteUrl(""));
+    platform::openUrl(platform::webSiteUrl(""));
 }
 
 void TAboutBox::UrlLabelMouseEnter() {

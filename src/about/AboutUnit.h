@@ -102,7 +102,7 @@ class TAboutBox : public fade::FadingDialog {
 extern TAboutBox* AboutBox;
 
 // The fade state of this module's dialog.
-fade::FadeState& AboutFadeState();
+core::FadeState& AboutFadeState();
 
 // The balloon title and text stay on the tray icon after the balloon, as these
 // dynamic properties.

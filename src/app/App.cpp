@@ -43,15 +43,15 @@ bool hasDisplay() {
 // say why in one line instead. Qt takes the first platform of its order that
 // works; the reason given is that of the first one, the display the session
 // names.
-Status reachDisplay() {
+core::Status reachDisplay() {
     if (!hasDisplay())
-        return Failure{std::string(
+        return core::Failure{std::string(
             "Velix: нет графического дисплея (не заданы ни DISPLAY, ни WAYLAND_DISPLAY).")};
     std::optional<std::string> firstFailure;
     for (const std::string& name :
          platform::qtPlatformOrder(std::getenv("QT_QPA_PLATFORM"), std::getenv("WAYLAND_DISPLAY"),
                                    std::getenv("XDG_SESSION_TYPE"))) {
-        Status reached;
+        core::Status reached;
         if (name.starts_with("xcb"))
             reached = platform::reachXDisplay();
         else if (name.starts_with("wayland"))
@@ -62,7 +62,7 @@ Status reachDisplay() {
             firstFailure = reached.error();
     }
     if (firstFailure)
-        return Failure{*firstFailure};
+        return core::Failure{*firstFailure};
     return {};
 }
 
@@ -93,16 +93,17 @@ void openLater(const QStringList& files) {
 } // namespace
 
 int run(int argc, char** argv) {
-    settings::ignoreRelativeXdgFolders();
-    const CommandLineOutcome commandLine = handleCommandLine(argc, argv, std::cout, std::cerr);
+    desktop::ignoreRelativeXdgFolders();
+    const desktop::CommandLineOutcome commandLine =
+        desktop::handleCommandLine(argc, argv, std::cout, std::cerr);
     if (commandLine.exitCode)
         return *commandLine.exitCode;
     // One program per settings file: a later start hands its command line to
     // the one running and ends, before it needs a display of its own. The
     // lock is let go of at the very end, once the place reached is stored.
-    std::unique_ptr<InstanceServer> instance;
-    if (const auto layout = settings::storageLayout()) {
-        auto claimed = claimInstance(layout->settingsPath, commandLine.files);
+    std::unique_ptr<desktop::InstanceServer> instance;
+    if (const auto layout = desktop::storageLayout()) {
+        auto claimed = desktop::claimInstance(layout->settingsPath, commandLine.files);
         if (!claimed) {
             std::fprintf(stderr, "%s\n", claimed.error().c_str());
             return 1;
@@ -114,7 +115,7 @@ int run(int argc, char** argv) {
     // The platform is chosen first, so that the display probe tries the one
     // Qt will use.
     const bool choseX11 = platform::chooseX11OnWayland();
-    if (const Status reached = reachDisplay(); !reached) {
+    if (const core::Status reached = reachDisplay(); !reached) {
         std::fprintf(stderr, "%s\n", reached.error().c_str());
         return 1;
     }
@@ -144,10 +145,10 @@ int run(int argc, char** argv) {
 
     // Settings and working files: beside the executable, or in the user's
     // XDG folders when the program is installed.
-    if (const auto entered = settings::enterStorage(); !entered)
+    if (const auto entered = desktop::enterStorage(); !entered)
         platform::showMessage(nullptr,
-                              std::string(text::ApplicationTitle) + " " + ProgramVersion + " - " +
-                                  entered.error(),
+                              std::string(core::text::ApplicationTitle) + " " +
+                                  core::ProgramVersion + " - " + entered.error(),
                               platform::BoxKind::Error);
 
     // Created hidden; its creation loads the settings and arms the cycle.
@@ -157,7 +158,7 @@ int run(int argc, char** argv) {
     // Without a notification area the program would run unreachable: say so
     // once. The icon shows up as soon as a notification area appears.
     if (!exitRequested() && !QSystemTrayIcon::isSystemTrayAvailable())
-        platform::showMessage(nullptr, text::TrayUnavailable);
+        platform::showMessage(nullptr, core::text::TrayUnavailable);
 
     for (const QStringList& files : waiting)
         openLater(files);

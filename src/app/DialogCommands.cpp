@@ -36,11 +36,11 @@ template <class Dialog, class... Args> void createShowFree(Dialog*& instance, Ar
 // unsaved rows in the working folder.
 dict::TDict::Files editorFiles() {
     dict::TDict::Files files;
-    const std::string dic = settings::readWordWindowSettings(settings::SettingsFile()).dic;
+    const std::string dic = core::readWordWindowSettings(core::SettingsFile()).dic;
     if (!dic.empty())
         files.dictionary =
             QDir::current().absoluteFilePath(QFile::decodeName(QByteArray::fromStdString(dic)));
-    files.recovery = QDir::current().absoluteFilePath(platform::fromBytes(dict::RecoveryFileName));
+    files.recovery = QDir::current().absoluteFilePath(platform::fromBytes(core::RecoveryFileName));
     return files;
 }
 

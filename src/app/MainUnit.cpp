@@ -42,7 +42,7 @@ namespace {
 using platform::fromBytes;
 using platform::toBytes;
 
-dict::WordListState wordList;
+core::WordListState wordList;
 std::int32_t currentWordIndex = 0;
 std::int32_t showPosition = 0;
 bool exiting = false;
@@ -52,13 +52,13 @@ int openDialogCommands = 0;
 // The dictionary last loaded, as the settings name it, and what stood under
 // that name just before it was read.
 std::string dictionaryName;
-std::optional<platform::FileStamp> dictionaryStamp;
+std::optional<core::FileStamp> dictionaryStamp;
 
 constexpr int AlreadyRunningBalloonMs = 5000;
 
 } // namespace
 
-dict::WordListState& WordList() {
+core::WordListState& WordList() {
     return wordList;
 }
 std::int32_t& CurrentWordIndex() {
@@ -72,7 +72,7 @@ bool exitRequested() {
 }
 
 void resetModuleStateForTesting() {
-    wordList = dict::WordListState{};
+    wordList = core::WordListState{};
     currentWordIndex = 0;
     showPosition = 0;
     exiting = false;
@@ -138,24 +138,25 @@ void TEn::buildMenu() {
         return item;
     };
 
-    TestMenu = hidden(text::TestMenu);
-    StatisticMenu = hidden(text::StatisticMenu);
+    TestMenu = hidden(core::text::TestMenu);
+    StatisticMenu = hidden(core::text::StatisticMenu);
     ZeroMenu1 = MainMenu->addSeparator();
     ZeroMenu1->setVisible(false);
-    DicMenu = command(text::DicMenu, ":/icons/dictionary16.png", &TEn::DicMenuClick);
-    OptionsMenu = command(text::OptionsMenu, ":/icons/settings16.png", &TEn::OptionsMenuClick);
+    DicMenu = command(core::text::DicMenu, ":/icons/dictionary16.png", &TEn::DicMenuClick);
+    OptionsMenu =
+        command(core::text::OptionsMenu, ":/icons/settings16.png", &TEn::OptionsMenuClick);
     ZeroMenu2 = MainMenu->addSeparator();
-    HelpMenu = command(text::HelpMenu, ":/icons/help16.png", &TEn::HelpMenuClick);
-    AboutMenu = command(text::AboutMenu, ":/icons/about16.png", &TEn::AboutMenuClick);
+    HelpMenu = command(core::text::HelpMenu, ":/icons/help16.png", &TEn::HelpMenuClick);
+    AboutMenu = command(core::text::AboutMenu, ":/icons/about16.png", &TEn::AboutMenuClick);
     ZeroMenu = MainMenu->addSeparator();
-    MenuExit = command(text::MenuExit, ":/icons/exit16.png", &TEn::MenuExitClick);
+    MenuExit = command(core::text::MenuExit, ":/icons/exit16.png", &TEn::MenuExitClick);
 }
 
 void TEn::FormCreate() {
-    TrayIcon->setToolTip(fromBytes(text::TrayHint));
+    TrayIcon->setToolTip(fromBytes(core::text::TrayHint));
     LoadINIOptions();
-    if (settings::settingsCreatedAtStart())
-        QTimer::singleShot(FirstStartFirstLineMs, this, [this] {
+    if (desktop::settingsCreatedAtStart())
+        QTimer::singleShot(core::FirstStartFirstLineMs, this, [this] {
             platform::runGuarded(nullptr, [this] { showFirstLineEarly(); });
         });
 }
@@ -168,19 +169,18 @@ void TEn::showFirstLineEarly() {
 }
 
 void TEn::FormDestroy() {
-    const std::string path = settings::SettingsFile();
-    if (const auto stored = settings::storeWordCount(path, CurrentWordIndex()); !stored)
+    const std::string path = core::SettingsFile();
+    if (const auto stored = core::storeWordCount(path, CurrentWordIndex()); !stored)
         std::fprintf(stderr, "Velix: место в словаре не сохранено: %s\n", stored.error().c_str());
 }
 
 void TEn::LoadINIOptions() {
-    const settings::WordWindowSettings values =
-        settings::readWordWindowSettings(settings::SettingsFile());
+    const core::WordWindowSettings values = core::readWordWindowSettings(core::SettingsFile());
     if (!values.unreadable.empty())
-        platform::showMessage(nullptr, text::settingsUnreadable(values.unreadable),
+        platform::showMessage(nullptr, core::text::settingsUnreadable(values.unreadable),
                               platform::BoxKind::Error);
     else if (!values.fileFound)
-        platform::showMessage(nullptr, text::SettingsMissing);
+        platform::showMessage(nullptr, core::text::SettingsMissing);
 
     LoadWordFromDic(values.dic);
 
@@ -195,9 +195,9 @@ void TEn::LoadINIOptions() {
     TextLabel->setPalette(palette);
     font.setFamily(fromBytes(values.font));
     CurrentWordIndex() = values.wordCount;
-    setWindowOpacity(alphaBlendValue(values.alpha) / 255.0);
-    MainTimer->setInterval(mainTimerIntervalMs(values.interval));
-    HideTimer->setInterval(hideTimerIntervalMs(values.delay));
+    setWindowOpacity(core::alphaBlendValue(values.alpha) / 255.0);
+    MainTimer->setInterval(core::mainTimerIntervalMs(values.interval));
+    HideTimer->setInterval(core::hideTimerIntervalMs(values.delay));
     if (values.style >= 0 && values.style <= 3) {
         font.setItalic(values.style == 1 || values.style == 3);
         font.setBold(values.style == 2 || values.style == 3);
@@ -210,24 +210,24 @@ void TEn::LoadWordFromDic(const std::string& FileName) {
     // Taken before the file is read: a save while it is read shows as a
     // change at the next look.
     dictionaryName = FileName;
-    dictionaryStamp = platform::fileStamp(FileName);
-    const dict::WordListLoad loaded = dict::loadWordList(FileName, WordList());
+    dictionaryStamp = core::fileStamp(FileName);
+    const core::WordListLoad loaded = core::loadWordList(FileName, WordList());
     if (loaded)
         return;
     switch (loaded.error().kind) {
-    case dict::DictFailure::BadHeader:
-        platform::showMessage(nullptr, text::dictHeaderMessage(FileName));
+    case core::DictFailure::BadHeader:
+        platform::showMessage(nullptr, core::text::dictHeaderMessage(FileName));
         break;
-    case dict::DictFailure::OpenFailed:
-    case dict::DictFailure::TooLarge:
-        platform::showMessage(nullptr, text::DictOpenError);
+    case core::DictFailure::OpenFailed:
+    case core::DictFailure::TooLarge:
+        platform::showMessage(nullptr, core::text::DictOpenError);
         break;
     }
 }
 
 void TEn::MainTimerTimer() {
     MainTimer->setEnabled(false);
-    CurrentWordIndex() = chooseSlot(CurrentWordIndex(), WordList().top);
+    CurrentWordIndex() = core::chooseSlot(CurrentWordIndex(), WordList().top);
     TextLabel->setFont(lineFont_);
     TextLabel->setText(fromBytes(WordList().slot(CurrentWordIndex())));
     TextLabel->adjustSize();
@@ -283,8 +283,8 @@ void TEn::CoordOutText(std::uint8_t Position) {
     const QSize screen = platform::primaryScreenSize();
     const int labelWidth = TextLabel->width();
     const int labelHeight = TextLabel->height();
-    const WindowPlace place = placeForPosition(Position, screen.width(), screen.height(),
-                                               labelWidth, labelHeight, {x(), y()});
+    const core::WindowPlace place = core::placeForPosition(
+        Position, screen.width(), screen.height(), labelWidth, labelHeight, {x(), y()});
     move(place.left, place.top);
     resize(labelWidth, labelHeight);
 }
@@ -316,8 +316,9 @@ void TEn::runDialogCommand(QAction* item, const std::function<void()>& runDialog
 
 void TEn::openFilesFromCommandLine(const QStringList& files) {
     if (files.isEmpty()) {
-        platform::showTrayBalloon(TrayIcon, fromBytes(text::AlreadyRunningTitle),
-                                  fromBytes(text::AlreadyRunningText), AlreadyRunningBalloonMs);
+        platform::showTrayBalloon(TrayIcon, fromBytes(core::text::AlreadyRunningTitle),
+                                  fromBytes(core::text::AlreadyRunningText),
+                                  AlreadyRunningBalloonMs);
         return;
     }
     // An open editor comes to the front and opens the file as its "Открыть"
@@ -336,7 +337,7 @@ void TEn::openFilesFromCommandLine(const QStringList& files) {
 void TEn::applySettingsKeepingPlace() {
     const std::int32_t reached = CurrentWordIndex();
     const std::string before = dictionaryName;
-    const std::optional<platform::FileStamp> beforeStamp = dictionaryStamp;
+    const std::optional<core::FileStamp> beforeStamp = dictionaryStamp;
     LoadINIOptions();
     // The same dictionary, under its name or another one (a link, a full
     // path chosen for a relative one), goes on where it was; another one
@@ -349,12 +350,12 @@ void TEn::applySettingsKeepingPlace() {
 }
 
 void TEn::reloadChangedDictionary() {
-    if (platform::fileStamp(dictionaryName) != dictionaryStamp)
+    if (core::fileStamp(dictionaryName) != dictionaryStamp)
         LoadWordFromDic(dictionaryName);
 }
 
 void TEn::HelpMenuClick() {
-    openHelpPage();
+    platform::openHelpPage();
 }
 
 void requestProgramExit() {

@@ -106,7 +106,7 @@ class TEn : public QWidget {
 extern TEn* En;
 
 // Module state of the display cycle.
-dict::WordListState& WordList();
+core::WordListState& WordList();
 std::int32_t& CurrentWordIndex();
 std::int32_t& ShowPosition();
 // True once the program has been asked to end; dialog commands then skip

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace velix::interchange {
+namespace velix::core {
 
 CellText::CellText(std::size_t maxChars, SourceText source)
     : maxChars_(maxChars), source_(source),
@@ -49,7 +49,7 @@ std::string CellText::take(bool* cut) {
     // that overflowed has more than that and is cut; one of no more bytes
     // than maxChars_ has no more characters either.
     const std::size_t kept =
-        text_.size() <= maxChars_ ? text_.size() : dict::utf8PrefixBytes(text_, maxChars_);
+        text_.size() <= maxChars_ ? text_.size() : utf8PrefixBytes(text_, maxChars_);
     if (cut != nullptr)
         *cut = overflow_ || kept < text_.size();
     text_.resize(kept);
@@ -63,4 +63,4 @@ void CellText::clear() {
     overflow_ = false;
 }
 
-} // namespace velix::interchange
+} // namespace velix::core

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace velix::interchange {
+namespace velix::core {
 
 // What the pieces appended to a cell are.
 enum class SourceText {
@@ -55,4 +55,4 @@ class CellText {
     bool overflow_ = false;
 };
 
-} // namespace velix::interchange
+} // namespace velix::core

@@ -10,7 +10,7 @@
 #include <new>
 #include <numeric>
 
-namespace velix::interchange {
+namespace velix::core {
 
 using text::pluralRu;
 
@@ -55,44 +55,44 @@ void appendSkipped(std::string& text, const Import& import) {
 
 } // namespace
 
-Format formatForFileName(std::string_view name) {
+FileFormat formatForFileName(std::string_view name) {
     for (const std::string_view table : {".csv", ".tsv", ".txt"}) {
         if (endsWithAsciiText(name, table))
-            return Format::Table;
+            return FileFormat::Table;
     }
     if (endsWithAsciiText(name, ".kvtml"))
-        return Format::Kvtml;
-    return Format::Dict;
+        return FileFormat::Kvtml;
+    return FileFormat::Dict;
 }
 
-Format formatForSaveAs(std::string_view name, std::string_view chosenFilter) {
-    if (const Format byName = formatForFileName(name);
-        byName != Format::Dict || endsWithAsciiText(name, ".lofw"))
+FileFormat formatForSaveAs(std::string_view name, std::string_view chosenFilter) {
+    if (const FileFormat byName = formatForFileName(name);
+        byName != FileFormat::Dict || endsWithAsciiText(name, ".lofw"))
         return byName;
     if (chosenFilter == text::EditorTableFilter)
-        return Format::Table;
+        return FileFormat::Table;
     if (chosenFilter == text::EditorKvtmlFilter)
-        return Format::Kvtml;
-    return Format::Dict;
+        return FileFormat::Kvtml;
+    return FileFormat::Dict;
 }
 
 std::size_t Import::skippedTotal() const {
     return std::accumulate(skipped.begin(), skipped.end(), std::size_t{0});
 }
 
-Result<Import> readImport(std::string_view bytes, Format format) {
+Result<Import> readImport(std::string_view bytes, FileFormat format) {
     // The readers keep every cell and every row within their limits, but the
     // rows of a large file still take memory: a machine without it gets a
     // reason, not an exception's English name.
     try {
-        return format == Format::Kvtml ? readKvtml(bytes) : readTable(bytes);
+        return format == FileFormat::Kvtml ? readKvtml(bytes) : readTable(bytes);
     } catch (const std::bad_alloc&) {
         return Failure{std::string(text::ImportOutOfMemoryReason)};
     }
 }
 
 std::string excerptForMessage(std::string_view text) {
-    const std::size_t kept = dict::utf8PrefixBytes(text, MessageExcerptChars);
+    const std::size_t kept = utf8PrefixBytes(text, MessageExcerptChars);
     std::string out = toValidUtf8(text.substr(0, kept));
     if (kept < text.size())
         out += "…";
@@ -130,7 +130,7 @@ std::string importStatus(const Import& import, std::string_view fileName) {
     // shows it whole.
     const auto hashInWord = static_cast<std::size_t>(
         std::count_if(import.rows.begin(), import.rows.end(),
-                      [](const Row& row) { return row[0].find('#') != std::string::npos; }));
+                      [](const DictRow& row) { return row[0].find('#') != std::string::npos; }));
     if (hashInWord > 0) {
         text += "; в ";
         text += std::to_string(hashInWord);
@@ -154,4 +154,4 @@ std::string importFailure(std::string_view fileName, std::string_view reason) {
     return text;
 }
 
-} // namespace velix::interchange
+} // namespace velix::core

@@ -7,6 +7,7 @@
 // Every read works on the whole file's bytes and gives either the rows and an
 // account of every source line or entry that did not become a row, or a
 // Russian reason and no rows at all.
+#include "core/DictFormat.h"
 #include "core/Result.h"
 
 #include <array>
@@ -15,13 +16,9 @@
 #include <string_view>
 #include <vector>
 
-namespace velix::interchange {
+namespace velix::core {
 
-// One row of the editor's grid: the word and its translation, UTF-8 bytes
-// without line breaks.
-using Row = std::array<std::string, 2>;
-
-enum class Format {
+enum class FileFormat {
     Dict,  // the program's own dictionary file
     Table, // .csv, .tsv, .txt
     Kvtml, // .kvtml
@@ -29,12 +26,12 @@ enum class Format {
 
 // By the extension, in any case: .csv, .tsv and .txt are tables, .kvtml is
 // KVTML, anything else (.lofw, no extension) the program's own format.
-Format formatForFileName(std::string_view name);
+FileFormat formatForFileName(std::string_view name);
 
 // The format "Сохранить как" writes: that of a known extension typed into the
 // name (.lofw included), else that of the filter chosen in the dialog (one of
 // the editor's filter texts; any other means the program's own format).
-Format formatForSaveAs(std::string_view name, std::string_view chosenFilter);
+FileFormat formatForSaveAs(std::string_view name, std::string_view chosenFilter);
 
 // The longest cell the editor takes, in characters (UTF-8 code points, a
 // stray byte counting as one): a word or a translation is a few words, and a
@@ -59,7 +56,7 @@ enum class Skip {
 inline constexpr std::size_t SkipKinds = 4;
 
 struct Import {
-    std::vector<Row> rows;
+    std::vector<DictRow> rows;
     // Source lines (tables) or entries (KVTML) that did not become a row, by
     // Skip.
     std::array<std::size_t, SkipKinds> skipped{};
@@ -85,7 +82,7 @@ struct Import {
 // The rows of a file's bytes in format (Table or Kvtml), as the editor
 // imports them (readTable or readKvtml); a failure's reason is Russian, a
 // lack of memory included.
-Result<Import> readImport(std::string_view bytes, Format format);
+Result<Import> readImport(std::string_view bytes, FileFormat format);
 
 // The editor's status text after a read of fileName (shown as given), e.g.
 // "Импортировано 120 строк из words.csv (кодировка Windows-1251); пропущено 3:
@@ -109,4 +106,4 @@ std::string excerptForMessage(std::string_view text);
 // файла".
 std::string importFailure(std::string_view fileName, std::string_view reason);
 
-} // namespace velix::interchange
+} // namespace velix::core

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <optional>
 
-namespace velix::interchange {
+namespace velix::core {
 
 namespace {
 
@@ -337,11 +337,11 @@ Result<Import> readKvtml(std::string_view bytes) {
     return std::move(state.import);
 }
 
-std::string writeKvtml(const std::vector<Row>& rows, std::string_view wordTitle,
+std::string writeKvtml(const std::vector<DictRow>& rows, std::string_view wordTitle,
                        std::string_view translationTitle, std::string_view title) {
     std::string out;
     std::size_t size = 1024;
-    for (const Row& row : rows)
+    for (const DictRow& row : rows)
         size += row[0].size() + row[1].size() + 200;
     out.reserve(size);
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -384,4 +384,4 @@ std::string writeKvtml(const std::vector<Row>& rows, std::string_view wordTitle,
     return out;
 }
 
-} // namespace velix::interchange
+} // namespace velix::core

@@ -42,7 +42,7 @@
 #include <string_view>
 #include <vector>
 
-namespace velix::interchange {
+namespace velix::core {
 
 // Deep enough for every element of KVTML 2.0 (an entry's conjugations and
 // nested lessons go about ten levels down).
@@ -55,7 +55,7 @@ Result<Import> readKvtml(std::string_view bytes);
 
 // The identifiers are named wordTitle and translationTitle ("Слово" and
 // "Перевод" when empty); title names the document and its one lesson.
-std::string writeKvtml(const std::vector<Row>& rows, std::string_view wordTitle = {},
+std::string writeKvtml(const std::vector<DictRow>& rows, std::string_view wordTitle = {},
                        std::string_view translationTitle = {}, std::string_view title = {});
 
-} // namespace velix::interchange
+} // namespace velix::core

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace velix::text {
+namespace velix::core::text {
 
 // Russian plural form of a noun after the count n: one ("строка"), few
 // ("строки") or many ("строк").
@@ -461,4 +461,4 @@ inline std::string waylandUnreachable(std::string_view display, std::string_view
 // A failure that no handler foresaw.
 inline constexpr std::string_view UnknownErrorReason = "неизвестная ошибка";
 
-} // namespace velix::text
+} // namespace velix::core::text

@@ -12,7 +12,7 @@
 #include <iterator>
 #include <optional>
 
-namespace velix::interchange {
+namespace velix::core {
 
 namespace {
 
@@ -517,15 +517,15 @@ char separatorForFileName(std::string_view name) {
     return endsWithAsciiText(name, ".csv") ? ',' : '\t';
 }
 
-std::string writeTable(const std::vector<Row>& rows, char separator) {
+std::string writeTable(const std::vector<DictRow>& rows, char separator) {
     const std::string_view lineBreak = separator == ',' ? "\r\n" : "\n";
     std::string out;
     std::size_t size = 0;
-    for (const Row& row : rows)
+    for (const DictRow& row : rows)
         size += row[0].size() + row[1].size() + 4;
     out.reserve(size);
     bool firstRow = true;
-    for (const Row& row : rows) {
+    for (const DictRow& row : rows) {
         for (std::size_t i = 0; i < 2; ++i) {
             if (i == 1)
                 out += separator;
@@ -560,4 +560,4 @@ std::string writeTable(const std::vector<Row>& rows, char separator) {
     return out;
 }
 
-} // namespace velix::interchange
+} // namespace velix::core

@@ -71,12 +71,12 @@
 #include <string_view>
 #include <vector>
 
-namespace velix::interchange {
+namespace velix::core {
 
 Result<Import> readTable(std::string_view bytes);
 
 // separator: '\t' for .tsv and .txt, ',' for .csv; ';' works as well.
-std::string writeTable(const std::vector<Row>& rows, char separator);
+std::string writeTable(const std::vector<DictRow>& rows, char separator);
 
 // The separator a file of this name is written with: ',' for .csv, else tab.
 char separatorForFileName(std::string_view name);
@@ -84,4 +84,4 @@ char separatorForFileName(std::string_view name);
 // Plain text of an HTML cell, as described above for "#html:true".
 std::string htmlToText(std::string_view html);
 
-} // namespace velix::interchange
+} // namespace velix::core

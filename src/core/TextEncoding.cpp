@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace velix::interchange {
+namespace velix::core {
 
 namespace {
 
@@ -238,4 +238,4 @@ std::string toValidUtf8(std::string_view bytes) {
     return out;
 }
 
-} // namespace velix::interchange
+} // namespace velix::core

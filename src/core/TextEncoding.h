@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace velix::interchange {
+namespace velix::core {
 
 // What Windows editors put before UTF-8 text; not part of the text.
 inline constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
@@ -44,4 +44,4 @@ void appendUtf8(std::string& out, std::uint32_t codePoint);
 // sequence replaced by U+FFFD; valid text comes back unchanged.
 std::string toValidUtf8(std::string_view bytes);
 
-} // namespace velix::interchange
+} // namespace velix::core

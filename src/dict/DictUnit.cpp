@@ -41,7 +41,7 @@ static void initEditorResources() {
 namespace velix::dict {
 
 TDict* Dict = nullptr;
-fade::FadeState DictFadeState;
+core::FadeState DictFadeState;
 
 namespace {
 
@@ -50,7 +50,7 @@ using platform::fromBytes;
 using platform::toBytes;
 
 QString fileStatus(const QString& fileName, std::string_view outcome) {
-    return fromBytes(text::editorFileStatus(toBytes(fileName), outcome));
+    return fromBytes(core::text::editorFileStatus(toBytes(fileName), outcome));
 }
 
 // The folder a file dialog starts in: that of the file named last, if any.
@@ -71,7 +71,7 @@ QString sentence(const std::string& reason) {
 
 // The box of a file that could not be read: the editor's message, then why.
 std::string openFailureMessage(const std::string& reason) {
-    return std::string(text::EditorOpenError) + '\r' + toBytes(sentence(reason));
+    return std::string(core::text::EditorOpenError) + '\r' + toBytes(sentence(reason));
 }
 
 QString joinFilters(std::initializer_list<std::string_view> filters) {
@@ -182,25 +182,26 @@ TDict::TDict(QAction* trayAboutMenu, AboutCommand about, Files files, QWidget* p
 
     // Open starts with every format it reads. Save As starts with the
     // program's own: a save dialog's filter names the format written.
-    OpenDialog.request = {false,
-                          fromBytes(text::EditorOpenDialogTitle),
-                          joinFilters({text::EditorAllSupportedFilter, text::EditorFileFilter,
-                                       text::EditorTableFilter, text::EditorKvtmlFilter}),
-                          QStringLiteral("lofw"),
-                          {},
-                          {}};
-    SaveDialog.request = {
-        true,
-        fromBytes(text::EditorSaveDialogTitle),
-        joinFilters({text::EditorFileFilter, text::EditorTableFilter, text::EditorKvtmlFilter}),
+    OpenDialog.request = {
+        false,
+        fromBytes(core::text::EditorOpenDialogTitle),
+        joinFilters({core::text::EditorAllSupportedFilter, core::text::EditorFileFilter,
+                     core::text::EditorTableFilter, core::text::EditorKvtmlFilter}),
         QStringLiteral("lofw"),
         {},
         {}};
+    SaveDialog.request = {true,
+                          fromBytes(core::text::EditorSaveDialogTitle),
+                          joinFilters({core::text::EditorFileFilter, core::text::EditorTableFilter,
+                                       core::text::EditorKvtmlFilter}),
+                          QStringLiteral("lofw"),
+                          {},
+                          {}};
 
     connectCommands();
 
     // The designed state: the title row and one empty data row.
-    StringGrid()->gridModel()->setRows({DictRow{}});
+    StringGrid()->gridModel()->setRows({core::DictRow{}});
     StringGrid()->setCurrentCell(0, DictGridModel::WordColumn);
     StringGrid()->setFocus();
 
@@ -235,7 +236,7 @@ TDict::~TDict() {
     try {
         keepRecovery();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s%s\n", text::EditorRecoveryNotWritten.data(), e.what());
+        std::fprintf(stderr, "%s%s\n", core::text::EditorRecoveryNotWritten.data(), e.what());
     }
 }
 
@@ -264,16 +265,20 @@ DictGridView* TDict::StringGrid() const {
 }
 
 void TDict::applyTexts() {
-    setWindowTitle(fromBytes(text::EditorCaption));
-    ui->FileItem->setTitle(fromBytes(text::EditorFileMenu));
-    ui->EditItem->setTitle(fromBytes(text::EditorEditMenu));
-    ui->HelpItem->setTitle(fromBytes(text::EditorHelpMenu));
+    setWindowTitle(fromBytes(core::text::EditorCaption));
+    ui->FileItem->setTitle(fromBytes(core::text::EditorFileMenu));
+    ui->EditItem->setTitle(fromBytes(core::text::EditorEditMenu));
+    ui->HelpItem->setTitle(fromBytes(core::text::EditorHelpMenu));
     const std::pair<QAction*, std::string_view> items[] = {
-        {ui->Newtem, text::EditorNewItem},        {ui->OpenItem, text::EditorOpenItem},
-        {ui->SaveItem, text::EditorSaveItem},     {ui->SaveAsItem, text::EditorSaveAsItem},
-        {ui->ExitItem, text::EditorExitItem},     {ui->InsertItem, text::EditorInsertItem},
-        {ui->DeleteItem, text::EditorDeleteItem}, {ui->HelpContextItem, text::EditorHelpItem},
-        {ui->AboutItem, text::EditorAboutItem},
+        {ui->Newtem, core::text::EditorNewItem},
+        {ui->OpenItem, core::text::EditorOpenItem},
+        {ui->SaveItem, core::text::EditorSaveItem},
+        {ui->SaveAsItem, core::text::EditorSaveAsItem},
+        {ui->ExitItem, core::text::EditorExitItem},
+        {ui->InsertItem, core::text::EditorInsertItem},
+        {ui->DeleteItem, core::text::EditorDeleteItem},
+        {ui->HelpContextItem, core::text::EditorHelpItem},
+        {ui->AboutItem, core::text::EditorAboutItem},
     };
     for (const auto& [item, caption] : items)
         item->setText(fromBytes(caption));
@@ -400,7 +405,7 @@ bool TDict::FormCloseQuery() {
 // ---- unsaved changes ---------------------------------------------------------
 
 bool TDict::hasUnsavedChanges() const {
-    return entriesDigest(StringGrid()->gridModel()->rows()) != savedDigest_;
+    return core::entriesDigest(StringGrid()->gridModel()->rows()) != savedDigest_;
 }
 
 bool TDict::confirmUnsavedChanges() {
@@ -411,9 +416,10 @@ bool TDict::confirmUnsavedChanges() {
     const QString current = currentFileName();
     const std::string name =
         current.isEmpty() ? std::string() : toBytes(QFileInfo(current).fileName());
-    switch (platform::askQuestion(
-        this, text::editorSaveChangesQuestion(name),
-        {text::EditorSaveButton, text::EditorDontSaveButton, text::EditorCancelButton}, Cancel)) {
+    switch (platform::askQuestion(this, core::text::editorSaveChangesQuestion(name),
+                                  {core::text::EditorSaveButton, core::text::EditorDontSaveButton,
+                                   core::text::EditorCancelButton},
+                                  Cancel)) {
     case Save:
         // Goes on only when the rows are in a dictionary file now.
         return saveGrid();
@@ -427,7 +433,7 @@ bool TDict::confirmUnsavedChanges() {
 }
 
 void TDict::markSaved() {
-    savedDigest_ = entriesDigest(StringGrid()->gridModel()->rows());
+    savedDigest_ = core::entriesDigest(StringGrid()->gridModel()->rows());
     dropRecovery();
 }
 
@@ -435,15 +441,16 @@ bool TDict::offerRecovery() {
     if (files_.recovery.isEmpty())
         return false;
     recoveryOffered_ = true;
-    auto kept = readRecoveryFile(fileSystemName(files_.recovery));
+    auto kept = core::readRecoveryFile(fileSystemName(files_.recovery));
     if (!kept || kept->rows.empty())
         return false;
     enum { Restore, DontRestore };
     // Asked before the window is on screen; only an explicit "no" lets the
     // rows go (Escape keeps them, like "Восстановить").
     if (platform::askQuestion(
-            this, text::editorRecoveryQuestion(kept->rows.size(), kept->dictionaryName),
-            {text::EditorRestoreButton, text::EditorDontRestoreButton}, Restore) == DontRestore) {
+            this, core::text::editorRecoveryQuestion(kept->rows.size(), kept->dictionaryName),
+            {core::text::EditorRestoreButton, core::text::EditorDontRestoreButton},
+            Restore) == DontRestore) {
         recoveryOwned_ = true;
         dropRecovery();
         return false;
@@ -453,15 +460,15 @@ bool TDict::offerRecovery() {
     StringGrid()->setCurrentCell(0, DictGridModel::WordColumn);
     // The rows belong to their dictionary, which they have not reached yet.
     OpenDialog.fileName = fromBytes(kept->dictionaryName);
-    savedDigest_ = entriesDigest({});
+    savedDigest_ = core::entriesDigest({});
     recoveryOwned_ = true;
-    setStatusText(fromBytes(text::editorRecoveredStatus(count, kept->dictionaryName)),
+    setStatusText(fromBytes(core::text::editorRecoveredStatus(count, kept->dictionaryName)),
                   OpenDialog.fileName);
     return true;
 }
 
 void TDict::openStartDictionary(const QString& fileName) {
-    auto read = readDictForEditor(fileSystemName(fileName));
+    auto read = core::readDictForEditor(fileSystemName(fileName));
     if (!read) {
         // Said in the status bar only: the editor opens all the same.
         setOpenFailureStatus(fileName, read.error());
@@ -474,7 +481,7 @@ void TDict::openStartDictionary(const QString& fileName) {
     StringGrid()->setCurrentCell(0, DictGridModel::WordColumn);
     OpenDialog.fileName = fileName;
     markSaved();
-    setStatusText(fileStatus(fileName, text::EditorOpenedStatus), fileName);
+    setStatusText(fileStatus(fileName, core::text::EditorOpenedStatus), fileName);
 }
 
 void TDict::keepRecovery() {
@@ -483,13 +490,13 @@ void TDict::keepRecovery() {
     QElapsedTimer took;
     took.start();
     StringGrid()->commitEditor();
-    const std::vector<DictRow>& rows = StringGrid()->gridModel()->rows();
-    if (!hasUnsavedChanges() || std::none_of(rows.begin(), rows.end(), holdsEntry)) {
+    const std::vector<core::DictRow>& rows = StringGrid()->gridModel()->rows();
+    if (!hasUnsavedChanges() || std::none_of(rows.begin(), rows.end(), core::holdsEntry)) {
         dropRecovery();
         return;
     }
     const auto written =
-        writeRecoveryFile(fileSystemName(files_.recovery), rows, toBytes(currentFileName()));
+        core::writeRecoveryFile(fileSystemName(files_.recovery), rows, toBytes(currentFileName()));
     // A grid so large that keeping it takes long (half a second for a
     // million rows) is kept less often, so that typing goes on smoothly: at
     // most a tenth of the time goes here.
@@ -499,7 +506,7 @@ void TDict::keepRecovery() {
         // Nobody to tell in a box a second after each change; the question
         // at closing still guards the rows. Said once, on the error stream.
         if (!recoveryFailureReported_)
-            std::fprintf(stderr, "%s%s\n", text::EditorRecoveryNotWritten.data(),
+            std::fprintf(stderr, "%s%s\n", core::text::EditorRecoveryNotWritten.data(),
                          written.error().c_str());
         recoveryFailureReported_ = true;
         return;
@@ -511,8 +518,8 @@ void TDict::dropRecovery() {
     if (!recoveryOwned_)
         return;
     recoveryOwned_ = false;
-    if (const auto removed = removeRecoveryFile(fileSystemName(files_.recovery)); !removed)
-        std::fprintf(stderr, "%s%s\n", text::EditorRecoveryNotWritten.data(),
+    if (const auto removed = core::removeRecoveryFile(fileSystemName(files_.recovery)); !removed)
+        std::fprintf(stderr, "%s%s\n", core::text::EditorRecoveryNotWritten.data(),
                      removed.error().c_str());
 }
 
@@ -522,11 +529,11 @@ void TDict::NewtemClick() {
     if (!confirmUnsavedChanges())
         return;
     const int column = std::max(StringGrid()->currentColumn(), 0);
-    StringGrid()->gridModel()->setRows({DictRow{}});
+    StringGrid()->gridModel()->setRows({core::DictRow{}});
     StringGrid()->setCurrentCell(0, column);
     OpenDialog.fileName.clear();
     markSaved();
-    setStatusText(fromBytes(text::EditorNewStatus));
+    setStatusText(fromBytes(core::text::EditorNewStatus));
 }
 
 void TDict::OpenItemClick() {
@@ -542,8 +549,8 @@ void TDict::OpenItemClick() {
 }
 
 void TDict::openFile(const QString& fileName) {
-    if (const interchange::Format format = interchange::formatForFileName(toBytes(fileName));
-        format != interchange::Format::Dict) {
+    if (const core::FileFormat format = core::formatForFileName(toBytes(fileName));
+        format != core::FileFormat::Dict) {
         ImportFile(fileName, format);
         return;
     }
@@ -553,7 +560,7 @@ void TDict::openFile(const QString& fileName) {
         if (!*opened)
             return;
         OpenDialog.fileName = fileName;
-        setStatusText(fileStatus(fileName, text::EditorOpenedStatus), fileName);
+        setStatusText(fileStatus(fileName, core::text::EditorOpenedStatus), fileName);
         return;
     }
     // A file that did not load does not become the current file: a later
@@ -561,15 +568,15 @@ void TDict::openFile(const QString& fileName) {
     setOpenFailureStatus(fileName, opened.error());
 }
 
-void TDict::setOpenFailureStatus(const QString& fileName, const DictError& error) {
+void TDict::setOpenFailureStatus(const QString& fileName, const core::DictError& error) {
     switch (error.kind) {
-    case DictFailure::BadHeader:
-        setStatusText(fileStatus(fileName, text::EditorNotADictStatus), fileName);
+    case core::DictFailure::BadHeader:
+        setStatusText(fileStatus(fileName, core::text::EditorNotADictStatus), fileName);
         break;
-    case DictFailure::TooLarge:
-        setStatusText(fileStatus(fileName, text::EditorTooLargeStatus));
+    case core::DictFailure::TooLarge:
+        setStatusText(fileStatus(fileName, core::text::EditorTooLargeStatus));
         break;
-    case DictFailure::OpenFailed:
+    case core::DictFailure::OpenFailed:
         // The file layer's reason names the file and why: a FIFO, a device
         // or a folder is no regular file, a name may lead nowhere.
         setStatusText(sentence(error.reason), fileName);
@@ -602,9 +609,8 @@ bool TDict::saveGridAs() {
         return false;
     SaveDialog.fileName = fileName;
     SaveDialog.request.selectedFilter = filter;
-    if (const interchange::Format format =
-            interchange::formatForSaveAs(toBytes(fileName), toBytes(filter));
-        format != interchange::Format::Dict) {
+    if (const core::FileFormat format = core::formatForSaveAs(toBytes(fileName), toBytes(filter));
+        format != core::FileFormat::Dict) {
         ExportFile(fileName, format);
         return false;
     }
@@ -616,15 +622,16 @@ bool TDict::saveDictionary(const QString& fileName) {
     StringGrid()->commitEditor();
     if (!confirmHashInWords())
         return false;
-    const Status saved = SaveDict(fileName);
-    setStatusText(
-        fileStatus(fileName, saved ? text::EditorSavedStatus : text::EditorNotSavedStatus),
-        fileName);
+    const core::Status saved = SaveDict(fileName);
+    setStatusText(fileStatus(fileName, saved ? core::text::EditorSavedStatus
+                                             : core::text::EditorNotSavedStatus),
+                  fileName);
     return saved.ok();
 }
 
 bool TDict::confirmHashInWords() {
-    const std::vector<std::size_t> rows = rowsWithHashInWord(StringGrid()->gridModel()->rows());
+    const std::vector<std::size_t> rows =
+        core::rowsWithHashInWord(StringGrid()->gridModel()->rows());
     if (rows.empty())
         return true;
     std::vector<std::size_t> numbers;
@@ -632,8 +639,8 @@ bool TDict::confirmHashInWords() {
     for (const std::size_t row : rows)
         numbers.push_back(row + 1);
     enum { GoBack, SaveAnyway };
-    if (platform::askQuestion(this, text::editorHashInWordQuestion(numbers),
-                              {text::EditorGoBackButton, text::EditorSaveButton},
+    if (platform::askQuestion(this, core::text::editorHashInWordQuestion(numbers),
+                              {core::text::EditorGoBackButton, core::text::EditorSaveButton},
                               GoBack) == SaveAnyway)
         return true;
     // Back to the first such word, to be mended.
@@ -698,7 +705,7 @@ void TDict::undoDelete() {
     // something was typed into it.
     const int emptyRow = static_cast<int>(deletedRows_.size());
     if (deleteLeftEmptyRow_ && emptyRow < model->rowCount() &&
-        !holdsEntry(model->rows()[static_cast<std::size_t>(emptyRow)]))
+        !core::holdsEntry(model->rows()[static_cast<std::size_t>(emptyRow)]))
         model->removeRowAt(emptyRow);
     changingRows_ = false;
     const int first = deletedRows_.front().first;
@@ -715,7 +722,7 @@ void TDict::forgetDeletedRows() {
 
 void TDict::HelpContextItemClick() {
     // The same page as the tray's "Онлайн помощь".
-    openHelpPage();
+    platform::openHelpPage();
 }
 
 void TDict::AboutItemClick() {
@@ -750,21 +757,21 @@ void TDict::SpeedButton6Click() {
 // ---- file side
 // ----------------------------------------------------------------
 
-Result<bool, DictError> TDict::OpenDict(const QString& FileName) {
-    auto read = readDictForEditor(fileSystemName(FileName));
+core::Result<bool, core::DictError> TDict::OpenDict(const QString& FileName) {
+    auto read = core::readDictForEditor(fileSystemName(FileName));
     if (!read) {
         switch (read.error().kind) {
-        case DictFailure::BadHeader:
-            platform::showMessage(this, text::dictHeaderMessage(toBytes(FileName)));
+        case core::DictFailure::BadHeader:
+            platform::showMessage(this, core::text::dictHeaderMessage(toBytes(FileName)));
             break;
-        case DictFailure::TooLarge:
-            platform::showMessage(this, text::EditorTooLargeError);
+        case core::DictFailure::TooLarge:
+            platform::showMessage(this, core::text::EditorTooLargeError);
             break;
-        case DictFailure::OpenFailed:
+        case core::DictFailure::OpenFailed:
             platform::showMessage(this, openFailureMessage(read.error().reason));
             break;
         }
-        return Failure{read.error()};
+        return core::Failure{read.error()};
     }
     // The grid changes only now, after the whole file was read.
     if (!confirmUnsavedChanges())
@@ -775,11 +782,12 @@ Result<bool, DictError> TDict::OpenDict(const QString& FileName) {
     return true;
 }
 
-Status TDict::SaveDict(const QString& FileName) {
+core::Status TDict::SaveDict(const QString& FileName) {
     StringGrid()->commitEditor();
-    const Status saved = writeDict(fileSystemName(FileName), StringGrid()->gridModel()->rows());
+    const core::Status saved =
+        core::writeDict(fileSystemName(FileName), StringGrid()->gridModel()->rows());
     if (!saved) {
-        platform::showMessage(this, text::EditorSaveError);
+        platform::showMessage(this, core::text::EditorSaveError);
         return saved;
     }
     // Saved as a dictionary, by Save or by Save As: nothing typed is lost
@@ -788,11 +796,11 @@ Status TDict::SaveDict(const QString& FileName) {
     return saved;
 }
 
-void TDict::ImportFile(const QString& FileName, interchange::Format format) {
-    const auto file = platform::readWholeFile(fileSystemName(FileName), EditorMaxFileBytes);
-    if (!file && file.error().kind == platform::ReadFailure::TooLarge) {
-        platform::showMessage(this, text::EditorTooLargeError);
-        setStatusText(fileStatus(FileName, text::EditorTooLargeStatus));
+void TDict::ImportFile(const QString& FileName, core::FileFormat format) {
+    const auto file = core::readWholeFile(fileSystemName(FileName), core::EditorMaxFileBytes);
+    if (!file && file.error().kind == core::ReadFailure::TooLarge) {
+        platform::showMessage(this, core::text::EditorTooLargeError);
+        setStatusText(fileStatus(FileName, core::text::EditorTooLargeStatus));
         return;
     }
     if (!file) {
@@ -800,25 +808,25 @@ void TDict::ImportFile(const QString& FileName, interchange::Format format) {
         setStatusText(sentence(file.error().reason), FileName);
         return;
     }
-    Result<interchange::Import> read = interchange::readImport(*file, format);
+    core::Result<core::Import> read = core::readImport(*file, format);
     // The status names the file without its folder: the counts and reasons
     // after the name are what the bar has room for.
     const QString shownName = QFileInfo(FileName).fileName();
     // A file with nothing for the grid (empty, or a list without
     // translations) does not wipe the words already there.
     if (!read || read->rows.empty()) {
-        const std::string reason = read ? interchange::nothingImportedReason(*read) : read.error();
-        reportFailure(interchange::importFailure(toBytes(shownName), reason), shownName);
+        const std::string reason = read ? core::nothingImportedReason(*read) : read.error();
+        reportFailure(core::importFailure(toBytes(shownName), reason), shownName);
         return;
     }
-    const QString status = fromBytes(interchange::importStatus(*read, toBytes(shownName)));
+    const QString status = fromBytes(core::importStatus(*read, toBytes(shownName)));
     if (!confirmUnsavedChanges())
         return;
     StringGrid()->gridModel()->setRows(std::move(read->rows));
     // The imported words are in no dictionary yet: unsaved, until saved as
     // one (the question at closing names no file, and they are kept in the
     // recovery file meanwhile).
-    savedDigest_ = entriesDigest({});
+    savedDigest_ = core::entriesDigest({});
     StringGrid()->setCurrentCell(0, DictGridModel::WordColumn);
     // Not the current file: Save asks for a name, offering a dictionary of
     // the same name beside the imported file.
@@ -837,22 +845,23 @@ void TDict::reportFailure(const std::string& failure, const QString& fileName) {
     platform::showMessage(this, failure);
 }
 
-void TDict::ExportFile(const QString& FileName, interchange::Format format) {
+void TDict::ExportFile(const QString& FileName, core::FileFormat format) {
     StringGrid()->commitEditor();
     // As in the program's own file, a row with both cells empty is no entry.
-    const std::vector<DictRow> rows = entriesOf(StringGrid()->gridModel()->rows());
+    const std::vector<core::DictRow> rows = core::entriesOf(StringGrid()->gridModel()->rows());
     const std::string name = toBytes(FileName);
     const std::string bytes =
-        format == interchange::Format::Kvtml
-            ? interchange::writeKvtml(rows, {}, {}, toBytes(QFileInfo(FileName).completeBaseName()))
-            : interchange::writeTable(rows, interchange::separatorForFileName(name));
+        format == core::FileFormat::Kvtml
+            ? core::writeKvtml(rows, {}, {}, toBytes(QFileInfo(FileName).completeBaseName()))
+            : core::writeTable(rows, core::separatorForFileName(name));
     const QString shownName = QFileInfo(FileName).fileName();
-    if (const auto written = platform::writeFileAtomically(fileSystemName(FileName), bytes);
-        !written) {
-        reportFailure(text::editorExportFailure(toBytes(shownName), written.error()), shownName);
+    if (const auto written = core::writeFileAtomically(fileSystemName(FileName), bytes); !written) {
+        reportFailure(core::text::editorExportFailure(toBytes(shownName), written.error()),
+                      shownName);
         return;
     }
-    setStatusText(fromBytes(text::editorExportStatus(rows.size(), toBytes(shownName))), shownName);
+    setStatusText(fromBytes(core::text::editorExportStatus(rows.size(), toBytes(shownName))),
+                  shownName);
 }
 
 } // namespace velix::dict

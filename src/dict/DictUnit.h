@@ -180,17 +180,17 @@ class TDict : public fade::FadingDialog {
     // file was read, and then only after asking about unsaved changes: true
     // when the grid took the file, false when the user kept the grid. A
     // failure is shown in a message box and returned.
-    Result<bool, DictError> OpenDict(const QString& FileName);
+    core::Result<bool, core::DictError> OpenDict(const QString& FileName);
     // Writes the grid to the file with writeDict, replacing it atomically. A
     // failure is shown in a message box and returned; the old file is then
     // left whole.
-    Status SaveDict(const QString& FileName);
+    core::Status SaveDict(const QString& FileName);
     // Reads a file of another format into the grid (all or nothing) and says
     // in the status bar what came of it; no file is current afterwards.
-    void ImportFile(const QString& FileName, interchange::Format format);
+    void ImportFile(const QString& FileName, core::FileFormat format);
     // Writes the grid to a file of another format, replacing it atomically,
     // and says in the status bar what came of it.
-    void ExportFile(const QString& FileName, interchange::Format format);
+    void ExportFile(const QString& FileName, core::FileFormat format);
 
     DictGridView* StringGrid() const;
     QString statusText() const { return statusText_; }
@@ -208,7 +208,7 @@ class TDict : public fade::FadingDialog {
     // fileName: the part of text that the bar may shorten.
     void setStatusText(const QString& text, const QString& fileName = {});
     // Why a dictionary did not open, after the file's name.
-    void setOpenFailureStatus(const QString& fileName, const DictError& error);
+    void setOpenFailureStatus(const QString& fileName, const core::DictError& error);
     // A failed import or export: its text in the status bar and in a box.
     void reportFailure(const std::string& failure, const QString& fileName);
     void connectCommands();
@@ -233,7 +233,7 @@ class TDict : public fade::FadingDialog {
     bool changingRows_ = false;
     // The digest of the entries of the dictionary file as last opened or
     // saved.
-    std::uint64_t savedDigest_ = entriesDigest({});
+    std::uint64_t savedDigest_ = core::entriesDigest({});
     const Files files_;
     // The recovery file holds this window's rows (written or taken over).
     bool recoveryOwned_ = false;
@@ -249,6 +249,6 @@ class TDict : public fade::FadingDialog {
 // The editor while it is shown; null otherwise. Its opener sets and clears it.
 extern TDict* Dict;
 // The fade state of this module (FadeAlpha, FadeIn, CloseAllowed).
-extern fade::FadeState DictFadeState;
+extern core::FadeState DictFadeState;
 
 } // namespace velix::dict

@@ -26,7 +26,7 @@ namespace velix::fade {
 class DialogFade : public QObject {
     Q_OBJECT
   public:
-    DialogFade(QWidget* dialog, FadeState& state, std::int32_t formCloseStart);
+    DialogFade(QWidget* dialog, core::FadeState& state, std::int32_t formCloseStart);
 
     void StartFadeIn();
     void StartFadeOut(std::int32_t start);
@@ -43,7 +43,7 @@ class DialogFade : public QObject {
     void writeOpacity(std::uint8_t alpha);
 
     QWidget* dialog_;
-    FadeState& state_;
+    core::FadeState& state_;
     std::int32_t formCloseStart_;
     platform::Timer* timer_;
 };

@@ -20,7 +20,8 @@ class FadingDialog : public QDialog {
     void reject() override;
 
   protected:
-    FadingDialog(QWidget* parent, FadeState& state, std::int32_t formCloseStart, EscapeKey escape);
+    FadingDialog(QWidget* parent, core::FadeState& state, std::int32_t formCloseStart,
+                 EscapeKey escape);
 
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

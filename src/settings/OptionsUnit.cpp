@@ -27,7 +27,7 @@
 namespace velix::settings {
 
 TOptions* Options = nullptr;
-fade::FadeState OptionsFadeState;
+core::FadeState OptionsFadeState;
 
 namespace {
 
@@ -71,7 +71,7 @@ TColorButton::TColorButton(QWidget* parent) : QPushButton(parent) {
     connect(this, &QPushButton::clicked, this, &TColorButton::chooseColour);
 }
 
-void TColorButton::setButtonColor(Colour colour) {
+void TColorButton::setButtonColor(core::Colour colour) {
     if (colour == colour_)
         return;
     colour_ = colour;
@@ -181,13 +181,13 @@ TOptions::TOptions(QWidget* parent)
       ui(std::make_unique<Ui::TOptions>()) {
     ui->setupUi(this);
     // The number boxes' ranges are those of the settings table.
-    const auto holdTo = [](QSpinBox* box, const NumberSetting& setting) {
+    const auto holdTo = [](QSpinBox* box, const core::NumberSetting& setting) {
         box->setRange(setting.box.low, setting.box.high);
     };
-    holdTo(ui->SizeEdit, setting::Size);
-    holdTo(ui->IntervalEdit, setting::Interval);
-    holdTo(ui->DelayEdit, setting::Delay);
-    holdTo(ui->AlphaEdit, setting::Alpha);
+    holdTo(ui->SizeEdit, core::setting::Size);
+    holdTo(ui->IntervalEdit, core::setting::Interval);
+    holdTo(ui->DelayEdit, core::setting::Delay);
+    holdTo(ui->AlphaEdit, core::setting::Alpha);
     // A fixed dialog border with a close box only, and a task-bar button of
     // its own (an ordinary top-level window rather than a transient dialog).
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -230,7 +230,7 @@ TOptions::TOptions(QWidget* parent)
     }
 
     OpenDialog_.save = false;
-    OpenDialog_.filter = fromBytes(text::EditorFileFilter);
+    OpenDialog_.filter = fromBytes(core::text::EditorFileFilter);
     OpenDialog_.defaultSuffix = QStringLiteral("lofw");
 
     connect(ui->FontBox, &QComboBox::currentIndexChanged, this, [this] { FontBoxChange(); });
@@ -263,7 +263,8 @@ void TOptions::FormCreate() {
     // 1. Fade in from opacity 5.
     Fade->StartFadeIn();
     // 2. The caption.
-    const std::string prefix = std::string(text::ApplicationTitle) + " " + ProgramVersion + " - ";
+    const std::string prefix =
+        std::string(core::text::ApplicationTitle) + " " + core::ProgramVersion + " - ";
     setWindowTitle(fromBytes(prefix) + windowTitle());
     // 3. The font list of the screen.
     {
@@ -277,7 +278,7 @@ void TOptions::FormCreate() {
         ui->FontBox->setCurrentIndex(-1);
     }
     // 4. The file; a missing one gives every default and no message.
-    const DialogSettings stored = readDialogSettings(SettingsFile());
+    const core::DialogSettings stored = core::readDialogSettings(core::SettingsFile());
     // 5. The preview carries the stored name, installed or not.
     QFont preview = ui->FontNameLabel->font();
     preview.setFamily(fromBytes(stored.font));
@@ -296,10 +297,10 @@ void TOptions::FormCreate() {
         if (index < 0 && !Font_.empty()) {
             index = fontEntryPlace(entries, preview.family());
             const std::string drawn = toBytes(QFontInfo(preview).family());
-            ui->FontBox->insertItem(index, fromBytes(text::missingFontEntry(Font_, drawn)));
+            ui->FontBox->insertItem(index, fromBytes(core::text::missingFontEntry(Font_, drawn)));
             ui->FontBox->setItemData(index, true, MissingFontRole);
-            ui->FontBox->setItemData(index, fromBytes(text::missingFontExplained(Font_, drawn)),
-                                     Qt::ToolTipRole);
+            ui->FontBox->setItemData(
+                index, fromBytes(core::text::missingFontExplained(Font_, drawn)), Qt::ToolTipRole);
             // The list opens wide enough for the entry, wider than the box.
             ui->FontBox->view()->setMinimumWidth(ui->FontBox->view()->sizeHintForColumn(0) +
                                                  ui->FontBox->view()->frameWidth() * 2);
@@ -314,10 +315,10 @@ void TOptions::FormCreate() {
     ui->IntervalEdit->setValue(stored.interval);
     ui->DelayEdit->setValue(stored.delay);
     // 9. Style.
-    ui->StyleBox->setCurrentIndex(setting::Style.inDialog(stored.style));
+    ui->StyleBox->setCurrentIndex(core::setting::Style.inDialog(stored.style));
     // 10. Position: a code outside its range has already become the default.
     const auto buttons = positionButtons(*ui);
-    const int position = setting::Position.inDialog(stored.position);
+    const int position = core::setting::Position.inDialog(stored.position);
     buttons[static_cast<std::size_t>(position - 1)]->setChecked(true);
     // 11. The signal switches (shown, never enabled).
     ui->BeepBox->setChecked(stored.beep);
@@ -382,12 +383,12 @@ void TOptions::DictButtonClick() {
     ui->DictEdit->setText(chosen);
 }
 
-DialogSettings TOptions::controlValues() {
+core::DialogSettings TOptions::controlValues() {
     // A number still being typed counts as entered, brought into range.
     for (QSpinBox* box : {ui->SizeEdit, ui->IntervalEdit, ui->DelayEdit, ui->AlphaEdit})
         box->interpretText();
 
-    DialogSettings values;
+    core::DialogSettings values;
     const int font = ui->FontBox->currentIndex();
     if (font < 0)
         values.font.clear();
@@ -404,7 +405,8 @@ DialogSettings TOptions::controlValues() {
     values.dic = Dic_;
     // The item whose text the style field shows (typed text that matches no
     // item: none, stored as the default).
-    values.style = setting::Style.inDialog(ui->StyleBox->findText(ui->StyleBox->currentText()));
+    values.style =
+        core::setting::Style.inDialog(ui->StyleBox->findText(ui->StyleBox->currentText()));
     values.position = 0; // no button selected: the stored Position stays
     const auto buttons = positionButtons(*ui);
     for (std::size_t i = 0; i < buttons.size(); ++i)
@@ -416,7 +418,8 @@ DialogSettings TOptions::controlValues() {
 }
 
 void TOptions::SaveButtonClick() {
-    if (const auto saved = writeDialogSettings(SettingsFile(), controlValues()); !saved) {
+    if (const auto saved = core::writeDialogSettings(core::SettingsFile(), controlValues());
+        !saved) {
         // The file keeps its previous content; the dialog stays open so the
         // user can try again or cancel.
         platform::showStandardError(this, saved.error());

@@ -45,8 +45,8 @@ class TColorButton : public QPushButton {
   public:
     explicit TColorButton(QWidget* parent = nullptr);
 
-    Colour ButtonColor() const { return colour_; }
-    void setButtonColor(Colour colour);
+    core::Colour ButtonColor() const { return colour_; }
+    void setButtonColor(core::Colour colour);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -57,7 +57,7 @@ class TColorButton : public QPushButton {
 
     void chooseColour();
 
-    Colour colour_ = 0;
+    core::Colour colour_ = 0;
 };
 
 // A number box that takes every whole number typed into it: one outside the
@@ -109,7 +109,7 @@ class TOptions : public fade::FadingDialog {
     void CancelButtonClick();
 
     // What the controls hold, as the save writes it.
-    DialogSettings controlValues();
+    core::DialogSettings controlValues();
     // The font name that the font list's entry stands for: the entry's text,
     // or, for the entry of a stored font that is not installed, that name.
     QString fontNameAt(int index) const;
@@ -126,6 +126,6 @@ class TOptions : public fade::FadingDialog {
 // The dialog while it is shown; null otherwise. Its opener sets and clears it.
 extern TOptions* Options;
 // The fade state of this module (FadeAlpha, FadeIn, CloseAllowed).
-extern fade::FadeState OptionsFadeState;
+extern core::FadeState OptionsFadeState;
 
 } // namespace velix::settings

@@ -27,7 +27,7 @@
 
 namespace {
 
-velix::fade::FadeState ProbeFade;
+velix::core::FadeState ProbeFade;
 constexpr int ProbeFormCloseStart = 250;
 
 class ProbeDialog : public QDialog {

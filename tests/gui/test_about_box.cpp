@@ -256,10 +256,11 @@ class PaintCounter : public QObject {
 
 // The site's version file: a file of this program's own build, and the build
 // after it, which is an update.
-const std::string ThisBuild = std::to_string(velix::ProgramBuild);
-const std::string NextBuild = std::to_string(velix::ProgramBuild + 1);
-const std::string SameVersionFile = ThisBuild + "\r\n" + velix::ProgramVersion + "\r\n";
-const QString VersionCaption = QStringLiteral("Velix ") + QLatin1String(velix::ProgramVersion);
+const std::string ThisBuild = std::to_string(velix::core::ProgramBuild);
+const std::string NextBuild = std::to_string(velix::core::ProgramBuild + 1);
+const std::string SameVersionFile = ThisBuild + "\r\n" + velix::core::ProgramVersion + "\r\n";
+const QString VersionCaption =
+    QStringLiteral("Velix ") + QLatin1String(velix::core::ProgramVersion);
 const QString UpdatePrefix = QStringLiteral("Доступно обновление - Velix ");
 const QString BalloonTitle = QStringLiteral("Доступно обновление для Velix");
 
@@ -270,7 +271,7 @@ class AboutBoxTest : public ::testing::Test {
         ASSERT_TRUE(workDir_.isValid());
         previousDir_ = fs::current_path();
         fs::current_path(workDir_.path().toStdString());
-        velix::setWebSiteHostForTesting(server_.host());
+        velix::platform::setWebSiteHostForTesting(server_.host());
         velix::platform::setMessageSink(
             [this](const velix::platform::ShownMessage& shown) { messages_.push_back(shown); });
         velix::about::setBalloonSinkForTesting(
@@ -717,7 +718,7 @@ TEST_F(AboutBoxTest, ResponsesAndTheirOutcomes) {
         case Expect::ErrorBoxFileKept:
             ASSERT_EQ(messages_.size(), 1u);
             EXPECT_EQ(messages_[0].kind, velix::platform::BoxKind::Error);
-            EXPECT_EQ(messages_[0].text, q(velix::text::UpdateInvalidNumberReason));
+            EXPECT_EQ(messages_[0].text, q(velix::core::text::UpdateInvalidNumberReason));
             EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->text(),
                       QString::fromStdString(server_.host()));
             EXPECT_TRUE(balloons_.empty());
@@ -732,7 +733,7 @@ TEST_F(AboutBoxTest, ResponsesAndTheirOutcomes) {
 }
 
 TEST_F(AboutBoxTest, TheRequestIsOnePlainHttp10GetEvenWithAProxyInTheEnvironment) {
-    serve(ThisBuild + "\n" + velix::ProgramVersion + "\n");
+    serve(ThisBuild + "\n" + velix::core::ProgramVersion + "\n");
     ::setenv("http_proxy", "http://127.0.0.1:9", 1);
     ::setenv("HTTP_PROXY", "http://127.0.0.1:9", 1);
     openAnswered();
@@ -782,7 +783,7 @@ TEST_F(AboutBoxTest, NoServerOrNoAnswerIsSilent) {
     EXPECT_TRUE(balloons_.empty());
     EXPECT_FALSE(fs::exists(temp()));
 
-    velix::setWebSiteHostForTesting("127.0.0.1:" + std::to_string(closedPort()));
+    velix::platform::setWebSiteHostForTesting("127.0.0.1:" + std::to_string(closedPort()));
     box = openAnswered();
     EXPECT_TRUE(messages_.empty());
     EXPECT_TRUE(balloons_.empty());
@@ -820,7 +821,7 @@ TEST_F(AboutBoxTest, WithoutTheHttpLibraryTheCheckFailsAsATransferSilently) {
 TEST_F(AboutBoxTest, ABuildWithoutTheMakersSiteShowsNoAddress) {
     // The default host of a build that was not given one; the check, kept
     // from the network here, fails silently as it does against that host.
-    velix::setWebSiteHostForTesting("velix.invalid");
+    velix::platform::setWebSiteHostForTesting("velix.invalid");
     velix::platform::setHttpLibraryForTesting("libvelix-no-http-library.so.4");
     TAboutBox* box = openAnswered();
     box->show();
@@ -875,7 +876,7 @@ TEST_F(AboutBoxTest, TempFileThatCannotBeCreatedGivesTheErrorBoxAndNoRequest) {
         EXPECT_FALSE(TAboutBoxTestAccess{*box}.updateCheckRunning());
         ASSERT_EQ(messages_.size(), 1u);
         EXPECT_EQ(messages_[0].kind, velix::platform::BoxKind::Error);
-        EXPECT_EQ(messages_[0].text, q(velix::text::UpdateTempCreateReason));
+        EXPECT_EQ(messages_[0].text, q(velix::core::text::UpdateTempCreateReason));
         EXPECT_EQ(server_.requests().size(), requestsBefore);
         EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->text(),
                   QString::fromStdString(server_.host()));
@@ -982,7 +983,7 @@ TEST_F(AboutBoxTest, AnAnswerThatComesAfterShowingIsShownThen) {
         if (c.expect == Expect::ErrorBoxFileKept) {
             ASSERT_EQ(messages_.size(), 1u);
             EXPECT_EQ(messages_[0].kind, velix::platform::BoxKind::Error);
-            EXPECT_EQ(messages_[0].text, q(velix::text::UpdateInvalidNumberReason));
+            EXPECT_EQ(messages_[0].text, q(velix::core::text::UpdateInvalidNumberReason));
             EXPECT_EQ(link->text(), QString::fromStdString(server_.host()));
             EXPECT_TRUE(balloons_.empty());
             EXPECT_EQ(readRaw(temp()), c.body);

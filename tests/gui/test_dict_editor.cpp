@@ -69,11 +69,11 @@ using velix::testing::unscramble;
 using velix::testing::valueOr;
 
 std::string fileBytes(const QString& path) {
-    return velix::testing::valueOr(platform::readWholeFile(fsName(path)));
+    return velix::testing::valueOr(core::readWholeFile(fsName(path)));
 }
 
-std::vector<DictRow> numberedRows(int count) {
-    std::vector<DictRow> rows;
+std::vector<core::DictRow> numberedRows(int count) {
+    std::vector<core::DictRow> rows;
     for (int i = 1; i <= count; ++i)
         rows.push_back({"word" + std::to_string(i), "перевод" + std::to_string(i)});
     return rows;
@@ -97,7 +97,7 @@ class DictEditorTest : public ::testing::Test {
             [this](const platform::ShownMessage& message) { messages.push_back(message); });
         platform::setUrlSink([this](const std::string& url) { urls.push_back(url); });
         SetUpQuestionSink();
-        trayAbout = std::make_unique<QAction>(q(text::AboutMenu));
+        trayAbout = std::make_unique<QAction>(q(core::text::AboutMenu));
     }
 
     // A question that no test expects is a failure, answered with its cancel
@@ -139,7 +139,9 @@ class DictEditorTest : public ::testing::Test {
     QString recoveryFile() const { return path("velix-unsaved.lofw"); }
     // The rows and the dictionary name in the recovery file; no rows when
     // there is no such file.
-    RecoveredRows recovered() const { return valueOr(readRecoveryFile(fsName(recoveryFile()))); }
+    core::RecoveredRows recovered() const {
+        return valueOr(core::readRecoveryFile(fsName(recoveryFile())));
+    }
     // The window closing as the close box closes it: asked, then faded out.
     // True when it closed.
     bool closeByCloseBox() {
@@ -164,8 +166,8 @@ class DictEditorTest : public ::testing::Test {
     TDictTestAccess form() const { return {*editor}; }
     DictGridView* grid() const { return form().StringGrid(); }
     DictGridModel* model() const { return grid()->gridModel(); }
-    const std::vector<DictRow>& rows() const { return model()->rows(); }
-    void setRows(std::vector<DictRow> rows, int cursorRow = 0, int cursorColumn = 0) {
+    const std::vector<core::DictRow>& rows() const { return model()->rows(); }
+    void setRows(std::vector<core::DictRow> rows, int cursorRow = 0, int cursorColumn = 0) {
         model()->setRows(std::move(rows));
         grid()->setCurrentCell(cursorRow, cursorColumn);
     }
@@ -179,9 +181,9 @@ class DictEditorTest : public ::testing::Test {
         return QString::fromStdString(
             velix::testing::copyFixture(name, dir.path().toStdString()).string());
     }
-    QString writeDictFile(const char* name, const std::vector<DictRow>& content) const {
+    QString writeDictFile(const char* name, const std::vector<core::DictRow>& content) const {
         const QString file = path(name);
-        EXPECT_EQ(reasonOf(platform::writeFileAtomically(fsName(file), buildDictFile(content))),
+        EXPECT_EQ(reasonOf(core::writeFileAtomically(fsName(file), core::buildDictFile(content))),
                   "");
         return file;
     }
@@ -201,16 +203,16 @@ class DictEditorTest : public ::testing::Test {
 
     // What the open and save dialogs offer, the first filter the default.
     static QString openFilters() {
-        return q(text::EditorAllSupportedFilter) + ";;" + q(text::EditorFileFilter) + ";;" +
-               q(text::EditorTableFilter) + ";;" + q(text::EditorKvtmlFilter);
+        return q(core::text::EditorAllSupportedFilter) + ";;" + q(core::text::EditorFileFilter) +
+               ";;" + q(core::text::EditorTableFilter) + ";;" + q(core::text::EditorKvtmlFilter);
     }
     static QString saveFilters() {
-        return q(text::EditorFileFilter) + ";;" + q(text::EditorTableFilter) + ";;" +
-               q(text::EditorKvtmlFilter);
+        return q(core::text::EditorFileFilter) + ";;" + q(core::text::EditorTableFilter) + ";;" +
+               q(core::text::EditorKvtmlFilter);
     }
 
     static QString status(const QString& file, std::string_view outcome) {
-        return q(text::editorFileStatus(file.toUtf8().toStdString(), outcome));
+        return q(core::text::editorFileStatus(file.toUtf8().toStdString(), outcome));
     }
 
     // The key goes to whatever has the focus, as a person's would.
@@ -249,7 +251,7 @@ class DictEditorTest : public ::testing::Test {
 
 TEST_F(DictEditorTest, FreshWindowIsTheDesignedForm) {
     create();
-    EXPECT_EQ(editor->windowTitle(), q(text::EditorCaption));
+    EXPECT_EQ(editor->windowTitle(), q(core::text::EditorCaption));
     EXPECT_EQ(editor->size(), QSize(450, 385));
     EXPECT_EQ(editor->minimumWidth(), 450);
     EXPECT_EQ(editor->maximumWidth(), 450);
@@ -265,7 +267,7 @@ TEST_F(DictEditorTest, FreshWindowIsTheDesignedForm) {
     EXPECT_LE(std::abs(editor->geometry().center().y() - screen.center().y()), 1);
 
     // One empty data row, no file, no status.
-    EXPECT_EQ(rows(), std::vector<DictRow>{DictRow{}});
+    EXPECT_EQ(rows(), std::vector<core::DictRow>{core::DictRow{}});
     EXPECT_TRUE(form().currentFileName().isEmpty());
     EXPECT_TRUE(form().statusText().isEmpty());
     EXPECT_EQ(grid()->currentRow(), 0);
@@ -277,8 +279,9 @@ TEST_F(DictEditorTest, FreshWindowIsTheDesignedForm) {
     EXPECT_EQ(grid()->verticalHeader()->width(), 30);
     EXPECT_EQ(grid()->horizontalHeader()->sectionSize(0), 200);
     EXPECT_EQ(grid()->horizontalHeader()->sectionSize(1), 200);
-    EXPECT_EQ(model()->headerData(0, Qt::Horizontal).toString(), q(text::EditorWordTitle));
-    EXPECT_EQ(model()->headerData(1, Qt::Horizontal).toString(), q(text::EditorTranslationTitle));
+    EXPECT_EQ(model()->headerData(0, Qt::Horizontal).toString(), q(core::text::EditorWordTitle));
+    EXPECT_EQ(model()->headerData(1, Qt::Horizontal).toString(),
+              q(core::text::EditorTranslationTitle));
     EXPECT_EQ(model()->headerData(0, Qt::Vertical).toString(), QStringLiteral("1"));
     EXPECT_TRUE(grid()->showGrid());
     EXPECT_EQ(grid()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -297,7 +300,7 @@ TEST_F(DictEditorTest, RowNumberColumnIsThirtyPixelsWhileTheNumbersFit) {
     const int marginsPx = 2 * numbers->style()->pixelMetric(QStyle::PM_HeaderMargin);
     for (const int rowCount : {1, 99, 100, 1000, 9999}) {
         SCOPED_TRACE(rowCount);
-        setRows(std::vector<DictRow>(static_cast<std::size_t>(rowCount)));
+        setRows(std::vector<core::DictRow>(static_cast<std::size_t>(rowCount)));
         QApplication::processEvents();
         const int neededPx = metrics.horizontalAdvance(QString::number(rowCount)) + marginsPx;
         if (neededPx <= 30)
@@ -316,7 +319,7 @@ TEST_F(DictEditorTest, RowNumberColumnIsThirtyPixelsWhileTheNumbersFit) {
         EXPECT_EQ(grid()->viewport()->x(), numbers->geometry().right() + 1);
     }
     // Two-digit numbers fit in 30 pixels in any usual font.
-    setRows(std::vector<DictRow>(99));
+    setRows(std::vector<core::DictRow>(99));
     EXPECT_EQ(numbers->width(), 30);
 }
 
@@ -328,15 +331,15 @@ TEST_F(DictEditorTest, MenuItemsHaveTheirCaptionsShortcutsAndPictures) {
         const char* shortcut;
     };
     const Row table[] = {
-        {"Newtem", text::EditorNewItem, "Ctrl+N"},
-        {"OpenItem", text::EditorOpenItem, "Ctrl+O"},
-        {"SaveItem", text::EditorSaveItem, "Ctrl+S"},
-        {"SaveAsItem", text::EditorSaveAsItem, ""},
-        {"ExitItem", text::EditorExitItem, ""},
-        {"InsertItem", text::EditorInsertItem, "Ctrl+I"},
-        {"DeleteItem", text::EditorDeleteItem, "Ctrl+D"},
-        {"HelpContextItem", text::EditorHelpItem, "F1"},
-        {"AboutItem", text::EditorAboutItem, ""},
+        {"Newtem", core::text::EditorNewItem, "Ctrl+N"},
+        {"OpenItem", core::text::EditorOpenItem, "Ctrl+O"},
+        {"SaveItem", core::text::EditorSaveItem, "Ctrl+S"},
+        {"SaveAsItem", core::text::EditorSaveAsItem, ""},
+        {"ExitItem", core::text::EditorExitItem, ""},
+        {"InsertItem", core::text::EditorInsertItem, "Ctrl+I"},
+        {"DeleteItem", core::text::EditorDeleteItem, "Ctrl+D"},
+        {"HelpContextItem", core::text::EditorHelpItem, "F1"},
+        {"AboutItem", core::text::EditorAboutItem, ""},
     };
     for (const Row& row : table) {
         SCOPED_TRACE(row.name);
@@ -350,9 +353,9 @@ TEST_F(DictEditorTest, MenuItemsHaveTheirCaptionsShortcutsAndPictures) {
     // The three menus in order, with the separator before Exit.
     const auto titles = editor->findChild<QMenuBar*>("MainMenu")->actions();
     ASSERT_EQ(titles.size(), 3);
-    EXPECT_EQ(titles[0]->text(), q(text::EditorFileMenu));
-    EXPECT_EQ(titles[1]->text(), q(text::EditorEditMenu));
-    EXPECT_EQ(titles[2]->text(), q(text::EditorHelpMenu));
+    EXPECT_EQ(titles[0]->text(), q(core::text::EditorFileMenu));
+    EXPECT_EQ(titles[1]->text(), q(core::text::EditorEditMenu));
+    EXPECT_EQ(titles[2]->text(), q(core::text::EditorHelpMenu));
     const auto file = titles[0]->menu()->actions();
     ASSERT_EQ(file.size(), 6);
     EXPECT_TRUE(file[4]->isSeparator());
@@ -390,11 +393,11 @@ TEST_F(DictEditorTest, ToolBarButtonsStandWhereTheFormPutsThem) {
 TEST_F(DictEditorTest, NewEmptiesTheGridAndForgetsTheFile) {
     struct Case {
         const char* name;
-        std::vector<DictRow> before;
+        std::vector<core::DictRow> before;
         bool openFileFirst;
     };
     const Case cases[] = {
-        {"fresh window", {DictRow{}}, false},
+        {"fresh window", {core::DictRow{}}, false},
         {"opened file of three rows", numberedRows(3), true},
         {"no data rows", {}, false},
     };
@@ -409,10 +412,10 @@ TEST_F(DictEditorTest, NewEmptiesTheGridAndForgetsTheFile) {
             setRows(c.before);
         }
         form().NewtemClick();
-        EXPECT_EQ(rows(), std::vector<DictRow>{DictRow{}});
+        EXPECT_EQ(rows(), std::vector<core::DictRow>{core::DictRow{}});
         EXPECT_EQ(grid()->currentRow(), 0);
         EXPECT_TRUE(form().currentFileName().isEmpty());
-        EXPECT_EQ(form().statusText(), q(text::EditorNewStatus));
+        EXPECT_EQ(form().statusText(), q(core::text::EditorNewStatus));
         EXPECT_TRUE(messages.empty());
         // Nothing current any more: Save asks for a name.
         answer({});
@@ -438,7 +441,7 @@ TEST_F(DictEditorTest, OpenLoadsTheFileAndMakesItCurrent) {
 
     EXPECT_EQ(rows(), numberedRows(3));
     EXPECT_EQ(form().currentFileName(), file);
-    EXPECT_EQ(form().statusText(), status(file, text::EditorOpenedStatus));
+    EXPECT_EQ(form().statusText(), status(file, core::text::EditorOpenedStatus));
     EXPECT_EQ(form().statusText(), QStringLiteral("Файл \"") + file + QStringLiteral("\" открыт."));
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(model()->headerData(2, Qt::Vertical).toString(), QStringLiteral("3"));
@@ -447,16 +450,16 @@ TEST_F(DictEditorTest, OpenLoadsTheFileAndMakesItCurrent) {
 
     // A dictionary of only its three header lines has no data rows.
     const QString headerOnly = path("header-only.lofw");
-    ASSERT_EQ(reasonOf(platform::writeFileAtomically(
-                  fsName(headerOnly), EncodeDictLine("Velix higher 1.6\n\r\n\r$\n\r"))),
+    ASSERT_EQ(reasonOf(core::writeFileAtomically(
+                  fsName(headerOnly), core::EncodeDictLine("Velix higher 1.6\n\r\n\r$\n\r"))),
               "");
     answer(headerOnly);
     form().OpenItemClick();
-    EXPECT_EQ(rows(), std::vector<DictRow>{DictRow{}}) << "one empty row to type into";
+    EXPECT_EQ(rows(), std::vector<core::DictRow>{core::DictRow{}}) << "one empty row to type into";
     EXPECT_EQ(grid()->currentRow(), 0);
     // Insert then gives a second empty row.
     form().InsertItemClick();
-    EXPECT_EQ(rows(), (std::vector<DictRow>{DictRow{}, DictRow{}}));
+    EXPECT_EQ(rows(), (std::vector<core::DictRow>{core::DictRow{}, core::DictRow{}}));
 }
 
 TEST_F(DictEditorTest, FileNameInTheStatusBarIsPlainText) {
@@ -468,7 +471,7 @@ TEST_F(DictEditorTest, FileNameInTheStatusBarIsPlainText) {
     ASSERT_TRUE(file.endsWith(QStringLiteral("/<b>x</b>.lofw")));
     answer(file);
     form().OpenItemClick();
-    ASSERT_EQ(form().statusText(), status(file, text::EditorOpenedStatus));
+    ASSERT_EQ(form().statusText(), status(file, core::text::EditorOpenedStatus));
 
     auto* label = editor->findChild<QLabel*>("SimpleText");
     ASSERT_NE(label, nullptr);
@@ -495,13 +498,14 @@ TEST_F(DictEditorTest, StatusBarShortensTheFileNameNeverTheMessage) {
     const QString folder = QString(60, QLatin1Char('d'));
     ASSERT_TRUE(QDir(dir.path()).mkdir(folder));
     const QString file = dir.filePath(folder + QStringLiteral("/words.lofw"));
-    ASSERT_EQ(reasonOf(platform::writeFileAtomically(fsName(file), buildDictFile(numberedRows(1)))),
-              "");
+    ASSERT_EQ(
+        reasonOf(core::writeFileAtomically(fsName(file), core::buildDictFile(numberedRows(1)))),
+        "");
     ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner));
     answer(file);
     form().OpenItemClick();
     form().SaveItemClick(); // the file is read-only: not saved
-    ASSERT_EQ(form().statusText(), status(file, text::EditorNotSavedStatus));
+    ASSERT_EQ(form().statusText(), status(file, core::text::EditorNotSavedStatus));
     for (int width : {450, 300}) {
         SCOPED_TRACE(width);
         editor->resize(width, editor->height());
@@ -509,7 +513,7 @@ TEST_F(DictEditorTest, StatusBarShortensTheFileNameNeverTheMessage) {
         const QString shown = form().shownStatusText();
         EXPECT_NE(shown, form().statusText()) << "the text is shortened";
         EXPECT_TRUE(shown.startsWith(QStringLiteral("Файл \""))) << shown.toStdString();
-        EXPECT_TRUE(shown.endsWith(QStringLiteral("\" ") + q(text::EditorNotSavedStatus)))
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("\" ") + q(core::text::EditorNotSavedStatus)))
             << shown.toStdString();
         EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
         // Cut in the middle: the start of the path and the end of the name
@@ -566,16 +570,16 @@ TEST_F(DictEditorTest, RejectedOpenKeepsTheGridAndTheCurrentFileAndSaysSo) {
         };
     };
     const auto boxWith = [](std::function<QString(const QString&)> why) {
-        return [why](const QString& f) { return q(text::EditorOpenError) + "\n" + why(f); };
+        return [why](const QString& f) { return q(core::text::EditorOpenError) + "\n" + why(f); };
     };
     const Case cases[] = {
         {"header of a newer format",
          [](const DictEditorTest& t) { return t.fixture("editor_not_a_dict.lofw"); },
          [](const QString& f) {
              return platform::messageTextForDisplay(
-                 text::dictHeaderMessage(f.toUtf8().toStdString()));
+                 core::text::dictHeaderMessage(f.toUtf8().toStdString()));
          },
-         [](const QString& f) { return status(f, text::EditorNotADictStatus); }},
+         [](const QString& f) { return status(f, core::text::EditorNotADictStatus); }},
         {"missing file", [](const DictEditorTest& t) { return t.path("missing.lofw"); },
          boxWith(reason("нет такого файла или папки")), reason("нет такого файла или папки")},
         {"a folder", [](const DictEditorTest& t) { return t.dir.path(); },
@@ -591,7 +595,7 @@ TEST_F(DictEditorTest, RejectedOpenKeepsTheGridAndTheCurrentFileAndSaysSo) {
         messages.clear();
         const QString current = openCurrent(2);
         model()->setCell(0, 0, "edited");
-        const std::vector<DictRow> grid = rows();
+        const std::vector<core::DictRow> grid = rows();
 
         const QString rejected = c.file(*this);
         const std::string rejectedBytes = fileBytes(rejected);
@@ -602,12 +606,12 @@ TEST_F(DictEditorTest, RejectedOpenKeepsTheGridAndTheCurrentFileAndSaysSo) {
         EXPECT_EQ(messages[0].text, c.message(rejected));
         EXPECT_EQ(rows(), grid) << "the grid stays as it was";
         EXPECT_EQ(form().statusText(), c.status(rejected));
-        EXPECT_FALSE(form().statusText().endsWith(q(text::EditorOpenedStatus)));
+        EXPECT_FALSE(form().statusText().endsWith(q(core::text::EditorOpenedStatus)));
         // The file that did not load is not current: Save writes the grid to
         // the file it came from and leaves the rejected one alone.
         EXPECT_EQ(form().currentFileName(), current);
         form().SaveItemClick();
-        EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(current))), grid);
+        EXPECT_EQ(valueOr(core::parseDictForEditor(fileBytes(current))), grid);
         EXPECT_EQ(fileBytes(rejected), rejectedBytes);
         platform::clearFileDialogSeam();
     }
@@ -617,18 +621,18 @@ TEST_F(DictEditorTest, AFileBeyondTheSizeLimitIsRefusedBeforeItIsRead) {
     create();
     messages.clear();
     const QString current = openCurrent(2);
-    const std::vector<DictRow> grid = rows();
+    const std::vector<core::DictRow> grid = rows();
 
     // A valid dictionary made sparse beyond the limit: its size costs nothing
     // on disk, and reading it would cost more than half a gigabyte.
     const QString big = writeDictFile("big.lofw", numberedRows(1));
-    std::filesystem::resize_file(fsName(big), EditorMaxFileBytes + 1);
+    std::filesystem::resize_file(fsName(big), core::EditorMaxFileBytes + 1);
     answer(big);
     form().OpenItemClick();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, platform::messageTextForDisplay(text::EditorTooLargeError));
+    EXPECT_EQ(messages[0].text, platform::messageTextForDisplay(core::text::EditorTooLargeError));
     EXPECT_EQ(rows(), grid);
-    EXPECT_EQ(form().statusText(), status(big, text::EditorTooLargeStatus));
+    EXPECT_EQ(form().statusText(), status(big, core::text::EditorTooLargeStatus));
     EXPECT_EQ(form().currentFileName(), current);
     platform::clearFileDialogSeam();
 }
@@ -647,7 +651,7 @@ TEST_F(DictEditorTest, SaveWithoutACurrentFileAsksEveryTime) {
     EXPECT_EQ(platform::fileDialogRequests()[0].defaultSuffix, QStringLiteral("lofw"));
     EXPECT_EQ(unscramble(fileBytes(first)),
               std::string("Velix higher 1.6\n\r\n\r$\n\rcat#кошка\n\r"));
-    EXPECT_EQ(form().statusText(), status(first, text::EditorSavedStatus));
+    EXPECT_EQ(form().statusText(), status(first, core::text::EditorSavedStatus));
     EXPECT_EQ(form().statusText(),
               QStringLiteral("Файл \"") + first + QStringLiteral("\" сохранен."));
     EXPECT_TRUE(form().currentFileName().isEmpty()) << "Save As keeps the current file";
@@ -671,17 +675,17 @@ TEST_F(DictEditorTest, SaveAsLeavesTheCurrentFileForSave) {
     const QString b = path("b.lofw");
     answer(b);
     form().SaveAsItemClick();
-    EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(b))), rows());
+    EXPECT_EQ(valueOr(core::parseDictForEditor(fileBytes(b))), rows());
     EXPECT_EQ(fileBytes(a), aBefore);
-    EXPECT_EQ(form().statusText(), status(b, text::EditorSavedStatus));
+    EXPECT_EQ(form().statusText(), status(b, core::text::EditorSavedStatus));
     EXPECT_EQ(form().currentFileName(), a);
 
     model()->setCell(0, 0, "again");
     form().SaveItemClick();
     EXPECT_EQ(dialogsAsked(), 2u) << "Save asks nothing when there is a current file";
-    EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(a))), rows());
-    EXPECT_NE(valueOr(parseDictForEditor(fileBytes(b))), rows());
-    EXPECT_EQ(form().statusText(), status(a, text::EditorSavedStatus));
+    EXPECT_EQ(valueOr(core::parseDictForEditor(fileBytes(a))), rows());
+    EXPECT_NE(valueOr(core::parseDictForEditor(fileBytes(b))), rows());
+    EXPECT_EQ(form().statusText(), status(a, core::text::EditorSavedStatus));
 
     // A cancelled Save As writes nothing and leaves the status as it was.
     const QString statusBefore = form().statusText();
@@ -695,7 +699,7 @@ TEST_F(DictEditorTest, SaveAsLeavesTheCurrentFileForSave) {
 }
 
 TEST_F(DictEditorTest, SavingWordsThatHoldAHashAsksFirstAndNamesTheirRows) {
-    const std::vector<DictRow> hashes = {
+    const std::vector<core::DictRow> hashes = {
         {"C#", "язык"}, {"ok", "перевод # с решёткой"}, {"", ""}, {"a#b", ""}};
     const std::string question =
         "Слова в строках 1 и 4 содержат «#», который в файле словаря отделяет перевод: при "
@@ -727,7 +731,7 @@ TEST_F(DictEditorTest, SavingWordsThatHoldAHashAsksFirstAndNamesTheirRows) {
     form().SaveAsItemClick();
     EXPECT_EQ(unscramble(fileBytes(file)),
               velix::testing::Preamble + "C##язык\n\rok#перевод # с решёткой\n\ra#b#\n\r");
-    EXPECT_EQ(form().statusText(), status(file, text::EditorSavedStatus));
+    EXPECT_EQ(form().statusText(), status(file, core::text::EditorSavedStatus));
 
     // An export keeps "#" where it stands and asks nothing; nor does a "#"
     // in a translation alone.
@@ -746,7 +750,7 @@ TEST_F(DictEditorTest, SavingWordsThatHoldAHashAsksFirstAndNamesTheirRows) {
     ASSERT_EQ(questions.size(), 3u);
     EXPECT_TRUE(questions[2].text.startsWith(QStringLiteral("Слово в строке 2 содержит «#», ")))
         << questions[2].text.toStdString();
-    setRows(std::vector<DictRow>(12, DictRow{"#", ""}));
+    setRows(std::vector<core::DictRow>(12, core::DictRow{"#", ""}));
     answer(file);
     questionAnswers = {GoBack};
     form().SaveAsItemClick();
@@ -779,13 +783,13 @@ TEST_F(DictEditorTest, FailedSaveSaysSoAndLeavesTheOldFileWhole) {
         messages.clear();
         setRows(numberedRows(1));
         const QString target = c.target(*this);
-        const auto before = platform::readWholeFile(fsName(target));
+        const auto before = core::readWholeFile(fsName(target));
         answer(target);
         form().SaveAsItemClick();
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].text, q(text::EditorSaveError));
-        EXPECT_EQ(form().statusText(), status(target, text::EditorNotSavedStatus));
-        const auto after = platform::readWholeFile(fsName(target));
+        EXPECT_EQ(messages[0].text, q(core::text::EditorSaveError));
+        EXPECT_EQ(form().statusText(), status(target, core::text::EditorNotSavedStatus));
+        const auto after = core::readWholeFile(fsName(target));
         EXPECT_EQ(failureKind(after), failureKind(before));
         EXPECT_EQ(valueOr(after), valueOr(before));
         // No temporary file is left beside it.
@@ -816,10 +820,10 @@ TEST_F(DictEditorTest, SaveToACurrentFileThatBecameReadOnlySaysSoAndKeepsIt) {
 
     EXPECT_EQ(dialogsAsked(), 1u) << "only the open dialog: Save asks for nothing";
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, q(text::EditorSaveError));
-    EXPECT_EQ(statusAtMessage[0], status(file, text::EditorOpenedStatus))
+    EXPECT_EQ(messages[0].text, q(core::text::EditorSaveError));
+    EXPECT_EQ(statusAtMessage[0], status(file, core::text::EditorOpenedStatus))
         << "the message comes before the status text";
-    EXPECT_EQ(form().statusText(), status(file, text::EditorNotSavedStatus));
+    EXPECT_EQ(form().statusText(), status(file, core::text::EditorNotSavedStatus));
     EXPECT_EQ(fileBytes(file), before) << "the file keeps its old bytes";
     EXPECT_EQ(form().currentFileName(), file);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary left beside it";
@@ -904,15 +908,16 @@ TEST_F(DictEditorTest, ClosingWithUnsavedChangesAsksFirst) {
             for (int i = 0; i < 100 && form().FadeTimer()->enabled(); ++i)
                 form().FadeTimerTimer();
             EXPECT_EQ(!editor->isVisible(), c.closes);
-            const std::vector<DictRow> typed = {{"x", "y"}};
+            const std::vector<core::DictRow> typed = {{"x", "y"}};
             if (c.hasFile) {
                 if (c.written) {
-                    EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(current))).front(), typed[0]);
+                    EXPECT_EQ(valueOr(core::parseDictForEditor(fileBytes(current))).front(),
+                              typed[0]);
                 } else {
                     EXPECT_EQ(fileBytes(current), before);
                 }
             } else if (c.written) {
-                EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(path("named.lofw")))), typed);
+                EXPECT_EQ(valueOr(core::parseDictForEditor(fileBytes(path("named.lofw")))), typed);
             }
             EXPECT_EQ(rows().front(), typed[0]) << "the grid keeps what was typed";
             EXPECT_EQ(messages.size(), c.readOnly ? 1u : 0u) << "a failed save says so";
@@ -984,11 +989,11 @@ TEST_F(DictEditorTest, NewOpenAndImportAskBeforeTheGridGoes) {
     struct Case {
         const char* name;
         std::function<void(DictEditorTest&)> command;
-        std::vector<DictRow> afterDontSave;
+        std::vector<core::DictRow> afterDontSave;
         QString fileAfterDontSave;
     };
     const Case cases[] = {
-        {"New", [](DictEditorTest& t) { t.form().NewtemClick(); }, {DictRow{}}, {}},
+        {"New", [](DictEditorTest& t) { t.form().NewtemClick(); }, {core::DictRow{}}, {}},
         {"Open",
          [&other](DictEditorTest& t) {
              answer(other);
@@ -1010,7 +1015,7 @@ TEST_F(DictEditorTest, NewOpenAndImportAskBeforeTheGridGoes) {
         create();
         const QString current = openCurrent(2);
         model()->setCell(0, 0, "changed");
-        const std::vector<DictRow> edited = rows();
+        const std::vector<core::DictRow> edited = rows();
         const QString status = form().statusText();
 
         // Отмена: the grid, its file and the status stay.
@@ -1025,7 +1030,7 @@ TEST_F(DictEditorTest, NewOpenAndImportAskBeforeTheGridGoes) {
         questionAnswers = {Save};
         c.command(*this);
         EXPECT_EQ(questions.size(), 2u);
-        EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(current))), edited);
+        EXPECT_EQ(valueOr(core::parseDictForEditor(fileBytes(current))), edited);
         EXPECT_EQ(rows(), c.afterDontSave);
 
         // Не сохранять: the grid goes, the file keeps what it had.
@@ -1038,7 +1043,7 @@ TEST_F(DictEditorTest, NewOpenAndImportAskBeforeTheGridGoes) {
         EXPECT_EQ(questions.size(), 3u);
         EXPECT_EQ(rows(), c.afterDontSave);
         EXPECT_EQ(form().currentFileName(), c.fileAfterDontSave);
-        EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(current))), numberedRows(2));
+        EXPECT_EQ(valueOr(core::parseDictForEditor(fileBytes(current))), numberedRows(2));
         questions.clear();
         platform::clearFileDialogSeam();
     }
@@ -1078,7 +1083,7 @@ TEST_F(DictEditorTest, OpensTheWordWindowsDictionaryAsTheCurrentFile) {
     EXPECT_EQ(rows(), numberedRows(3));
     EXPECT_EQ(grid()->currentRow(), 0);
     ASSERT_EQ(form().currentFileName(), dictionary);
-    EXPECT_EQ(form().statusText(), status(dictionary, text::EditorOpenedStatus));
+    EXPECT_EQ(form().statusText(), status(dictionary, core::text::EditorOpenedStatus));
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(questions.empty());
     // A word added and saved goes into that dictionary, asking for no name.
@@ -1088,9 +1093,9 @@ TEST_F(DictEditorTest, OpensTheWordWindowsDictionaryAsTheCurrentFile) {
     typeText(QStringLiteral("new"));
     key(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(dialogsAsked(), 0u);
-    std::vector<DictRow> expected = numberedRows(3);
+    std::vector<core::DictRow> expected = numberedRows(3);
     expected.push_back({"new", ""});
-    EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(dictionary))), expected);
+    EXPECT_EQ(valueOr(core::parseDictForEditor(fileBytes(dictionary))), expected);
 }
 
 TEST_F(DictEditorTest, AFileTheProgramWasAskedToOpenComesInsteadOfTheDictionary) {
@@ -1101,13 +1106,13 @@ TEST_F(DictEditorTest, AFileTheProgramWasAskedToOpenComesInsteadOfTheDictionary)
     create(trayAbout.get(), {dictionary, recoveryFile(), given});
     EXPECT_EQ(rows(), numberedRows(2));
     EXPECT_EQ(form().currentFileName(), given);
-    EXPECT_EQ(form().statusText(), status(given, text::EditorOpenedStatus));
+    EXPECT_EQ(form().statusText(), status(given, core::text::EditorOpenedStatus));
     // A file of another format is imported: its rows, no current file.
     const QString table = fixture("table_plain.tsv");
     editor.reset();
     create(trayAbout.get(), {dictionary, recoveryFile(), table});
-    EXPECT_EQ(rows(),
-              (std::vector<DictRow>{{"one", "один"}, {"two", "два"}, {"  three ", " три  "}}));
+    EXPECT_EQ(rows(), (std::vector<core::DictRow>{
+                          {"one", "один"}, {"two", "два"}, {"  three ", " три  "}}));
     EXPECT_TRUE(form().currentFileName().isEmpty());
     EXPECT_EQ(form().statusText(), q("Импортировано 3 строки из table_plain.tsv; пропущено 2: "
                                      "пустая строка (1), нет перевода (1)"));
@@ -1130,7 +1135,7 @@ TEST_F(DictEditorTest, ADictionaryThatCannotBeReadLeavesTheGridEmptyAndSaysWhy) 
          QStringLiteral("Не удалось прочитать \"") + missing +
              QStringLiteral("\": нет такого файла или папки."),
          missing},
-        {"not a dictionary", notADict, status(notADict, text::EditorNotADictStatus), {}},
+        {"not a dictionary", notADict, status(notADict, core::text::EditorNotADictStatus), {}},
         {"a folder",
          folder,
          QStringLiteral("Не удалось прочитать \"") + folder + QStringLiteral("\": это папка."),
@@ -1139,7 +1144,7 @@ TEST_F(DictEditorTest, ADictionaryThatCannotBeReadLeavesTheGridEmptyAndSaysWhy) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         open(c.file);
-        EXPECT_EQ(rows(), std::vector<DictRow>{DictRow{}});
+        EXPECT_EQ(rows(), std::vector<core::DictRow>{core::DictRow{}});
         EXPECT_TRUE(form().currentFileName().isEmpty());
         EXPECT_EQ(form().statusText(), c.status);
         EXPECT_TRUE(messages.empty()) << "the bar says it; no box at opening";
@@ -1170,7 +1175,7 @@ TEST_F(DictEditorTest, UnsavedRowsAreKeptInTheRecoveryFileAndOfferedAtTheNextOpe
     ASSERT_TRUE(form().recoveryTimer()->isActive());
     EXPECT_EQ(form().recoveryTimer()->interval(), 1000);
     form().keepRecovery();
-    std::vector<DictRow> typed = numberedRows(2);
+    std::vector<core::DictRow> typed = numberedRows(2);
     typed.push_back({"C#", "язык"});
     EXPECT_EQ(recovered().rows, typed);
     EXPECT_EQ(recovered().dictionaryName, fsName(dictionary));
@@ -1180,7 +1185,7 @@ TEST_F(DictEditorTest, UnsavedRowsAreKeptInTheRecoveryFileAndOfferedAtTheNextOpe
     typed[0][0] = "last";
     editor.reset();
     EXPECT_EQ(recovered().rows, typed);
-    EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(dictionary))), numberedRows(2))
+    EXPECT_EQ(valueOr(core::parseDictForEditor(fileBytes(dictionary))), numberedRows(2))
         << "the dictionary itself is untouched";
 
     // The next opening offers them, before the dictionary.
@@ -1237,7 +1242,7 @@ TEST_F(DictEditorTest, RowsOfANewDictionaryComeBackWithoutAFile) {
     showActive();
     typeText(QStringLiteral("cat"));
     editor.reset();
-    EXPECT_EQ(recovered().rows, (std::vector<DictRow>{{"cat", ""}}));
+    EXPECT_EQ(recovered().rows, (std::vector<core::DictRow>{{"cat", ""}}));
     EXPECT_EQ(recovered().dictionaryName, "");
     questionAnswers = {0};
     open({});
@@ -1245,7 +1250,7 @@ TEST_F(DictEditorTest, RowsOfANewDictionaryComeBackWithoutAFile) {
     EXPECT_TRUE(questions[0].text.startsWith(
         QStringLiteral("После прошлой работы остались несохранённые изменения нового словаря: 1 "
                        "строка.")));
-    EXPECT_EQ(rows(), (std::vector<DictRow>{{"cat", ""}}));
+    EXPECT_EQ(rows(), (std::vector<core::DictRow>{{"cat", ""}}));
     EXPECT_TRUE(form().currentFileName().isEmpty());
     // Nothing typed, nothing kept: a window that only opened leaves no file.
     questionAnswers = {DontSave};
@@ -1259,7 +1264,7 @@ TEST_F(DictEditorTest, RowsOfANewDictionaryComeBackWithoutAFile) {
 TEST_F(DictEditorTest, OpenImportsOtherFormatsIntoTheGridAndNoFileIsCurrent) {
     struct Case {
         const char* file;
-        std::vector<DictRow> rows;
+        std::vector<core::DictRow> rows;
         const char* status;
     };
     const Case cases[] = {
@@ -1304,7 +1309,7 @@ TEST_F(DictEditorTest, OpenImportsOtherFormatsIntoTheGridAndNoFileIsCurrent) {
         EXPECT_TRUE(form().currentFileName().isEmpty()) << "an imported file is never current";
         EXPECT_TRUE(messages.empty());
         EXPECT_EQ(fileBytes(file), before);
-        EXPECT_EQ(fileBytes(current), buildDictFile(numberedRows(2))) << "nothing was saved";
+        EXPECT_EQ(fileBytes(current), core::buildDictFile(numberedRows(2))) << "nothing was saved";
         platform::clearFileDialogSeam();
     }
 }
@@ -1333,7 +1338,7 @@ TEST_F(DictEditorTest, DamagedOrEmptyImportKeepsTheGridAndTheCurrentFileAndSaysW
         create();
         const QString current = openCurrent(2);
         model()->setCell(0, 0, "edited");
-        const std::vector<DictRow> grid = rows();
+        const std::vector<core::DictRow> grid = rows();
 
         answer(fixture(c.file));
         form().OpenItemClick();
@@ -1360,9 +1365,9 @@ TEST_F(DictEditorTest, DamagedOrEmptyImportKeepsTheGridAndTheCurrentFileAndSaysW
         const QString sentence = QStringLiteral("Не удалось прочитать \"") + file +
                                  QStringLiteral("\": ") + QString::fromUtf8(why) + QLatin1Char('.');
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].text, q(text::EditorOpenError) + "\n" + sentence);
+        EXPECT_EQ(messages[0].text, q(core::text::EditorOpenError) + "\n" + sentence);
         EXPECT_EQ(form().statusText(), sentence);
-        EXPECT_EQ(rows(), std::vector<DictRow>{DictRow{}});
+        EXPECT_EQ(rows(), std::vector<core::DictRow>{core::DictRow{}});
         messages.clear();
     }
 }
@@ -1373,7 +1378,7 @@ TEST_F(DictEditorTest, SaveAfterImportAsksForANameAndWritesADictionary) {
     const std::string tableBytes = fileBytes(table);
     answer(table);
     form().OpenItemClick();
-    const std::vector<DictRow> imported = rows();
+    const std::vector<core::DictRow> imported = rows();
 
     const QString saved = path("saved.lofw");
     answer(saved);
@@ -1384,9 +1389,9 @@ TEST_F(DictEditorTest, SaveAfterImportAsksForANameAndWritesADictionary) {
     EXPECT_EQ(asked.directory, path("table_plain.lofw"))
         << "a dictionary of the same name beside the imported file";
     EXPECT_TRUE(asked.selectedFilter.isEmpty()) << "the program's own format first";
-    EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(saved))), imported);
+    EXPECT_EQ(valueOr(core::parseDictForEditor(fileBytes(saved))), imported);
     EXPECT_EQ(fileBytes(table), tableBytes);
-    EXPECT_EQ(form().statusText(), status(saved, text::EditorSavedStatus));
+    EXPECT_EQ(form().statusText(), status(saved, core::text::EditorSavedStatus));
 }
 
 TEST_F(DictEditorTest, SaveAsWritesTheFormatOfTheNameOrTheChosenFilter) {
@@ -1400,14 +1405,15 @@ TEST_F(DictEditorTest, SaveAsWritesTheFormatOfTheNameOrTheChosenFilter) {
     const Case cases[] = {
         {"out.csv", {}, Written::Comma, "Экспортировано 3 строки в out.csv"},
         {"out.TSV", {}, Written::Tab, "Экспортировано 3 строки в out.TSV"},
-        {"out.txt", text::EditorKvtmlFilter, Written::Tab, "Экспортировано 3 строки в out.txt"},
+        {"out.txt", core::text::EditorKvtmlFilter, Written::Tab,
+         "Экспортировано 3 строки в out.txt"},
         {"out.kvtml", {}, Written::Kvtml, "Экспортировано 3 строки в out.kvtml"},
-        {"out", text::EditorTableFilter, Written::Tab, "Экспортировано 3 строки в out"},
-        {"out", text::EditorKvtmlFilter, Written::Kvtml, "Экспортировано 3 строки в out"},
-        {"out.lofw", text::EditorTableFilter, Written::Dict, nullptr},
+        {"out", core::text::EditorTableFilter, Written::Tab, "Экспортировано 3 строки в out"},
+        {"out", core::text::EditorKvtmlFilter, Written::Kvtml, "Экспортировано 3 строки в out"},
+        {"out.lofw", core::text::EditorTableFilter, Written::Dict, nullptr},
         {"out.dict", {}, Written::Dict, nullptr},
     };
-    const std::vector<DictRow> grid = {
+    const std::vector<core::DictRow> grid = {
         {"apple, green", "яблоко"}, {"say \"hi\"", "tab\there"}, {"<b>", "&amp;"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::string(c.filter));
@@ -1421,30 +1427,30 @@ TEST_F(DictEditorTest, SaveAsWritesTheFormatOfTheNameOrTheChosenFilter) {
         const std::string bytes = fileBytes(target);
         switch (c.written) {
         case Written::Dict:
-            EXPECT_EQ(valueOr(parseDictForEditor(bytes)), grid);
+            EXPECT_EQ(valueOr(core::parseDictForEditor(bytes)), grid);
             break;
         case Written::Comma:
         case Written::Tab: {
-            const auto read = interchange::readTable(bytes);
+            const auto read = core::readTable(bytes);
             ASSERT_TRUE(read.ok()) << read.error();
             EXPECT_EQ(read->separator, c.written == Written::Comma ? ',' : '\t');
             EXPECT_EQ(read->rows, grid);
             break;
         }
         case Written::Kvtml: {
-            const auto read = interchange::readKvtml(bytes);
+            const auto read = core::readKvtml(bytes);
             ASSERT_TRUE(read.ok()) << read.error();
             EXPECT_EQ(read->rows, grid);
             EXPECT_NE(bytes.find("<title>out</title>"), std::string::npos);
             break;
         }
         }
-        EXPECT_EQ(form().statusText(),
-                  c.status ? QString::fromUtf8(c.status) : status(target, text::EditorSavedStatus));
+        EXPECT_EQ(form().statusText(), c.status ? QString::fromUtf8(c.status)
+                                                : status(target, core::text::EditorSavedStatus));
         // The current file stays: Save writes the grid to it, as a dictionary.
         EXPECT_EQ(form().currentFileName(), current);
         form().SaveItemClick();
-        EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(current))), grid);
+        EXPECT_EQ(valueOr(core::parseDictForEditor(fileBytes(current))), grid);
         EXPECT_TRUE(messages.empty());
         std::filesystem::remove(fsName(target));
         platform::clearFileDialogSeam();
@@ -1454,14 +1460,14 @@ TEST_F(DictEditorTest, SaveAsWritesTheFormatOfTheNameOrTheChosenFilter) {
 TEST_F(DictEditorTest, SaveDialogKeepsTheFilterItWasLeftWith) {
     create();
     setRows(numberedRows(1));
-    platform::queueFileDialogAnswer(path("out.kvtml"), q(text::EditorKvtmlFilter));
+    platform::queueFileDialogAnswer(path("out.kvtml"), q(core::text::EditorKvtmlFilter));
     form().SaveAsItemClick();
     answer({});
     form().SaveAsItemClick();
     ASSERT_EQ(dialogsAsked(), 2u);
     EXPECT_TRUE(platform::fileDialogRequests()[0].selectedFilter.isEmpty());
     EXPECT_EQ(platform::fileDialogRequests()[0].filter, saveFilters());
-    EXPECT_EQ(platform::fileDialogRequests()[1].selectedFilter, q(text::EditorKvtmlFilter));
+    EXPECT_EQ(platform::fileDialogRequests()[1].selectedFilter, q(core::text::EditorKvtmlFilter));
     EXPECT_EQ(platform::fileDialogRequests()[1].directory, path("out.kvtml"));
 }
 
@@ -1486,13 +1492,13 @@ TEST_F(DictEditorTest, FailedExportSaysWhyInTheBarAndInABoxAndLeavesNoFile) {
 // ---- Insert and Delete ----------------------------------------------------------
 
 TEST_F(DictEditorTest, InsertPutsAnEmptyRowAtTheCursor) {
-    const DictRow empty{};
-    const std::vector<DictRow> five = numberedRows(5);
+    const core::DictRow empty{};
+    const std::vector<core::DictRow> five = numberedRows(5);
     struct Case {
         const char* name;
-        std::vector<DictRow> before;
+        std::vector<core::DictRow> before;
         int cursorRow;
-        std::vector<DictRow> after;
+        std::vector<core::DictRow> after;
     };
     const Case cases[] = {
         {"five rows, cursor on row 3",
@@ -1518,19 +1524,19 @@ TEST_F(DictEditorTest, InsertPutsAnEmptyRowAtTheCursor) {
 }
 
 TEST_F(DictEditorTest, DeleteRemovesTheCursorRow) {
-    const std::vector<DictRow> five = numberedRows(5);
+    const std::vector<core::DictRow> five = numberedRows(5);
     struct Case {
         const char* name;
-        std::vector<DictRow> before;
+        std::vector<core::DictRow> before;
         int cursorRow;
-        std::vector<DictRow> after;
+        std::vector<core::DictRow> after;
         int cursorAfter;
     };
     const Case cases[] = {
         {"five rows, cursor on row 3", five, 2, {five[0], five[1], five[3], five[4]}, 2},
         {"cursor on the last row", five, 4, {five[0], five[1], five[2], five[3]}, 3},
-        {"the only row", {five[0]}, 0, {DictRow{}}, 0},
-        {"no data rows: one empty row", {}, -1, {DictRow{}}, 0},
+        {"the only row", {five[0]}, 0, {core::DictRow{}}, 0},
+        {"no data rows: one empty row", {}, -1, {core::DictRow{}}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1543,7 +1549,7 @@ TEST_F(DictEditorTest, DeleteRemovesTheCursorRow) {
 }
 
 TEST_F(DictEditorTest, DeleteTakesEverySelectedRowAndCtrlZBringsThemBack) {
-    const std::vector<DictRow> five = numberedRows(5);
+    const std::vector<core::DictRow> five = numberedRows(5);
     create();
     setRows(five, 0, 1);
     showActive();
@@ -1558,7 +1564,7 @@ TEST_F(DictEditorTest, DeleteTakesEverySelectedRowAndCtrlZBringsThemBack) {
     ASSERT_EQ(grid()->selectionModel()->selectedRows().size(), 3);
     grid()->setFocus();
     key(Qt::Key_D, Qt::ControlModifier);
-    EXPECT_EQ(rows(), (std::vector<DictRow>{five[0], five[4]}));
+    EXPECT_EQ(rows(), (std::vector<core::DictRow>{five[0], five[4]}));
     EXPECT_EQ(grid()->currentRow(), 1) << "the cursor on the first deleted row's number";
     ASSERT_EQ(QApplication::focusWidget(), grid()->cellEditor());
 
@@ -1577,14 +1583,14 @@ TEST_F(DictEditorTest, DeleteTakesEverySelectedRowAndCtrlZBringsThemBack) {
     grid()->selectionModel()->select(QItemSelection(model()->index(2, 1), model()->index(3, 1)),
                                      QItemSelectionModel::ClearAndSelect);
     form().DeleteItemClick();
-    EXPECT_EQ(rows(), (std::vector<DictRow>{five[0], five[1], five[4]}));
+    EXPECT_EQ(rows(), (std::vector<core::DictRow>{five[0], five[1], five[4]}));
 
     // Every row: the grid offers one empty row, and the undo leaves no empty
     // row behind.
     setRows(five);
     grid()->selectAll();
     form().DeleteButtonClick();
-    EXPECT_EQ(rows(), std::vector<DictRow>{DictRow{}});
+    EXPECT_EQ(rows(), std::vector<core::DictRow>{core::DictRow{}});
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(rows(), five);
 
@@ -1594,13 +1600,14 @@ TEST_F(DictEditorTest, DeleteTakesEverySelectedRowAndCtrlZBringsThemBack) {
     form().DeleteItemClick();
     form().InsertItemClick();
     key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(rows(), (std::vector<DictRow>{DictRow{}, five[1], five[2], five[3], five[4]}));
+    EXPECT_EQ(rows(),
+              (std::vector<core::DictRow>{core::DictRow{}, five[1], five[2], five[3], five[4]}));
 }
 
 TEST_F(DictEditorTest, AGridWithoutEntriesStillTakesTyping) {
     const QString headerOnly = path("header-only.lofw");
-    ASSERT_EQ(reasonOf(platform::writeFileAtomically(
-                  fsName(headerOnly), EncodeDictLine("Velix higher 1.6\n\r\n\r$\n\r"))),
+    ASSERT_EQ(reasonOf(core::writeFileAtomically(
+                  fsName(headerOnly), core::EncodeDictLine("Velix higher 1.6\n\r\n\r$\n\r"))),
               "");
     struct Case {
         const char* name;
@@ -1629,7 +1636,8 @@ TEST_F(DictEditorTest, AGridWithoutEntriesStillTakesTyping) {
         showActive();
         c.empty(*this);
         QApplication::processEvents();
-        EXPECT_EQ(rows(), std::vector<DictRow>{DictRow{}}) << "one empty row to type into";
+        EXPECT_EQ(rows(), std::vector<core::DictRow>{core::DictRow{}})
+            << "one empty row to type into";
         EXPECT_EQ(grid()->currentRow(), 0);
         ASSERT_EQ(QApplication::focusWidget(), grid()->cellEditor());
         typeText(QStringLiteral("cat"));
@@ -1637,7 +1645,7 @@ TEST_F(DictEditorTest, AGridWithoutEntriesStillTakesTyping) {
         typeText(QStringLiteral("кошка"));
         key(Qt::Key_Down);
         typeText(QStringLiteral("dog"));
-        EXPECT_EQ(rows(), (std::vector<DictRow>{{"cat", "кошка"}, {"", "dog"}}));
+        EXPECT_EQ(rows(), (std::vector<core::DictRow>{{"cat", "кошка"}, {"", "dog"}}));
         platform::clearFileDialogSeam();
     }
 }
@@ -1645,19 +1653,19 @@ TEST_F(DictEditorTest, AGridWithoutEntriesStillTakesTyping) {
 TEST_F(DictEditorTest, DeleteFromTheTranslationColumnAddsNoRowBack) {
     // The cell editor has the focus, in the translation column of the last
     // row: removing the row hides it, and no Tab may come of that.
-    const DictRow one{"w1", "t1"}, two{"w2", "t2"};
+    const core::DictRow one{"w1", "t1"}, two{"w2", "t2"};
     struct Case {
         const char* name;
-        std::vector<DictRow> before;
+        std::vector<core::DictRow> before;
         int cursorRow;
         int key; // 0: the tool button
-        std::vector<DictRow> after;
+        std::vector<core::DictRow> after;
     };
     const Case cases[] = {
         {"last row, Ctrl+D", {one, two}, 1, Qt::Key_D, {one}},
         {"last row, tool button", {one, two}, 1, 0, {one}},
-        {"the only row, Ctrl+D", {one}, 0, Qt::Key_D, {DictRow{}}},
-        {"the only row, tool button", {one}, 0, 0, {DictRow{}}},
+        {"the only row, Ctrl+D", {one}, 0, Qt::Key_D, {core::DictRow{}}},
+        {"the only row, tool button", {one}, 0, 0, {core::DictRow{}}},
         {"first of two rows, Ctrl+D", {one, two}, 0, Qt::Key_D, {two}},
     };
     for (const Case& c : cases) {
@@ -1678,7 +1686,7 @@ TEST_F(DictEditorTest, DeleteFromTheTranslationColumnAddsNoRowBack) {
         const QString file = path("deleted.lofw");
         answer(file);
         form().SaveAsItemClick();
-        EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(file))), c.after);
+        EXPECT_EQ(valueOr(core::parseDictForEditor(fileBytes(file))), c.after);
     }
 }
 
@@ -1719,7 +1727,7 @@ TEST_F(DictEditorTest, RowsWithBothCellsEmptyAreNeitherSavedNorExported) {
     key(Qt::Key_Tab);
     key(Qt::Key_Tab);
     ASSERT_EQ(rows().size(), 5u);
-    const std::vector<DictRow> entries = {{"cat", "кошка"}, {"dog", ""}};
+    const std::vector<core::DictRow> entries = {{"cat", "кошка"}, {"dog", ""}};
 
     const QString saved = path("saved.lofw");
     answer(saved);
@@ -1729,7 +1737,7 @@ TEST_F(DictEditorTest, RowsWithBothCellsEmptyAreNeitherSavedNorExported) {
     const QString exported = path("exported.csv");
     answer(exported);
     form().SaveAsItemClick();
-    const auto table = interchange::readTable(fileBytes(exported));
+    const auto table = core::readTable(fileBytes(exported));
     ASSERT_TRUE(table.ok()) << table.error();
     EXPECT_EQ(table->rows, entries);
     EXPECT_EQ(table->skippedTotal(), 0u) << "no blank line was written";
@@ -1738,7 +1746,7 @@ TEST_F(DictEditorTest, RowsWithBothCellsEmptyAreNeitherSavedNorExported) {
     const QString kvtml = path("exported.kvtml");
     answer(kvtml);
     form().SaveAsItemClick();
-    const auto vocabulary = interchange::readKvtml(fileBytes(kvtml));
+    const auto vocabulary = core::readKvtml(fileBytes(kvtml));
     ASSERT_TRUE(vocabulary.ok()) << vocabulary.error();
     EXPECT_EQ(vocabulary->rows, entries);
     EXPECT_EQ(vocabulary->skippedTotal(), 0u) << "no empty entry was written";
@@ -1749,7 +1757,7 @@ TEST_F(DictEditorTest, DeletingTheOnlyRowSavesOneEmptyEntryLine) {
     create();
     setRows({{"only", "один"}});
     form().DeleteButtonClick();
-    ASSERT_EQ(rows(), std::vector<DictRow>{DictRow{}});
+    ASSERT_EQ(rows(), std::vector<core::DictRow>{core::DictRow{}});
     const QString file = path("nothing.lofw");
     answer(file);
     form().SaveAsItemClick();
@@ -1757,7 +1765,7 @@ TEST_F(DictEditorTest, DeletingTheOnlyRowSavesOneEmptyEntryLine) {
     // Read back, that empty line is one empty row.
     answer(file);
     form().OpenItemClick();
-    EXPECT_EQ(rows(), std::vector<DictRow>{DictRow{}});
+    EXPECT_EQ(rows(), std::vector<core::DictRow>{core::DictRow{}});
 }
 
 // ---- the grid's keyboard ----------------------------------------------------------
@@ -1770,12 +1778,12 @@ TEST_F(DictEditorTest, TypedTextIsInTheGridAtOnce) {
     key(Qt::Key_Tab);
     typeText(QStringLiteral("кошка"));
     // Still in the cell: a command sees what the user sees.
-    EXPECT_EQ(rows(), (std::vector<DictRow>{{"cat", "кошка"}}));
+    EXPECT_EQ(rows(), (std::vector<core::DictRow>{{"cat", "кошка"}}));
     const QString file = path("typed.lofw");
     answer(file);
     key(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(file))),
-              (std::vector<DictRow>{{"cat", "кошка"}}));
+    EXPECT_EQ(valueOr(core::parseDictForEditor(fileBytes(file))),
+              (std::vector<core::DictRow>{{"cat", "кошка"}}));
 }
 
 TEST_F(DictEditorTest, TabEnterAndDownMoveFromCellToCell) {
@@ -1813,7 +1821,7 @@ TEST_F(DictEditorTest, TabEnterAndDownMoveFromCellToCell) {
     }
     // The appended rows are empty; the old ones untouched.
     EXPECT_EQ(rows()[0], numberedRows(2)[0]);
-    EXPECT_EQ(rows()[4], DictRow{});
+    EXPECT_EQ(rows()[4], core::DictRow{});
     // Shift+Tab from the first cell stays there.
     grid()->setCurrentCell(0, 0);
     key(Qt::Key_Backtab, Qt::ShiftModifier);
@@ -1831,7 +1839,7 @@ TEST_F(DictEditorTest, PastedLineBreaksDoNotSplitTheEntry) {
     const QString file = path("pasted.lofw");
     answer(file);
     form().SaveAsItemClick();
-    EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(file))), rows()) << "still two entries";
+    EXPECT_EQ(valueOr(core::parseDictForEditor(fileBytes(file))), rows()) << "still two entries";
 }
 
 TEST_F(DictEditorTest, EscapeGivesTheCellItsTextBackAndKeepsTheWindow) {
@@ -1923,8 +1931,9 @@ TEST_F(DictEditorTest, ShortcutsAndToolButtonsRunTheirCommands) {
         std::string_view status;
     };
     const Case cases[] = {
-        {"Ctrl+N", Qt::Key_N, Qt::ControlModifier, nullptr, 1, 0, false, text::EditorNewStatus},
-        {"NewButton", 0, Qt::NoModifier, "NewButton", 1, 0, false, text::EditorNewStatus},
+        {"Ctrl+N", Qt::Key_N, Qt::ControlModifier, nullptr, 1, 0, false,
+         core::text::EditorNewStatus},
+        {"NewButton", 0, Qt::NoModifier, "NewButton", 1, 0, false, core::text::EditorNewStatus},
         {"Ctrl+O", Qt::Key_O, Qt::ControlModifier, nullptr, 3, 1, false, {}},
         {"OpenButton", 0, Qt::NoModifier, "OpenButton", 3, 1, false, {}},
         {"Ctrl+S", Qt::Key_S, Qt::ControlModifier, nullptr, 3, 1, true, {}},
@@ -1952,7 +1961,7 @@ TEST_F(DictEditorTest, ShortcutsAndToolButtonsRunTheirCommands) {
         platform::clearFileDialogSeam();
         answer({}); // a dialog, if one opens, is cancelled
         // New asks about the rows set here; they go.
-        if (c.status == text::EditorNewStatus)
+        if (c.status == core::text::EditorNewStatus)
             questionAnswers = {DontSave};
         if (c.key != 0)
             key(c.key, c.modifiers);
@@ -1975,12 +1984,12 @@ TEST_F(DictEditorTest, ShortcutsAndToolButtonsRunTheirCommands) {
 TEST_F(DictEditorTest, HelpOpensTheOnlineHelpPageAsTheTrayDoes) {
     create();
     showActive();
-    setWebSiteHostForTesting("127.0.0.1:8099");
+    platform::setWebSiteHostForTesting("127.0.0.1:8099");
     const std::string page = "http://127.0.0.1:8099/velix17help.html";
     key(Qt::Key_F1);
     item("HelpContextItem")->trigger();
     QTest::mouseClick(button("SpeedButton6"), Qt::LeftButton);
-    setWebSiteHostForTesting(DefaultWebSiteHost);
+    platform::setWebSiteHostForTesting(core::DefaultWebSiteHost);
     EXPECT_EQ(urls, (std::vector<std::string>{page, page, page}));
     EXPECT_EQ(button("SpeedButton6")->toolTip(), QStringLiteral("Помощь (F1)"));
     EXPECT_TRUE(editor->isVisible());
@@ -2080,7 +2089,7 @@ TEST_F(DictEditorTest, CellsNotEditedKeepTheirBytes) {
     grid()->setCurrentCell(1, 1);
     key(Qt::Key_End);
     typeText(QStringLiteral("!"));
-    std::vector<DictRow> expected = valueOr(parseDictForEditor(fileBytes(source)));
+    std::vector<core::DictRow> expected = valueOr(core::parseDictForEditor(fileBytes(source)));
     expected[1][1] =
         QString::fromUtf8(expected[1][1].data()).append(QLatin1Char('!')).toUtf8().toStdString();
     EXPECT_EQ(rows(), expected);
@@ -2109,7 +2118,7 @@ TEST_F(DictEditorTest, ACellLongerThanTheLimitIsShownCutAndSavedAsItIs) {
     for (int i = 0; i < 1001; ++i)
         overLimit += "ж";
     const std::string huge(1000000, 'h');
-    const std::vector<DictRow> content = {
+    const std::vector<core::DictRow> content = {
         {"short", atLimit}, {overLimit, "перевод"}, {"x", huge}, {"last", "последний"}};
     const QString file = writeDictFile("long.lofw", content);
     create();
@@ -2122,7 +2131,8 @@ TEST_F(DictEditorTest, ACellLongerThanTheLimitIsShownCutAndSavedAsItIs) {
     const QString cut = QString(1000, QChar(0x436)) + QChar(0x2026);
     EXPECT_EQ(model()->index(1, 0).data(Qt::DisplayRole).toString(), cut);
     EXPECT_EQ(model()->index(2, 1).data(Qt::DisplayRole).toString().size(), 1001);
-    EXPECT_EQ(model()->index(1, 0).data(Qt::ToolTipRole).toString(), q(text::EditorLongCellHint));
+    EXPECT_EQ(model()->index(1, 0).data(Qt::ToolTipRole).toString(),
+              q(core::text::EditorLongCellHint));
     EXPECT_EQ(model()->index(0, 1).data(Qt::DisplayRole).toString().size(), 1000)
         << "a cell at the limit is shown whole";
     EXPECT_TRUE(model()->flags(model()->index(0, 1)).testFlag(Qt::ItemIsEditable));
@@ -2148,16 +2158,16 @@ TEST_F(DictEditorTest, ACellLongerThanTheLimitIsShownCutAndSavedAsItIs) {
     const QString copy = path("copy.lofw");
     answer(copy);
     form().SaveAsItemClick();
-    std::vector<DictRow> expected = content;
+    std::vector<core::DictRow> expected = content;
     expected[3][1] += "!";
-    EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(copy))), expected);
+    EXPECT_EQ(valueOr(core::parseDictForEditor(fileBytes(copy))), expected);
     EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(DictEditorTest, GridWrittenAndReadBackGivesTheSameRows) {
     create();
     // 100 000 rows, every hundredth with cells of 1 000 bytes.
-    std::vector<DictRow> big;
+    std::vector<core::DictRow> big;
     big.reserve(100000);
     for (int i = 0; i < 100000; ++i) {
         if (i % 100 == 0)
@@ -2172,9 +2182,9 @@ TEST_F(DictEditorTest, GridWrittenAndReadBackGivesTheSameRows) {
     const QString file = path("big.lofw");
     ASSERT_EQ(reasonOf(form().SaveDict(file)), "");
     // The row with both cells empty is the one not written.
-    const std::vector<DictRow> entries = entriesOf(big);
+    const std::vector<core::DictRow> entries = core::entriesOf(big);
     ASSERT_EQ(entries.size(), big.size() - 1);
-    EXPECT_TRUE(valueOr(readDictForEditor(fsName(file))) == entries);
+    EXPECT_TRUE(valueOr(core::readDictForEditor(fsName(file))) == entries);
 
     form().NewtemClick();
     ASSERT_EQ(reasonOf(form().OpenDict(file)), "");
@@ -2224,7 +2234,7 @@ TEST_F(DictEditorTest, NoCellEditorOpensOnceTheWindowHasClosed) {
     for (int i = 0; i < 100 && editor->isVisible(); ++i)
         form().FadeTimerTimer();
     ASSERT_FALSE(editor->isVisible());
-    EXPECT_EQ(rows(), (std::vector<DictRow>{{"abc", ""}})) << "the edited text stays";
+    EXPECT_EQ(rows(), (std::vector<core::DictRow>{{"abc", ""}})) << "the edited text stays";
     EXPECT_EQ(grid()->cellEditor(), nullptr);
     // Focus moving about (a popup menu closing) opens no editor in a window
     // on its way out, nor does the window's destruction.

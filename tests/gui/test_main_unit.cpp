@@ -44,14 +44,16 @@
 #include <unistd.h>
 
 using namespace velix;
-using app::FirstStartFirstLineMs;
+using namespace velix::core;
+using namespace velix::platform;
 using app::TEn;
 using app::TEnTestAccess;
+using core::FirstStartFirstLineMs;
 
 namespace {
 
 std::string readFile(const std::string& path) {
-    return velix::testing::valueOr(platform::readWholeFile(path));
+    return velix::testing::valueOr(readWholeFile(path));
 }
 
 // A port on the loopback address that nobody listens on: the about box's
@@ -71,14 +73,14 @@ class WordWindowTest : public ::testing::Test {
         ASSERT_TRUE(dir.isValid());
         app::resetModuleStateForTesting();
         iniPath = path("velix.ini");
-        settings::setSettingsFileForTesting(iniPath);
+        setSettingsFileForTesting(iniPath);
         platform::setMessageSink(
             [this](const platform::ShownMessage& m) { messages.push_back(m); });
         writeDict("words.lofw", {{"hello", "привет"}, {"cat", "кошка"}, {"<b>dog</b>", "собака"}});
     }
     void TearDown() override {
         window.reset();
-        settings::setSettingsFileForTesting(std::nullopt);
+        setSettingsFileForTesting(std::nullopt);
         platform::setMessageSink(nullptr);
         platform::setUrlSink(nullptr);
     }
@@ -86,11 +88,10 @@ class WordWindowTest : public ::testing::Test {
     std::string path(const char* name) const { return dir.filePath(name).toStdString(); }
 
     void writeIni(const std::string& text) {
-        ASSERT_EQ(velix::testing::reasonOf(platform::writeFileAtomically(iniPath, text)), "");
+        ASSERT_EQ(velix::testing::reasonOf(writeFileAtomically(iniPath, text)), "");
     }
-    void writeDict(const char* name, const std::vector<dict::DictRow>& rows) {
-        ASSERT_EQ(velix::testing::reasonOf(
-                      platform::writeFileAtomically(path(name), dict::buildDictFile(rows))),
+    void writeDict(const char* name, const std::vector<DictRow>& rows) {
+        ASSERT_EQ(velix::testing::reasonOf(writeFileAtomically(path(name), buildDictFile(rows))),
                   "");
     }
     void create() { window = std::make_unique<TEn>(); }
@@ -138,7 +139,7 @@ TEST_F(WordWindowTest, MissingSettingsFileShowsTheMessageAndUsesTheDefaults) {
               "Файл настроек не найден.\nЗайдите в настройки программы и нажмите \"Сохранить\" "
               "для создания нового файла настроек.\nЛибо переустановите программу.");
     EXPECT_EQ(messages[0].text.count(QLatin1Char('\n')), 2);
-    EXPECT_EQ(messages[1].text.toStdString(), text::DictOpenError);
+    EXPECT_EQ(messages[1].text.toStdString(), core::text::DictOpenError);
     EXPECT_EQ(app::WordList().top, 0);
     EXPECT_EQ(form().TextLabel()->font().pointSize(), 16);
     EXPECT_EQ(form().TextLabel()->font().family(), QStringLiteral("Tahoma"));
@@ -154,7 +155,7 @@ TEST_F(WordWindowTest, MissingSettingsFileShowsTheMessageAndUsesTheDefaults) {
 
 TEST_F(WordWindowTest, ASettingsFileThatCannotBeReadSaysWhyNotThatItIsMissing) {
     // A regular file whose read fails, even for root.
-    settings::setSettingsFileForTesting(std::string("/proc/self/mem"));
+    setSettingsFileForTesting(std::string("/proc/self/mem"));
     create();
     ASSERT_EQ(messages.size(), 2u); // then main.lofw cannot be opened
     EXPECT_EQ(messages[0].kind, platform::BoxKind::Error);
@@ -260,9 +261,9 @@ TEST_F(WordWindowTest, ALineThatDoesNotFitTheScreenIsDrawnSmallerForThatShowing)
         EXPECT_LT(form().TextLabel()->font().pointSizeF(), c.size);
         EXPECT_EQ(window->size(), form().TextLabel()->size());
         // Still where the formula puts a line of that size.
-        const app::WindowPlace place =
-            app::placeForPosition(static_cast<std::uint8_t>(c.position), screen.width(),
-                                  screen.height(), shown.width(), shown.height(), {-1, -1});
+        const WindowPlace place =
+            placeForPosition(static_cast<std::uint8_t>(c.position), screen.width(), screen.height(),
+                             shown.width(), shown.height(), {-1, -1});
         EXPECT_EQ(shown.topLeft(), QPoint(place.left, place.top));
         form().HideTimerTimer();
 
@@ -299,7 +300,7 @@ TEST_F(WordWindowTest, WithoutADictionaryTheEmptyLineIsShown) {
     writeIni("[General]\r\nDic=" + path("missing.lofw") + "\r\n[Status]\r\nWordCount=9\r\n");
     create();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text.toStdString(), text::DictOpenError);
+    EXPECT_EQ(messages[0].text.toStdString(), core::text::DictOpenError);
     form().MainTimerTimer();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(form().TextLabel()->text(), QString());
@@ -476,11 +477,11 @@ TEST_F(WordWindowTest, TheVeryFirstStartOfAnInstalledProgramShowsALineWithinSeco
     const fs::path root = path("installed");
     fs::create_directories(root / "usr/bin");
     fs::create_directories(root / "usr/share/velix");
-    ASSERT_EQ(velix::testing::reasonOf(platform::writeFileAtomically(
-                  (root / "usr/share/velix/main.lofw").string(),
-                  dict::buildDictFile({{"hello", "привет"}, {"cat", "кошка"}}))),
+    ASSERT_EQ(velix::testing::reasonOf(
+                  writeFileAtomically((root / "usr/share/velix/main.lofw").string(),
+                                      buildDictFile({{"hello", "привет"}, {"cat", "кошка"}}))),
               "");
-    const settings::StorageLayout layout = settings::chooseStorage(
+    const desktop::StorageLayout layout = desktop::chooseStorage(
         {false, false}, (root / "usr/bin").string(), (root / "home/.config").string(),
         (root / "home/.local/share").string());
     const fs::path previous = fs::current_path();
@@ -488,9 +489,9 @@ TEST_F(WordWindowTest, TheVeryFirstStartOfAnInstalledProgramShowsALineWithinSeco
         const fs::path& to;
         ~Back() { fs::current_path(to); }
     } back{previous};
-    ASSERT_EQ(velix::testing::reasonOf(settings::prepareInstalledStorage(layout)), "");
-    ASSERT_TRUE(settings::settingsCreatedAtStart());
-    settings::setSettingsFileForTesting(layout.settingsPath);
+    ASSERT_EQ(velix::testing::reasonOf(desktop::prepareInstalledStorage(layout)), "");
+    ASSERT_TRUE(desktop::settingsCreatedAtStart());
+    setSettingsFileForTesting(layout.settingsPath);
 
     QElapsedTimer clock;
     clock.start();
@@ -508,8 +509,8 @@ TEST_F(WordWindowTest, TheVeryFirstStartOfAnInstalledProgramShowsALineWithinSeco
     window.reset();
 
     // The next start is not the first.
-    ASSERT_EQ(velix::testing::reasonOf(settings::prepareInstalledStorage(layout)), "");
-    EXPECT_FALSE(settings::settingsCreatedAtStart());
+    ASSERT_EQ(velix::testing::reasonOf(desktop::prepareInstalledStorage(layout)), "");
+    EXPECT_FALSE(desktop::settingsCreatedAtStart());
 }
 
 TEST_F(WordWindowTest, DestroyingTheWindowStoresThePlaceReached) {
@@ -530,7 +531,7 @@ TEST_F(WordWindowTest, WithoutASettingsFileTheEndLeavesOnlyTheStatusSection) {
 TEST_F(WordWindowTest, APlaceThatCannotBeStoredIsReportedInRussian) {
     // The settings file's folder does not exist: the write at the end fails.
     iniPath = path("gone/velix.ini");
-    settings::setSettingsFileForTesting(iniPath);
+    setSettingsFileForTesting(iniPath);
     create();
     ::testing::internal::CaptureStderr();
     window.reset();
@@ -543,7 +544,7 @@ TEST_F(WordWindowTest, APlaceThatCannotBeStoredIsReportedInRussian) {
 TEST_F(WordWindowTest, TrayShowsTheHintAndTheMenuInItsOrder) {
     writeIni("[General]\r\nDic=" + path("words.lofw") + "\r\n");
     create();
-    EXPECT_EQ(form().TrayIcon()->toolTip().toStdString(), text::TrayHint);
+    EXPECT_EQ(form().TrayIcon()->toolTip().toStdString(), core::text::TrayHint);
     EXPECT_EQ(form().TrayIcon()->contextMenu(), form().MainMenu());
     const QList<QAction*> actions = form().MainMenu()->actions();
     const std::vector<QAction*> expected = {
@@ -573,9 +574,9 @@ TEST_F(WordWindowTest, HelpOpensTheOnlineHelpPage) {
     create();
     std::vector<std::string> urls;
     platform::setUrlSink([&](const std::string& url) { urls.push_back(url); });
-    setWebSiteHostForTesting("127.0.0.1:8099");
+    platform::setWebSiteHostForTesting("127.0.0.1:8099");
     form().HelpMenuClick();
-    setWebSiteHostForTesting(DefaultWebSiteHost);
+    platform::setWebSiteHostForTesting(DefaultWebSiteHost);
     ASSERT_EQ(urls.size(), 1u);
     EXPECT_EQ(urls[0], "http://127.0.0.1:8099/velix17help.html");
     EXPECT_TRUE(form().MainTimer()->enabled()); // the cycle is not paused for it
@@ -586,9 +587,9 @@ TEST_F(WordWindowTest, WithoutTheMakersSiteHelpOpensTheHelpPageInstalledWithTheP
     create();
     std::vector<std::string> urls;
     platform::setUrlSink([&](const std::string& url) { urls.push_back(url); });
-    setWebSiteHostForTesting("velix.invalid");
+    platform::setWebSiteHostForTesting("velix.invalid");
     form().HelpMenuClick();
-    setWebSiteHostForTesting(DefaultWebSiteHost);
+    platform::setWebSiteHostForTesting(DefaultWebSiteHost);
     // The test runs from the build tree, which holds the page in share/velix/help.
     ASSERT_EQ(urls.size(), 1u);
     const QUrl url(QString::fromStdString(urls[0]));
@@ -623,7 +624,7 @@ TEST_F(WordWindowTest, TheEditorOpensTheDictionaryAndKeepsUnsavedRowsWhenTheProg
     writeIni("[General]\r\nDic=words.lofw\r\n");
     const WorkingFolder working(dir.path());
     create();
-    std::vector<dict::DictRow> opened;
+    std::vector<DictRow> opened;
     QString currentFile;
     bool seen = false;
     QTimer poll;
@@ -648,28 +649,26 @@ TEST_F(WordWindowTest, TheEditorOpensTheDictionaryAndKeepsUnsavedRowsWhenTheProg
     poll.stop();
     velix::testing::clearProgramEnd();
     ASSERT_TRUE(seen);
-    EXPECT_EQ(opened, (std::vector<dict::DictRow>{
+    EXPECT_EQ(opened, (std::vector<DictRow>{
                           {"hello", "привет"}, {"cat", "кошка"}, {"<b>dog</b>", "собака"}}));
     EXPECT_EQ(currentFile, dir.filePath(QStringLiteral("words.lofw")));
     EXPECT_EQ(dict::Dict, nullptr);
     // Nothing asked (nobody is there to answer): the rows are in the working
     // folder's recovery file, with the name of their dictionary.
-    const auto kept = dict::readRecoveryFile(path("velix-unsaved.lofw"));
+    const auto kept = readRecoveryFile(path("velix-unsaved.lofw"));
     ASSERT_TRUE(kept.ok()) << kept.error().reason;
     EXPECT_EQ(kept->rows,
-              (std::vector<dict::DictRow>{
+              (std::vector<DictRow>{
                   {"hello", "здравствуй"}, {"cat", "кошка"}, {"<b>dog</b>", "собака"}}));
     EXPECT_EQ(kept->dictionaryName, path("words.lofw"));
-    EXPECT_EQ(
-        readFile(path("words.lofw")),
-        dict::buildDictFile({{"hello", "привет"}, {"cat", "кошка"}, {"<b>dog</b>", "собака"}}));
+    EXPECT_EQ(readFile(path("words.lofw")),
+              buildDictFile({{"hello", "привет"}, {"cat", "кошка"}, {"<b>dog</b>", "собака"}}));
 }
 
 TEST_F(WordWindowTest, AnEndRequestedDuringTheEditorsRecoveryQuestionEndsTheCommand) {
     writeIni("[General]\r\nDic=words.lofw\r\n");
     const WorkingFolder working(dir.path());
-    ASSERT_TRUE(
-        dict::writeRecoveryFile(path("velix-unsaved.lofw"), {{"kept", "сохранено"}}, "").ok());
+    ASSERT_TRUE(writeRecoveryFile(path("velix-unsaved.lofw"), {{"kept", "сохранено"}}, "").ok());
     create();
     int asked = 0;
     platform::setQuestionSink([&](const platform::AskedQuestion& question) {
@@ -694,14 +693,14 @@ TEST_F(WordWindowTest, AnEndRequestedDuringTheEditorsRecoveryQuestionEndsTheComm
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(editorShown) << "no modal run starts once the program is ending";
     EXPECT_EQ(dict::Dict, nullptr);
-    const auto kept = dict::readRecoveryFile(path("velix-unsaved.lofw"));
+    const auto kept = readRecoveryFile(path("velix-unsaved.lofw"));
     ASSERT_TRUE(kept.ok());
-    EXPECT_EQ(kept->rows, (std::vector<dict::DictRow>{{"kept", "сохранено"}}));
+    EXPECT_EQ(kept->rows, (std::vector<DictRow>{{"kept", "сохранено"}}));
 }
 
 TEST_F(WordWindowTest, TheEditorsAboutOpensTheAboutBoxInsideTheEditor) {
     writeIni("[General]\r\nDic=" + path("words.lofw") + "\r\n");
-    setWebSiteHostForTesting(unusedLoopbackHost());
+    platform::setWebSiteHostForTesting(unusedLoopbackHost());
     create();
     bool shown = false;
     bool ownerIsEditor = false;
@@ -734,7 +733,7 @@ TEST_F(WordWindowTest, TheEditorsAboutOpensTheAboutBoxInsideTheEditor) {
     });
     form().DicMenu()->trigger();
     poll.stop();
-    setWebSiteHostForTesting(DefaultWebSiteHost);
+    platform::setWebSiteHostForTesting(DefaultWebSiteHost);
     ASSERT_TRUE(shown) << "the about box was shown";
     EXPECT_TRUE(ownerIsEditor) << "the box belongs to the editor";
     EXPECT_FALSE(ownTaskBarButton) << "out of the task bar";

@@ -146,7 +146,7 @@ namespace {
 // A dialog with the fade of the program's dialogs.
 class FadingProbe : public velix::fade::FadingDialog {
   public:
-    explicit FadingProbe(velix::fade::FadeState& state)
+    explicit FadingProbe(velix::core::FadeState& state)
         : FadingDialog(nullptr, state, 250, EscapeKey::ClosesLikeTheCloseBox) {}
 };
 
@@ -163,7 +163,7 @@ void runFade(FadingProbe& dialog) {
 } // namespace
 
 TEST(ModalDialogs, AFadeOutThatANewerDialogRefusesLeavesTheWindowFullyVisible) {
-    velix::fade::FadeState olderState, newerState;
+    velix::core::FadeState olderState, newerState;
     FadingProbe older(olderState);
     bool checked = false;
     QTimer::singleShot(0, &older, [&] {

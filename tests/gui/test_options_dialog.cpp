@@ -234,7 +234,7 @@ class OptionsDialog : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         path_ = dir_.filePath(QStringLiteral("velix.ini")).toStdString();
-        setSettingsFileForTesting(path_);
+        core::setSettingsFileForTesting(path_);
         platform::setMessageSink([this](const platform::ShownMessage& m) { shown_.push_back(m); });
         platform::clearFileDialogSeam();
     }
@@ -242,18 +242,18 @@ class OptionsDialog : public ::testing::Test {
         ::chmod(path_.c_str(), 0644);
         platform::setMessageSink({});
         platform::clearFileDialogSeam();
-        setSettingsFileForTesting(std::nullopt);
+        core::setSettingsFileForTesting(std::nullopt);
     }
 
     void writeSettings(const std::string& bytes) {
-        ASSERT_EQ(velix::testing::reasonOf(platform::writeFileAtomically(path_, bytes)), "");
+        ASSERT_EQ(velix::testing::reasonOf(core::writeFileAtomically(path_, bytes)), "");
     }
     std::string settingsBytes() const {
-        return velix::testing::valueOr(platform::readWholeFile(path_));
+        return velix::testing::valueOr(core::readWholeFile(path_));
     }
-    bool settingsExist() const { return platform::regularFileExists(path_); }
+    bool settingsExist() const { return core::regularFileExists(path_); }
     std::optional<std::string> stored(std::string_view section, std::string_view key) const {
-        return platform::IniFile::parse(settingsBytes()).value(section, key);
+        return core::IniFile::parse(settingsBytes()).value(section, key);
     }
 
     std::unique_ptr<TOptions> open() { return std::make_unique<TOptions>(); }
@@ -424,7 +424,7 @@ TEST_F(OptionsDialog, NumberBoxesHoldTheirRangesAndHintsSitOnFiveControls) {
 TEST_F(OptionsDialog, WindowIsAFixedCentredTopLevelDialogWithoutDefaultButtons) {
     auto dialog = open();
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Velix ") +
-                                         QLatin1String(velix::ProgramVersion) +
+                                         QLatin1String(velix::core::ProgramVersion) +
                                          QStringLiteral(" - Настройки"));
     EXPECT_EQ(dialog->size(), QSize(311, 264));
     EXPECT_EQ(dialog->minimumSize(), QSize(311, 264));
@@ -515,7 +515,7 @@ TEST_F(OptionsDialog, MissingFileShowsTheDialogDefaultsWithoutMessage) {
 
     struct Swatch {
         const char* button;
-        Colour colour;
+        core::Colour colour;
         QColor shown;
     };
     for (const Swatch& row : {Swatch{"ColorButton", 0x00FFFFFF, QColor(255, 255, 255)},

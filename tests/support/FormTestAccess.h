@@ -55,10 +55,10 @@ struct TDictTestAccess {
 
     platform::Timer* FadeTimer() const { return fade::FadingDialogTestAccess{form}.FadeTimer(); }
     void FadeTimerTimer() const { fade::FadingDialogTestAccess{form}.FadeTimerTimer(); }
-    Result<bool, DictError> OpenDict(const QString& FileName) const {
+    core::Result<bool, core::DictError> OpenDict(const QString& FileName) const {
         return form.OpenDict(FileName);
     }
-    Status SaveDict(const QString& FileName) const { return form.SaveDict(FileName); }
+    core::Status SaveDict(const QString& FileName) const { return form.SaveDict(FileName); }
 
     // The recovery file's timer, and what it runs when it fires.
     QTimer* recoveryTimer() const { return form.recoveryTimer_; }

@@ -24,31 +24,31 @@ inline void check(bool condition) {
 // expanded: the cells together are at most three times the input (a
 // Windows-1251 byte such as 0x88, the euro sign, is three bytes of UTF-8, and
 // nothing grows more).
-inline void checkImport(const interchange::Import& import, std::size_t inputBytes) {
-    using interchange::CellMaxChars;
-    check(import.rows.size() <= interchange::ImportMaxRows);
+inline void checkImport(const core::Import& import, std::size_t inputBytes) {
+    using core::CellMaxChars;
+    check(import.rows.size() <= core::ImportMaxRows);
     check(import.cellsCut <= 2 * import.rows.size());
     std::size_t cellBytes = 0;
-    for (const interchange::Row& row : import.rows)
+    for (const core::DictRow& row : import.rows)
         cellBytes += row[0].size() + row[1].size();
     check(cellBytes <= 3 * inputBytes);
-    for (const interchange::Row& row : import.rows) {
+    for (const core::DictRow& row : import.rows) {
         check(!row[0].empty() || !row[1].empty());
         for (const std::string& cell : row) {
-            check(interchange::isValidUtf8(cell));
+            check(core::isValidUtf8(cell));
             check(cell.find_first_of("\r\n") == std::string::npos);
-            check(dict::utf8PrefixBytes(cell, CellMaxChars) == cell.size());
+            check(core::utf8PrefixBytes(cell, CellMaxChars) == cell.size());
         }
     }
     for (const std::string& name : import.columnNames)
-        check(dict::utf8PrefixBytes(name, CellMaxChars) == name.size());
+        check(core::utf8PrefixBytes(name, CellMaxChars) == name.size());
 }
 
 // A failed read gives a reason in Russian (its text holds Cyrillic letters)
 // of a size for a message box.
 inline void checkReason(const std::string& reason) {
     check(!reason.empty() && reason.size() < 1000);
-    check(interchange::isValidUtf8(reason));
+    check(core::isValidUtf8(reason));
     check(reason.find("\xD0") != std::string::npos || reason.find("\xD1") != std::string::npos);
 }
 
@@ -72,7 +72,7 @@ inline std::string asXmlText(const std::string& cell) {
 }
 
 // Every writer's output reads back to the same rows, with nothing skipped.
-inline void checkRoundTrips(const std::vector<interchange::Row>& rows) {
+inline void checkRoundTrips(const std::vector<core::DictRow>& rows) {
     using namespace interchange;
     for (const char separator : {',', '\t'}) {
         const auto again = readTable(writeTable(rows, separator));
