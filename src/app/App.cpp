@@ -1,7 +1,8 @@
 #include "app/App.h"
 
-#include "app/MainUnit.h"
+#include "app/TrayController.h"
 #include "core/Messages.h"
+#include "core/SettingsFile.h"
 #include "core/Version.h"
 #include "desktop/CommandLine.h"
 #include "desktop/SingleInstance.h"
@@ -66,13 +67,6 @@ core::Status reachDisplay() {
     return {};
 }
 
-// SIGTERM, SIGINT, SIGHUP and the end of the session end the program as
-// "Выход" does. In place before the first message box, which runs a loop of
-// its own: the request then closes the box, and run() skips the main loop.
-void installTerminationHandling() {
-    platform::onTerminationRequest([] { requestProgramExit(); });
-}
-
 // File names as the widgets take them.
 QStringList fileNames(const std::vector<std::string>& files) {
     QStringList names;
@@ -81,12 +75,12 @@ QStringList fileNames(const std::vector<std::string>& files) {
     return names;
 }
 
-// Hands files from a command line to the word window, out of the handler
-// that brought them: the editor they open runs a loop of its own.
-void openLater(const QStringList& files) {
-    QTimer::singleShot(0, En, [files] {
-        if (En != nullptr && !exitRequested())
-            En->openFilesFromCommandLine(files);
+// Hands files from a command line to the tray, out of the handler that
+// brought them: the editor they open runs a loop of its own.
+void openLater(TrayController* tray, const QStringList& files) {
+    QTimer::singleShot(0, tray, [tray, files] {
+        if (!tray->exitRequested())
+            tray->openFilesFromCommandLine(files);
     });
 }
 
@@ -129,18 +123,30 @@ int run(int argc, char** argv) {
     // file dialogs, the colour chooser) show.
     platform::installRussianTexts();
 
-    installTerminationHandling();
+    // SIGTERM, SIGINT, SIGHUP and the end of the session end the program as
+    // "Выход" does. In place before the first message box, which runs a loop
+    // of its own: the request then closes the box, and the main loop is
+    // skipped.
+    std::unique_ptr<TrayController> tray;
+    bool endRequested = false;
+    platform::onTerminationRequest([&tray, &endRequested] {
+        endRequested = true;
+        if (tray)
+            tray->requestExit();
+        else
+            QCoreApplication::exit(0);
+    });
 
     // Command lines that come before the word window exists wait for it.
     std::vector<QStringList> waiting;
     if (!commandLine.files.empty())
         waiting.push_back(fileNames(commandLine.files));
     if (instance)
-        instance->listen([&waiting](std::vector<std::string> files) {
-            if (En == nullptr)
+        instance->listen([&waiting, &tray](std::vector<std::string> files) {
+            if (!tray)
                 waiting.push_back(fileNames(files));
             else
-                openLater(fileNames(files));
+                openLater(tray.get(), fileNames(files));
         });
 
     // Settings and working files: beside the executable, or in the user's
@@ -151,27 +157,29 @@ int run(int argc, char** argv) {
                                   core::ProgramVersion + " - " + entered.error(),
                               platform::BoxKind::Error);
 
-    // Created hidden; its creation loads the settings and arms the cycle.
-    auto wordWindow = std::make_unique<TEn>();
-    En = wordWindow.get();
+    // The word window is created hidden; its creation loads the settings and
+    // arms the cycle.
+    auto created = std::make_unique<TrayController>(core::SettingsFile());
+    if (endRequested)
+        created->requestExit();
+    tray = std::move(created);
 
     // Without a notification area the program would run unreachable: say so
     // once. The icon shows up as soon as a notification area appears.
-    if (!exitRequested() && !QSystemTrayIcon::isSystemTrayAvailable())
+    if (!tray->exitRequested() && !QSystemTrayIcon::isSystemTrayAvailable())
         platform::showMessage(nullptr, core::text::TrayUnavailable);
 
     for (const QStringList& files : waiting)
-        openLater(files);
+        openLater(tray.get(), files);
 
     // An end requested during a start-up message box has left that box's
     // loop; the main loop would start afresh and never end.
-    const int code = exitRequested() ? 0 : QApplication::exec();
+    const int code = tray->exitRequested() ? 0 : QApplication::exec();
     // A start from now on waits until this program has ended.
     if (instance)
         instance->stop();
     // Destroying the word window stores the place reached in the dictionary.
-    En = nullptr;
-    wordWindow.reset();
+    tray.reset();
     return code;
 }
 

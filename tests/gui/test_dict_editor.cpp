@@ -1,7 +1,7 @@
 // The dictionary editor on the offscreen platform: its form, every command,
 // the current-file rules, the grid's keyboard, the shortcuts, the About item,
 // the status texts, byte-exact round trips and the fade.
-#include "dict/DictUnit.h"
+#include "dict/DictionaryEditor.h"
 
 #include "core/DictFormat.h"
 #include "core/DictRecovery.h"
@@ -124,15 +124,15 @@ class DictEditorTest : public ::testing::Test {
         platform::clearFileDialogSeam();
     }
 
-    TDict& create(QAction* tray, TDict::Files files = {}) {
-        editor = std::make_unique<TDict>(tray, nullptr, std::move(files));
+    DictionaryEditor& create(QAction* tray, DictionaryEditor::Files files = {}) {
+        editor = std::make_unique<DictionaryEditor>(tray, nullptr, std::move(files));
         return *editor;
     }
-    TDict& create() { return create(trayAbout.get()); }
+    DictionaryEditor& create() { return create(trayAbout.get()); }
     // An opening as the tray makes it: the word window's dictionary and the
     // recovery file in this test's folder. The window before it is gone
     // first, as it is before the tray can open another.
-    TDict& open(const QString& dictionary) {
+    DictionaryEditor& open(const QString& dictionary) {
         editor.reset();
         return create(trayAbout.get(), {dictionary, recoveryFile(), {}});
     }
@@ -163,7 +163,7 @@ class DictEditorTest : public ::testing::Test {
         QApplication::processEvents();
     }
 
-    TDictTestAccess form() const { return {*editor}; }
+    DictionaryEditorTestAccess form() const { return {*editor}; }
     DictGridView* grid() const { return form().StringGrid(); }
     DictGridModel* model() const { return grid()->gridModel(); }
     const std::vector<core::DictRow>& rows() const { return model()->rows(); }
@@ -244,7 +244,7 @@ class DictEditorTest : public ::testing::Test {
     // The buttons of "Сохранить изменения в …?".
     enum SaveChangesAnswer { Save = 0, DontSave = 1, Cancel = 2 };
     std::unique_ptr<QAction> trayAbout;
-    std::unique_ptr<TDict> editor;
+    std::unique_ptr<DictionaryEditor> editor;
 };
 
 // ---- the form ----------------------------------------------------------------
@@ -2045,7 +2045,7 @@ TEST_F(DictEditorTest, AboutItemFollowsTheTrayItemAtCreation) {
 TEST_F(DictEditorTest, AboutRunsTheGivenCommandAndGreysTheTrayItemMeanwhile) {
     std::vector<QWidget*> owners;
     bool trayEnabledMeanwhile = true;
-    editor = std::make_unique<TDict>(trayAbout.get(), [&](QWidget* owner) {
+    editor = std::make_unique<DictionaryEditor>(trayAbout.get(), [&](QWidget* owner) {
         owners.push_back(owner);
         trayEnabledMeanwhile = trayAbout->isEnabled();
         throw std::runtime_error("the box failed");
@@ -2058,7 +2058,7 @@ TEST_F(DictEditorTest, AboutRunsTheGivenCommandAndGreysTheTrayItemMeanwhile) {
     EXPECT_EQ(messages.size(), 1u) << "the error is shown in the standard error box";
     EXPECT_TRUE(item("AboutItem")->isEnabled());
 
-    editor = std::make_unique<TDict>(trayAbout.get(), nullptr);
+    editor = std::make_unique<DictionaryEditor>(trayAbout.get(), nullptr);
     item("AboutItem")->trigger(); // no command: nothing happens
     EXPECT_TRUE(trayAbout->isEnabled());
 }

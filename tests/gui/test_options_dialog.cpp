@@ -1,6 +1,6 @@
 // The settings dialog on the offscreen platform: its form, what it shows for
 // a settings file, what "Сохранить" writes, what "Отмена" leaves, and its fade.
-#include "settings/OptionsUnit.h"
+#include "settings/SettingsDialog.h"
 
 #include "core/FileIO.h"
 #include "core/IniFile.h"
@@ -256,7 +256,7 @@ class OptionsDialog : public ::testing::Test {
         return core::IniFile::parse(settingsBytes()).value(section, key);
     }
 
-    std::unique_ptr<TOptions> open() { return std::make_unique<TOptions>(); }
+    std::unique_ptr<SettingsDialog> open() { return std::make_unique<SettingsDialog>(); }
 
     template <class T> static T* control(QWidget* dialog, const char* name) {
         T* found = dialog->findChild<T*>(QString::fromLatin1(name));
@@ -324,9 +324,9 @@ TEST_F(OptionsDialog, FormHoldsEveryControlWithItsKindParentPlaceAndText) {
         {"p8", "QRadioButton", "PositionBox", {30, 45, 20, 17}, ""},
         {"p9", "QRadioButton", "PositionBox", {55, 45, 20, 17}, ""},
         {"FontColorBox", "QGroupBox", "TOptions", {5, 96, 66, 45}, "Цвет"},
-        {"ColorButton", "velix::settings::TColorButton", "FontColorBox", {6, 0, 50, 21}, ""},
+        {"ColorButton", "velix::settings::ColorButton", "FontColorBox", {6, 0, 50, 21}, ""},
         {"FontBgColorBox", "QGroupBox", "TOptions", {76, 96, 66, 45}, "Фон"},
-        {"BgColorButton", "velix::settings::TColorButton", "FontBgColorBox", {6, 0, 50, 21}, ""},
+        {"BgColorButton", "velix::settings::ColorButton", "FontBgColorBox", {6, 0, 50, 21}, ""},
         {"FontSizeBox", "QGroupBox", "TOptions", {147, 96, 74, 45}, "Размер"},
         {"SizeEdit", "QSpinBox", "FontSizeBox", {6, 0, 50, 21}, ""},
         {"SignalBox", "QGroupBox", "TOptions", {226, 125, 81, 60}, "Сигналы"},
@@ -521,7 +521,7 @@ TEST_F(OptionsDialog, MissingFileShowsTheDialogDefaultsWithoutMessage) {
     for (const Swatch& row : {Swatch{"ColorButton", 0x00FFFFFF, QColor(255, 255, 255)},
                               Swatch{"BgColorButton", 0x00C08000, QColor(0, 128, 192)}}) {
         SCOPED_TRACE(row.button);
-        auto* button = control<TColorButton>(dialog.get(), row.button);
+        auto* button = control<ColorButton>(dialog.get(), row.button);
         EXPECT_EQ(button->ButtonColor(), row.colour);
         // The swatch in the middle of the button shows red, green and blue
         // in their places.
@@ -554,7 +554,7 @@ QString shownValue(QWidget* dialog, const char* name) {
         return combo->currentText();
     if (auto* check = qobject_cast<QCheckBox*>(widget))
         return check->isChecked() ? QStringLiteral("ticked") : QStringLiteral("unticked");
-    if (auto* colour = qobject_cast<TColorButton*>(widget))
+    if (auto* colour = qobject_cast<ColorButton*>(widget))
         return QStringLiteral("%1").arg(colour->ButtonColor(), 8, 16, QLatin1Char('0')).toUpper();
     return QStringLiteral("(unknown)");
 }
@@ -793,7 +793,7 @@ void answerColourChooser(std::function<void(QColorDialog*)> answer, QColor* pres
 
 TEST_F(OptionsDialog, ColourButtonOpensTheChooserAtItsColourAndTakesTheChoice) {
     auto dialog = open();
-    auto* background = control<TColorButton>(dialog.get(), "BgColorButton");
+    auto* background = control<ColorButton>(dialog.get(), "BgColorButton");
 
     QColor preset;
     answerColourChooser([](QColorDialog* chooser) { chooser->reject(); }, &preset);
@@ -816,7 +816,7 @@ TEST_F(OptionsDialog, ColourButtonOpensTheChooserAtItsColourAndTakesTheChoice) {
             chooser->accept();
         },
         &preset);
-    QTest::mouseClick(control<TColorButton>(dialog.get(), "ColorButton"), Qt::LeftButton);
+    QTest::mouseClick(control<ColorButton>(dialog.get(), "ColorButton"), Qt::LeftButton);
     EXPECT_EQ(preset, QColor(255, 255, 255));
 
     click(dialog.get(), "SaveButton");
@@ -1043,13 +1043,13 @@ TEST_F(OptionsDialog, CreationStartsTheFadeInAtFive) {
 TEST_F(OptionsDialog, FadeOutStartsFromTheValueOfItsTrigger) {
     struct Trigger {
         const char* name;
-        std::function<void(TOptions&)> fire;
+        std::function<void(SettingsDialog&)> fire;
         std::int32_t start;
     };
     const std::vector<Trigger> triggers = {
-        {"SaveButton", [](TOptions& d) { click(&d, "SaveButton"); }, 250},
-        {"CancelButton", [](TOptions& d) { click(&d, "CancelButton"); }, 250},
-        {"close box", [](TOptions& d) { d.close(); }, 255},
+        {"SaveButton", [](SettingsDialog& d) { click(&d, "SaveButton"); }, 250},
+        {"CancelButton", [](SettingsDialog& d) { click(&d, "CancelButton"); }, 250},
+        {"close box", [](SettingsDialog& d) { d.close(); }, 255},
     };
     for (const Trigger& trigger : triggers) {
         SCOPED_TRACE(trigger.name);
@@ -1105,7 +1105,7 @@ TEST_F(OptionsDialog, EscapeCancelsLikeTheCancelButton) {
         focus->setFocus();
         QTest::keyClick(focus, Qt::Key_Escape);
         EXPECT_FALSE(OptionsFadeState.FadeIn) << "the fade-out has started";
-        EXPECT_EQ(OptionsFadeState.FadeAlpha, TOptions::ButtonFadeOutStart);
+        EXPECT_EQ(OptionsFadeState.FadeAlpha, SettingsDialog::ButtonFadeOutStart);
         for (int i = 0; i < 40 && dialog->isVisible(); ++i)
             fade::FadingDialogTestAccess{*dialog}.FadeTimerTimer();
         EXPECT_FALSE(dialog->isVisible()) << "closed once the fade-out has run down";
@@ -1135,7 +1135,7 @@ TEST_F(OptionsDialog, EnterPressesTheFocusedButtonAsSpaceDoes) {
         ASSERT_EQ(QApplication::focusWidget(), button);
         QTest::keyClick(button, c.key, c.modifiers);
         EXPECT_FALSE(OptionsFadeState.FadeIn) << "the fade-out has started";
-        EXPECT_EQ(OptionsFadeState.FadeAlpha, TOptions::ButtonFadeOutStart);
+        EXPECT_EQ(OptionsFadeState.FadeAlpha, SettingsDialog::ButtonFadeOutStart);
         EXPECT_EQ(settingsExist(), c.saves);
     }
 }
@@ -1180,13 +1180,12 @@ TEST_F(OptionsDialog, ABlankTypedIntoTheFontListSearchesOn) {
 }
 
 TEST_F(OptionsDialog, TheModalShowingReturnsOnceTheFadeOutHasRunDown) {
-    Options = new TOptions();
-    QTimer::singleShot(0, [] { click(Options, "CancelButton"); });
-    Options->exec();
-    EXPECT_FALSE(Options->isVisible());
+    auto* options = new SettingsDialog();
+    QTimer::singleShot(0, options, [options] { click(options, "CancelButton"); });
+    options->exec();
+    EXPECT_FALSE(options->isVisible());
     EXPECT_TRUE(OptionsFadeState.CloseAllowed);
-    delete Options;
-    Options = nullptr;
+    delete options;
 
     // The next opening starts afresh at 5.
     auto again = open();

@@ -3,15 +3,15 @@
 // and handlers that a test drives or reads. Nothing else reaches a form's
 // private members.
 //
-//     TDictTestAccess editor{*dialog};
+//     DictionaryEditorTestAccess editor{*dialog};
 //     editor.SpeedButton3Click();
 //     EXPECT_EQ(editor.statusText(), ...);
 //
-// The word window's seam is in MainUnitTestAccess.h.
+// The word window's and the tray's seams are in WordWindowTestAccess.h.
 #pragma once
 
-#include "about/AboutUnit.h"
-#include "dict/DictUnit.h"
+#include "about/AboutDialog.h"
+#include "dict/DictionaryEditor.h"
 #include "fade/FadingDialog.h"
 #include "platform/Timer.h"
 
@@ -34,8 +34,8 @@ struct FadingDialogTestAccess {
 
 namespace velix::dict {
 
-struct TDictTestAccess {
-    TDict& form;
+struct DictionaryEditorTestAccess {
+    DictionaryEditor& form;
 
     DictGridView* StringGrid() const { return form.StringGrid(); }
     QString statusText() const { return form.statusText(); }
@@ -69,8 +69,8 @@ struct TDictTestAccess {
 
 namespace velix::about {
 
-struct TAboutBoxTestAccess {
-    TAboutBox& form;
+struct AboutDialogTestAccess {
+    AboutDialog& form;
 
     QGroupBox* Box() const { return form.Box; }
     QLabel* VersionLabel() const { return form.VersionLabel; }

@@ -1,11 +1,9 @@
 #pragma once
-// The dictionary editor Dict: creates, opens, edits and saves .lofw files as
-// a grid of words and translations. One object serves one showing:
+// The dictionary editor: creates, opens, edits and saves .lofw files as a
+// grid of words and translations. One object serves one showing:
 //
-//     Dict = new TDict(En->AboutMenu, showAboutBox, {dictionary, recovery});
-//     Dict->exec(); // returns once the fade-out has run down
-//     delete Dict;
-//     Dict = nullptr;
+//     DictionaryEditor editor(trayAboutAction, showAboutBox, {dictionary, recovery});
+//     editor.exec(); // returns once the fade-out has run down
 //
 // The controls carry the names of the form (Newtem, OpenItem, ..., NewButton,
 // ..., StringGrid, StatusBar) as their object names.
@@ -52,7 +50,7 @@ class QKeyEvent;
 class QTimer;
 
 namespace Ui {
-class TDict;
+class DictionaryEditor;
 }
 
 namespace velix::platform {
@@ -63,7 +61,7 @@ namespace velix::dict {
 
 class DictGridView;
 
-class TDict : public fade::FadingDialog {
+class DictionaryEditor : public fade::FadingDialog {
     Q_OBJECT
   public:
     // What the About command runs: shows the about box modal to owner (this
@@ -87,9 +85,10 @@ class TDict : public fade::FadingDialog {
     // trayAboutMenu: the tray menu's About item, greyed out while this
     // window's about box is open (may be null); about: what About runs.
     // Builds the form and runs FormCreate.
-    TDict(QAction* trayAboutMenu, AboutCommand about, Files files = {}, QWidget* parent = nullptr);
+    DictionaryEditor(QAction* trayAboutMenu, AboutCommand about, Files files = {},
+                     QWidget* parent = nullptr);
     // Keeps unsaved rows in the recovery file (the program may be ending).
-    ~TDict() override;
+    ~DictionaryEditor() override;
 
   public Q_SLOTS:
     // The end of a showing: the grid's editing stops before the window goes.
@@ -109,7 +108,7 @@ class TDict : public fade::FadingDialog {
   private:
     // Tests reach the form's handlers and state through this seam (defined
     // with the tests).
-    friend struct TDictTestAccess;
+    friend struct DictionaryEditorTestAccess;
 
     // The fade-out start value of this window (its close request).
     static constexpr std::int32_t FormCloseFadeOutStart = 250;
@@ -219,7 +218,7 @@ class TDict : public fade::FadingDialog {
     void undoDelete();
     void forgetDeletedRows();
 
-    std::unique_ptr<Ui::TDict> ui;
+    std::unique_ptr<Ui::DictionaryEditor> ui;
     FileDialog OpenDialog;
     FileDialog SaveDialog;
     QString statusText_;
@@ -246,8 +245,6 @@ class TDict : public fade::FadingDialog {
     bool recoveryFailureReported_ = false;
 };
 
-// The editor while it is shown; null otherwise. Its opener sets and clears it.
-extern TDict* Dict;
 // The fade state of this module (FadeAlpha, FadeIn, CloseAllowed).
 extern core::FadeState DictFadeState;
 

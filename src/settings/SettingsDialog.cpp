@@ -1,4 +1,4 @@
-#include "settings/OptionsUnit.h"
+#include "settings/SettingsDialog.h"
 
 #include "core/Messages.h"
 #include "core/SettingsTable.h"
@@ -7,7 +7,7 @@
 #include "platform/Colour.h"
 #include "platform/Text.h"
 
-#include "ui_OptionsUnit.h"
+#include "ui_SettingsDialog.h"
 
 #include <QAbstractItemView>
 #include <QCloseEvent>
@@ -26,7 +26,6 @@
 
 namespace velix::settings {
 
-TOptions* Options = nullptr;
 core::FadeState OptionsFadeState;
 
 namespace {
@@ -59,7 +58,7 @@ void keepInsideFrame(QLabel* label) {
     label->resize(std::min(label->sizeHint().width(), room), label->height());
 }
 
-std::array<QRadioButton*, 9> positionButtons(const Ui::TOptions& ui) {
+std::array<QRadioButton*, 9> positionButtons(const Ui::SettingsDialog& ui) {
     return {ui.p1, ui.p2, ui.p3, ui.p4, ui.p5, ui.p6, ui.p7, ui.p8, ui.p9};
 }
 
@@ -67,18 +66,18 @@ std::array<QRadioButton*, 9> positionButtons(const Ui::TOptions& ui) {
 
 // ---- colour button --------------------------------------------------------
 
-TColorButton::TColorButton(QWidget* parent) : QPushButton(parent) {
-    connect(this, &QPushButton::clicked, this, &TColorButton::chooseColour);
+ColorButton::ColorButton(QWidget* parent) : QPushButton(parent) {
+    connect(this, &QPushButton::clicked, this, &ColorButton::chooseColour);
 }
 
-void TColorButton::setButtonColor(core::Colour colour) {
+void ColorButton::setButtonColor(core::Colour colour) {
     if (colour == colour_)
         return;
     colour_ = colour;
     update();
 }
 
-void TColorButton::chooseColour() {
+void ColorButton::chooseColour() {
     // Run as every other dialog is: modal to the settings dialog only, so
     // that the tray menu stays usable, and giving the focus back when closed.
     QColorDialog chooser(platform::toQColor(colour_), this);
@@ -87,7 +86,7 @@ void TColorButton::chooseColour() {
         setButtonColor(platform::fromQColor(chooser.selectedColor()));
 }
 
-void TColorButton::paintEvent(QPaintEvent* event) {
+void ColorButton::paintEvent(QPaintEvent* event) {
     QPushButton::paintEvent(event);
     // The swatch: at most ButtonColorSize pixels high, as wide as the button
     // allows, framed by a dark line of BorderWidth pixels.
@@ -108,7 +107,7 @@ void TColorButton::paintEvent(QPaintEvent* event) {
 
 // ---- number box -------------------------------------------------------------
 
-QValidator::State TNumberBox::validate(QString& input, int& pos) const {
+QValidator::State NumberBox::validate(QString& input, int& pos) const {
     const QValidator::State state = QSpinBox::validate(input, pos);
     if (state != QValidator::Invalid)
         return state;
@@ -119,7 +118,7 @@ QValidator::State TNumberBox::validate(QString& input, int& pos) const {
     return number ? QValidator::Intermediate : QValidator::Invalid;
 }
 
-void TNumberBox::fixup(QString& input) const {
+void NumberBox::fixup(QString& input) const {
     QSpinBox::fixup(input);
     bool number = false;
     const qlonglong typed = input.trimmed().toLongLong(&number);
@@ -175,10 +174,10 @@ constexpr int MissingFontRole = Qt::UserRole;
 
 } // namespace
 
-TOptions::TOptions(QWidget* parent)
+SettingsDialog::SettingsDialog(QWidget* parent)
     : fade::FadingDialog(parent, OptionsFadeState, FormCloseFadeOutStart,
                          fade::FadingDialog::EscapeKey::DoesNothing),
-      ui(std::make_unique<Ui::TOptions>()) {
+      ui(std::make_unique<Ui::SettingsDialog>()) {
     ui->setupUi(this);
     // The number boxes' ranges are those of the settings table.
     const auto holdTo = [](QSpinBox* box, const core::NumberSetting& setting) {
@@ -257,9 +256,9 @@ TOptions::TOptions(QWidget* parent)
     }
 }
 
-TOptions::~TOptions() = default;
+SettingsDialog::~SettingsDialog() = default;
 
-void TOptions::FormCreate() {
+void SettingsDialog::FormCreate() {
     // 1. Fade in from opacity 5.
     Fade->StartFadeIn();
     // 2. The caption.
@@ -331,7 +330,7 @@ void TOptions::FormCreate() {
     // 14. Nothing of the file is kept.
 }
 
-bool TOptions::eventFilter(QObject* watched, QEvent* event) {
+bool SettingsDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui->FontBox && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
@@ -348,7 +347,7 @@ bool TOptions::eventFilter(QObject* watched, QEvent* event) {
     return fade::FadingDialog::eventFilter(watched, event);
 }
 
-void TOptions::keyPressEvent(QKeyEvent* event) {
+void SettingsDialog::keyPressEvent(QKeyEvent* event) {
     // Escape is the dialog's cancel, as users of desktop dialogs expect:
     // nothing is written and the dialog fades out as after "Отмена".
     if (event->matches(QKeySequence::Cancel)) {
@@ -359,13 +358,13 @@ void TOptions::keyPressEvent(QKeyEvent* event) {
     fade::FadingDialog::keyPressEvent(event);
 }
 
-QString TOptions::fontNameAt(int index) const {
+QString SettingsDialog::fontNameAt(int index) const {
     if (ui->FontBox->itemData(index, MissingFontRole).toBool())
         return fromBytes(Font_);
     return ui->FontBox->itemText(index);
 }
 
-void TOptions::FontBoxChange() {
+void SettingsDialog::FontBoxChange() {
     const QString name = fontNameAt(ui->FontBox->currentIndex());
     if (name.isEmpty())
         return;
@@ -375,7 +374,7 @@ void TOptions::FontBoxChange() {
     autoSizeWidth(ui->FontNameLabel);
 }
 
-void TOptions::DictButtonClick() {
+void SettingsDialog::DictButtonClick() {
     const QString chosen = platform::askFileName(this, OpenDialog_);
     if (chosen.isEmpty())
         return;
@@ -383,7 +382,7 @@ void TOptions::DictButtonClick() {
     ui->DictEdit->setText(chosen);
 }
 
-core::DialogSettings TOptions::controlValues() {
+core::DialogSettings SettingsDialog::controlValues() {
     // A number still being typed counts as entered, brought into range.
     for (QSpinBox* box : {ui->SizeEdit, ui->IntervalEdit, ui->DelayEdit, ui->AlphaEdit})
         box->interpretText();
@@ -417,7 +416,7 @@ core::DialogSettings TOptions::controlValues() {
     return values;
 }
 
-void TOptions::SaveButtonClick() {
+void SettingsDialog::SaveButtonClick() {
     if (const auto saved = core::writeDialogSettings(core::SettingsFile(), controlValues());
         !saved) {
         // The file keeps its previous content; the dialog stays open so the
@@ -428,7 +427,7 @@ void TOptions::SaveButtonClick() {
     Fade->StartFadeOut(ButtonFadeOutStart);
 }
 
-void TOptions::CancelButtonClick() {
+void SettingsDialog::CancelButtonClick() {
     Fade->StartFadeOut(ButtonFadeOutStart);
 }
 

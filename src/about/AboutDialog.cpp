@@ -1,6 +1,6 @@
-#include "about/AboutUnit.h"
+#include "about/AboutDialog.h"
 
-#include "ui_AboutUnit.h"
+#include "ui_AboutDialog.h"
 
 #include "about/UpdateFetch.h"
 #include "core/Messages.h"
@@ -25,8 +25,6 @@
 #include <string_view>
 
 namespace velix::about {
-
-TAboutBox* AboutBox = nullptr;
 
 namespace {
 
@@ -124,10 +122,10 @@ void setBalloonSinkForTesting(BalloonSink sink) {
     balloonSink() = std::move(sink);
 }
 
-TAboutBox::TAboutBox(QSystemTrayIcon* trayIcon, bool ownTaskBarButton, QWidget* parent)
+AboutDialog::AboutDialog(QSystemTrayIcon* trayIcon, bool ownTaskBarButton, QWidget* parent)
     : fade::FadingDialog(parent, FadeStateOfAboutUnit, FormCloseFadeOutStart,
                          fade::FadingDialog::EscapeKey::ClosesLikeTheCloseBox),
-      ui_(std::make_unique<Ui::TAboutBox>()), trayIcon_(trayIcon),
+      ui_(std::make_unique<Ui::AboutDialog>()), trayIcon_(trayIcon),
       ownTaskBarButton_(ownTaskBarButton) {
     ui_->setupUi(this);
     Box = ui_->Box;
@@ -147,9 +145,9 @@ TAboutBox::TAboutBox(QSystemTrayIcon* trayIcon, bool ownTaskBarButton, QWidget* 
         platform::keepOutOfTaskBar(this);
 }
 
-TAboutBox::~TAboutBox() = default;
+AboutDialog::~AboutDialog() = default;
 
-void TAboutBox::applyDesign() {
+void AboutDialog::applyDesign() {
     // A dialog frame: fixed size, a close box and nothing else. Opened from the
     // tray it is a window of its own, with its own task-bar button.
     setWindowFlags((ownTaskBarButton_ ? Qt::Window : Qt::Dialog) | Qt::CustomizeWindowHint |
@@ -182,7 +180,7 @@ void TAboutBox::applyDesign() {
     OkButton->setText(fromBytes(core::text::AboutOkButton));
 }
 
-void TAboutBox::FormCreate() {
+void AboutDialog::FormCreate() {
     // An error ends FormCreate where it happens; the box still opens.
     platform::runGuarded(parentWidget(), [this] {
         setCaption(VersionLabel, fromBytes(core::text::AboutVersionCaption));
@@ -191,7 +189,7 @@ void TAboutBox::FormCreate() {
     });
 }
 
-void TAboutBox::CheckForUpdate() {
+void AboutDialog::CheckForUpdate() {
     auto started = UpdateFetch::start(
         [this](UpdateFetch::Outcome fetched) { UpdateCheckDone(std::move(fetched)); });
     if (!started) {
@@ -203,7 +201,7 @@ void TAboutBox::CheckForUpdate() {
     updateFetch_ = std::move(started).value();
 }
 
-void TAboutBox::UpdateCheckDone(UpdateFetch::Outcome fetched) {
+void AboutDialog::UpdateCheckDone(UpdateFetch::Outcome fetched) {
     // The box is fading out: it was dismissed before the answer came, and
     // neither a notice nor an error box would be seen on it any more.
     if (!AboutFadeState().FadeIn)
@@ -236,7 +234,7 @@ void TAboutBox::UpdateCheckDone(UpdateFetch::Outcome fetched) {
         platform::showTrayBalloon(trayIcon_, title, text, BalloonTimeoutMs);
 }
 
-void TAboutBox::showNotice(const QString& notice) {
+void AboutDialog::showNotice(const QString& notice) {
     const int oneLine = UrlLabel->height();
     setCaption(UrlLabel, wrapToWidth(notice, UrlLabel->font(), width() - 2 * NoticeMarginPixels,
                                      MaxNoticeLines));
@@ -249,7 +247,7 @@ void TAboutBox::showNotice(const QString& notice) {
     setFixedSize(width(), height() + added);
 }
 
-void TAboutBox::centreControls() {
+void AboutDialog::centreControls() {
     // Left := (W div 2) - (w div 2), in the group box's client area, with W the
     // width of the whole box.
     const int boxWidth = width();
@@ -259,7 +257,7 @@ void TAboutBox::centreControls() {
         control->move(boxWidth / 2 - control->width() / 2, control->y());
 }
 
-void TAboutBox::FormShow() {
+void AboutDialog::FormShow() {
     centreControls();
 
     // Centred on the desktop. With several screens, on the one the box opens
@@ -272,24 +270,24 @@ void TAboutBox::FormShow() {
     }
 }
 
-void TAboutBox::UrlLabelClick() {
+void AboutDialog::UrlLabelClick() {
     platform::openUrl(platform::webSiteUrl(""));
 }
 
-void TAboutBox::UrlLabelMouseEnter() {
+void AboutDialog::UrlLabelMouseEnter() {
     UrlLabel->setCursor(Qt::PointingHandCursor);
     setFontStyle(UrlLabel, true);
 }
 
-void TAboutBox::UrlLabelMouseLeave() {
+void AboutDialog::UrlLabelMouseLeave() {
     setFontStyle(UrlLabel, false);
 }
 
-void TAboutBox::OkButtonClick() {
+void AboutDialog::OkButtonClick() {
     Fade->StartFadeOut(OkFadeOutStart);
 }
 
-void TAboutBox::showEvent(QShowEvent* event) {
+void AboutDialog::showEvent(QShowEvent* event) {
     if (!shown_) {
         shown_ = true;
         FormShow();
@@ -297,7 +295,7 @@ void TAboutBox::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
+bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == UrlLabel) {
         switch (event->type()) {
         case QEvent::Enter:

@@ -1,4 +1,4 @@
-#include "dict/DictUnit.h"
+#include "dict/DictionaryEditor.h"
 
 #include "core/DictRecovery.h"
 #include "core/FileIO.h"
@@ -10,7 +10,7 @@
 #include "platform/Text.h"
 #include "platform/WebSite.h"
 
-#include "ui_DictUnit.h"
+#include "ui_DictionaryEditor.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -40,7 +40,6 @@ static void initEditorResources() {
 
 namespace velix::dict {
 
-TDict* Dict = nullptr;
 core::FadeState DictFadeState;
 
 namespace {
@@ -149,11 +148,12 @@ class TrayAboutGuard {
 
 } // namespace
 
-TDict::TDict(QAction* trayAboutMenu, AboutCommand about, Files files, QWidget* parent)
+DictionaryEditor::DictionaryEditor(QAction* trayAboutMenu, AboutCommand about, Files files,
+                                   QWidget* parent)
     : fade::FadingDialog(parent, DictFadeState, FormCloseFadeOutStart,
                          fade::FadingDialog::EscapeKey::ClosesLikeTheCloseBox),
-      ui(std::make_unique<Ui::TDict>()), trayAboutMenu_(trayAboutMenu), about_(std::move(about)),
-      files_(std::move(files)) {
+      ui(std::make_unique<Ui::DictionaryEditor>()), trayAboutMenu_(trayAboutMenu),
+      about_(std::move(about)), files_(std::move(files)) {
     initEditorResources();
     ui->setupUi(this);
     // System menu and minimize box, no maximize box, and a task-bar button of
@@ -226,7 +226,7 @@ TDict::TDict(QAction* trayAboutMenu, AboutCommand about, Files files, QWidget* p
     platform::runGuarded(this, [this] { FormCreate(); });
 }
 
-TDict::~TDict() {
+DictionaryEditor::~DictionaryEditor() {
     // Nothing may open a cell editor in a window being destroyed.
     StringGrid()->stopEditing();
     recoveryTimer_->stop();
@@ -240,7 +240,7 @@ TDict::~TDict() {
     }
 }
 
-void TDict::closeEvent(QCloseEvent* event) {
+void DictionaryEditor::closeEvent(QCloseEvent* event) {
     if (!FormCloseQuery()) {
         event->ignore();
         return;
@@ -248,23 +248,23 @@ void TDict::closeEvent(QCloseEvent* event) {
     fade::FadingDialog::closeEvent(event);
 }
 
-void TDict::reject() {
+void DictionaryEditor::reject() {
     if (FormCloseQuery())
         fade::FadingDialog::reject();
 }
 
-void TDict::done(int result) {
+void DictionaryEditor::done(int result) {
     // The cell being edited keeps its text; closing the window then moves
     // the focus without the grid opening an editor again.
     StringGrid()->stopEditing();
     fade::FadingDialog::done(result);
 }
 
-DictGridView* TDict::StringGrid() const {
+DictGridView* DictionaryEditor::StringGrid() const {
     return ui->StringGrid;
 }
 
-void TDict::applyTexts() {
+void DictionaryEditor::applyTexts() {
     setWindowTitle(fromBytes(core::text::EditorCaption));
     ui->FileItem->setTitle(fromBytes(core::text::EditorFileMenu));
     ui->EditItem->setTitle(fromBytes(core::text::EditorEditMenu));
@@ -296,24 +296,24 @@ void TDict::applyTexts() {
     }
 }
 
-void TDict::connectCommands() {
+void DictionaryEditor::connectCommands() {
     // Each command runs guarded: an error ends it in the standard error box
     // and the window goes on.
-    auto guarded = [this](void (TDict::*handler)()) {
+    auto guarded = [this](void (DictionaryEditor::*handler)()) {
         return [this, handler] {
             platform::runGuarded(this, [this, handler] { (this->*handler)(); });
         };
     };
-    const std::pair<QAction*, void (TDict::*)()> items[] = {
-        {ui->Newtem, &TDict::NewtemClick},
-        {ui->OpenItem, &TDict::OpenItemClick},
-        {ui->SaveItem, &TDict::SaveItemClick},
-        {ui->SaveAsItem, &TDict::SaveAsItemClick},
-        {ui->ExitItem, &TDict::ExitItemClick},
-        {ui->InsertItem, &TDict::InsertItemClick},
-        {ui->DeleteItem, &TDict::DeleteItemClick},
-        {ui->HelpContextItem, &TDict::HelpContextItemClick},
-        {ui->AboutItem, &TDict::AboutItemClick},
+    const std::pair<QAction*, void (DictionaryEditor::*)()> items[] = {
+        {ui->Newtem, &DictionaryEditor::NewtemClick},
+        {ui->OpenItem, &DictionaryEditor::OpenItemClick},
+        {ui->SaveItem, &DictionaryEditor::SaveItemClick},
+        {ui->SaveAsItem, &DictionaryEditor::SaveAsItemClick},
+        {ui->ExitItem, &DictionaryEditor::ExitItemClick},
+        {ui->InsertItem, &DictionaryEditor::InsertItemClick},
+        {ui->DeleteItem, &DictionaryEditor::DeleteItemClick},
+        {ui->HelpContextItem, &DictionaryEditor::HelpContextItemClick},
+        {ui->AboutItem, &DictionaryEditor::AboutItemClick},
     };
     for (const auto& [item, handler] : items) {
         connect(item, &QAction::triggered, this, guarded(handler));
@@ -325,7 +325,7 @@ void TDict::connectCommands() {
     undoDelete_ = new QAction(this);
     undoDelete_->setShortcut(QKeySequence::Undo);
     undoDelete_->setEnabled(false);
-    connect(undoDelete_, &QAction::triggered, this, guarded(&TDict::undoDelete));
+    connect(undoDelete_, &QAction::triggered, this, guarded(&DictionaryEditor::undoDelete));
     addAction(undoDelete_);
     const auto rowsChanged = [this] {
         if (!changingRows_)
@@ -342,26 +342,26 @@ void TDict::connectCommands() {
     connect(menuKey, &QAction::triggered, this,
             [this] { ui->MainMenu->setActiveAction(ui->FileItem->menuAction()); });
     addAction(menuKey);
-    const std::pair<QToolButton*, void (TDict::*)()> buttons[] = {
-        {ui->NewButton, &TDict::NewButtonClick},
-        {ui->OpenButton, &TDict::OpenButtonClick},
-        {ui->SpeedButton3, &TDict::SpeedButton3Click},
-        {ui->InsertButton, &TDict::InsertButtonClick},
-        {ui->DeleteButton, &TDict::DeleteButtonClick},
-        {ui->ExitButton, &TDict::ExitButtonClick},
-        {ui->SpeedButton6, &TDict::SpeedButton6Click},
+    const std::pair<QToolButton*, void (DictionaryEditor::*)()> buttons[] = {
+        {ui->NewButton, &DictionaryEditor::NewButtonClick},
+        {ui->OpenButton, &DictionaryEditor::OpenButtonClick},
+        {ui->SpeedButton3, &DictionaryEditor::SpeedButton3Click},
+        {ui->InsertButton, &DictionaryEditor::InsertButtonClick},
+        {ui->DeleteButton, &DictionaryEditor::DeleteButtonClick},
+        {ui->ExitButton, &DictionaryEditor::ExitButtonClick},
+        {ui->SpeedButton6, &DictionaryEditor::SpeedButton6Click},
     };
     for (const auto& [button, handler] : buttons)
         connect(button, &QToolButton::clicked, this, guarded(handler));
 }
 
-QString TDict::shownStatusText() const {
+QString DictionaryEditor::shownStatusText() const {
     return static_cast<const StatusText*>(
                ui->StatusBar->findChild<QLabel*>(QStringLiteral("SimpleText")))
         ->shown();
 }
 
-void TDict::setStatusText(const QString& text, const QString& fileName) {
+void DictionaryEditor::setStatusText(const QString& text, const QString& fileName) {
     statusText_ = text;
     auto* label =
         static_cast<StatusText*>(ui->StatusBar->findChild<QLabel*>(QStringLiteral("SimpleText")));
@@ -376,7 +376,7 @@ void TDict::setStatusText(const QString& text, const QString& fileName) {
 
 // ---- creation and closing -------------------------------------------------
 
-void TDict::FormCreate() {
+void DictionaryEditor::FormCreate() {
     // 1. The rows kept unsaved from the last time, if the user takes them,
     //    else the word window's dictionary. The question comes before the
     //    fade-in, which would otherwise run down behind it.
@@ -395,7 +395,7 @@ void TDict::FormCreate() {
         ui->AboutItem->setEnabled(false);
 }
 
-bool TDict::FormCloseQuery() {
+bool DictionaryEditor::FormCloseQuery() {
     // The fade-out's own close comes after the question was answered.
     if (DictFadeState.CloseAllowed)
         return true;
@@ -404,11 +404,11 @@ bool TDict::FormCloseQuery() {
 
 // ---- unsaved changes ---------------------------------------------------------
 
-bool TDict::hasUnsavedChanges() const {
+bool DictionaryEditor::hasUnsavedChanges() const {
     return core::entriesDigest(StringGrid()->gridModel()->rows()) != savedDigest_;
 }
 
-bool TDict::confirmUnsavedChanges() {
+bool DictionaryEditor::confirmUnsavedChanges() {
     StringGrid()->commitEditor();
     if (!hasUnsavedChanges())
         return true;
@@ -432,12 +432,12 @@ bool TDict::confirmUnsavedChanges() {
     }
 }
 
-void TDict::markSaved() {
+void DictionaryEditor::markSaved() {
     savedDigest_ = core::entriesDigest(StringGrid()->gridModel()->rows());
     dropRecovery();
 }
 
-bool TDict::offerRecovery() {
+bool DictionaryEditor::offerRecovery() {
     if (files_.recovery.isEmpty())
         return false;
     recoveryOffered_ = true;
@@ -467,7 +467,7 @@ bool TDict::offerRecovery() {
     return true;
 }
 
-void TDict::openStartDictionary(const QString& fileName) {
+void DictionaryEditor::openStartDictionary(const QString& fileName) {
     auto read = core::readDictForEditor(fileSystemName(fileName));
     if (!read) {
         // Said in the status bar only: the editor opens all the same.
@@ -484,7 +484,7 @@ void TDict::openStartDictionary(const QString& fileName) {
     setStatusText(fileStatus(fileName, core::text::EditorOpenedStatus), fileName);
 }
 
-void TDict::keepRecovery() {
+void DictionaryEditor::keepRecovery() {
     if (files_.recovery.isEmpty() || !recoveryOffered_)
         return;
     QElapsedTimer took;
@@ -514,7 +514,7 @@ void TDict::keepRecovery() {
     recoveryOwned_ = true;
 }
 
-void TDict::dropRecovery() {
+void DictionaryEditor::dropRecovery() {
     if (!recoveryOwned_)
         return;
     recoveryOwned_ = false;
@@ -525,7 +525,7 @@ void TDict::dropRecovery() {
 
 // ---- commands ---------------------------------------------------------------
 
-void TDict::NewtemClick() {
+void DictionaryEditor::NewtemClick() {
     if (!confirmUnsavedChanges())
         return;
     const int column = std::max(StringGrid()->currentColumn(), 0);
@@ -536,7 +536,7 @@ void TDict::NewtemClick() {
     setStatusText(fromBytes(core::text::EditorNewStatus));
 }
 
-void TDict::OpenItemClick() {
+void DictionaryEditor::OpenItemClick() {
     // The dialog starts at the current file, as it holds its name.
     OpenDialog.request.directory = OpenDialog.fileName;
     QString filter;
@@ -548,7 +548,7 @@ void TDict::OpenItemClick() {
     openFile(fileName);
 }
 
-void TDict::openFile(const QString& fileName) {
+void DictionaryEditor::openFile(const QString& fileName) {
     if (const core::FileFormat format = core::formatForFileName(toBytes(fileName));
         format != core::FileFormat::Dict) {
         ImportFile(fileName, format);
@@ -568,7 +568,7 @@ void TDict::openFile(const QString& fileName) {
     setOpenFailureStatus(fileName, opened.error());
 }
 
-void TDict::setOpenFailureStatus(const QString& fileName, const core::DictError& error) {
+void DictionaryEditor::setOpenFailureStatus(const QString& fileName, const core::DictError& error) {
     switch (error.kind) {
     case core::DictFailure::BadHeader:
         setStatusText(fileStatus(fileName, core::text::EditorNotADictStatus), fileName);
@@ -584,21 +584,21 @@ void TDict::setOpenFailureStatus(const QString& fileName, const core::DictError&
     }
 }
 
-void TDict::SaveItemClick() {
+void DictionaryEditor::SaveItemClick() {
     saveGrid();
 }
 
-void TDict::SaveAsItemClick() {
+void DictionaryEditor::SaveAsItemClick() {
     saveGridAs();
 }
 
-bool TDict::saveGrid() {
+bool DictionaryEditor::saveGrid() {
     if (OpenDialog.fileName.isEmpty())
         return saveGridAs();
     return saveDictionary(OpenDialog.fileName);
 }
 
-bool TDict::saveGridAs() {
+bool DictionaryEditor::saveGridAs() {
     // The dialog keeps the name it was last given; the first time it starts
     // in the current file's folder.
     SaveDialog.request.directory =
@@ -618,7 +618,7 @@ bool TDict::saveGridAs() {
     return saveDictionary(fileName);
 }
 
-bool TDict::saveDictionary(const QString& fileName) {
+bool DictionaryEditor::saveDictionary(const QString& fileName) {
     StringGrid()->commitEditor();
     if (!confirmHashInWords())
         return false;
@@ -629,7 +629,7 @@ bool TDict::saveDictionary(const QString& fileName) {
     return saved.ok();
 }
 
-bool TDict::confirmHashInWords() {
+bool DictionaryEditor::confirmHashInWords() {
     const std::vector<std::size_t> rows =
         core::rowsWithHashInWord(StringGrid()->gridModel()->rows());
     if (rows.empty())
@@ -648,12 +648,12 @@ bool TDict::confirmHashInWords() {
     return false;
 }
 
-void TDict::ExitItemClick() {
+void DictionaryEditor::ExitItemClick() {
     // Comes back through FormClose, which turns it into the fade-out.
     close();
 }
 
-void TDict::InsertItemClick() {
+void DictionaryEditor::InsertItemClick() {
     DictGridView* grid = StringGrid();
     grid->commitEditor();
     // The empty row takes the cursor's place; with no data rows it is the
@@ -664,7 +664,7 @@ void TDict::InsertItemClick() {
     grid->setCurrentCell(row, column);
 }
 
-void TDict::DeleteItemClick() {
+void DictionaryEditor::DeleteItemClick() {
     DictGridView* grid = StringGrid();
     DictGridModel* model = grid->gridModel();
     grid->commitEditor();
@@ -686,7 +686,7 @@ void TDict::DeleteItemClick() {
     grid->setCurrentCell(std::min(first, model->rowCount() - 1), column);
 }
 
-void TDict::undoDelete() {
+void DictionaryEditor::undoDelete() {
     DictGridView* grid = StringGrid();
     if (auto* cell = qobject_cast<QLineEdit*>(grid->cellEditor());
         cell && cell->isUndoAvailable()) {
@@ -713,51 +713,51 @@ void TDict::undoDelete() {
     grid->setCurrentCell(first, column);
 }
 
-void TDict::forgetDeletedRows() {
+void DictionaryEditor::forgetDeletedRows() {
     deletedRows_.clear();
     deleteLeftEmptyRow_ = false;
     if (undoDelete_)
         undoDelete_->setEnabled(false);
 }
 
-void TDict::HelpContextItemClick() {
+void DictionaryEditor::HelpContextItemClick() {
     // The same page as the tray's "Онлайн помощь".
     platform::openHelpPage();
 }
 
-void TDict::AboutItemClick() {
+void DictionaryEditor::AboutItemClick() {
     if (!about_)
         return;
     const TrayAboutGuard trayAbout(trayAboutMenu_);
     about_(this);
 }
 
-void TDict::NewButtonClick() {
+void DictionaryEditor::NewButtonClick() {
     NewtemClick();
 }
-void TDict::OpenButtonClick() {
+void DictionaryEditor::OpenButtonClick() {
     OpenItemClick();
 }
-void TDict::SpeedButton3Click() {
+void DictionaryEditor::SpeedButton3Click() {
     SaveItemClick();
 }
-void TDict::InsertButtonClick() {
+void DictionaryEditor::InsertButtonClick() {
     InsertItemClick();
 }
-void TDict::DeleteButtonClick() {
+void DictionaryEditor::DeleteButtonClick() {
     DeleteItemClick();
 }
-void TDict::ExitButtonClick() {
+void DictionaryEditor::ExitButtonClick() {
     ExitItemClick();
 }
-void TDict::SpeedButton6Click() {
+void DictionaryEditor::SpeedButton6Click() {
     HelpContextItemClick();
 }
 
 // ---- file side
 // ----------------------------------------------------------------
 
-core::Result<bool, core::DictError> TDict::OpenDict(const QString& FileName) {
+core::Result<bool, core::DictError> DictionaryEditor::OpenDict(const QString& FileName) {
     auto read = core::readDictForEditor(fileSystemName(FileName));
     if (!read) {
         switch (read.error().kind) {
@@ -782,7 +782,7 @@ core::Result<bool, core::DictError> TDict::OpenDict(const QString& FileName) {
     return true;
 }
 
-core::Status TDict::SaveDict(const QString& FileName) {
+core::Status DictionaryEditor::SaveDict(const QString& FileName) {
     StringGrid()->commitEditor();
     const core::Status saved =
         core::writeDict(fileSystemName(FileName), StringGrid()->gridModel()->rows());
@@ -796,7 +796,7 @@ core::Status TDict::SaveDict(const QString& FileName) {
     return saved;
 }
 
-void TDict::ImportFile(const QString& FileName, core::FileFormat format) {
+void DictionaryEditor::ImportFile(const QString& FileName, core::FileFormat format) {
     const auto file = core::readWholeFile(fileSystemName(FileName), core::EditorMaxFileBytes);
     if (!file && file.error().kind == core::ReadFailure::TooLarge) {
         platform::showMessage(this, core::text::EditorTooLargeError);
@@ -838,14 +838,14 @@ void TDict::ImportFile(const QString& FileName, core::FileFormat format) {
     setStatusText(status, shownName);
 }
 
-void TDict::reportFailure(const std::string& failure, const QString& fileName) {
+void DictionaryEditor::reportFailure(const std::string& failure, const QString& fileName) {
     // The status bar keeps it; the box shows the whole reason, for which the
     // bar may have no room.
     setStatusText(fromBytes(failure), fileName);
     platform::showMessage(this, failure);
 }
 
-void TDict::ExportFile(const QString& FileName, core::FileFormat format) {
+void DictionaryEditor::ExportFile(const QString& FileName, core::FileFormat format) {
     StringGrid()->commitEditor();
     // As in the program's own file, a row with both cells empty is no entry.
     const std::vector<core::DictRow> rows = core::entriesOf(StringGrid()->gridModel()->rows());
