@@ -87,7 +87,7 @@ QString writeDictionary(const QTemporaryDir& dir, int entries) {
 // An editor window as the user sees it, its fade stopped at full opacity.
 std::unique_ptr<DictionaryEditor> shownEditor(DictionaryEditor::Files files = {}) {
     auto editor = std::make_unique<DictionaryEditor>(nullptr, nullptr, std::move(files));
-    DictionaryEditorTestAccess{*editor}.FadeTimer()->setEnabled(false);
+    DictionaryEditorTestAccess{*editor}.fadeTimer()->setEnabled(false);
     editor->setWindowOpacity(1.0);
     editor->show();
     QApplication::processEvents();
@@ -95,7 +95,7 @@ std::unique_ptr<DictionaryEditor> shownEditor(DictionaryEditor::Files files = {}
 }
 
 void openIntoGrid(benchmark::State& state, const QString& file, DictionaryEditor& editor) {
-    if (!DictionaryEditorTestAccess{editor}.OpenDict(file))
+    if (!DictionaryEditorTestAccess{editor}.openDictionaryFile(file))
         state.SkipWithError("open failed");
     QApplication::processEvents(); // the view lays out and paints the new rows
 }
@@ -108,7 +108,8 @@ void BM_OpenIntoGrid(benchmark::State& state) {
     for (auto _ : state) {
         openIntoGrid(state, file, *editor);
         state.PauseTiming();
-        DictionaryEditorTestAccess{*editor}.NewtemClick(); // the next open starts from a small grid again
+        DictionaryEditorTestAccess{*editor}
+            .newDictionary(); // the next open starts from a small grid again
         QApplication::processEvents();
         state.ResumeTiming();
     }
@@ -125,7 +126,7 @@ void BM_SaveFromGrid(benchmark::State& state) {
     openIntoGrid(state, source, *editor);
     const QString target = dir.filePath(QStringLiteral("saved.lofw"));
     for (auto _ : state) {
-        if (!DictionaryEditorTestAccess{*editor}.SaveDict(target))
+        if (!DictionaryEditorTestAccess{*editor}.saveDictionaryFile(target))
             state.SkipWithError("save failed");
     }
     state.counters["entries"] = entries;
@@ -142,7 +143,7 @@ void BM_KeepRecovery(benchmark::State& state) {
     auto editor = shownEditor({{}, dir.filePath(QStringLiteral("velix-unsaved.lofw")), {}});
     openIntoGrid(state, source, *editor);
     const DictionaryEditorTestAccess form{*editor};
-    form.StringGrid()->gridModel()->setCell(entries / 2, 0, "changed");
+    form.grid()->gridModel()->setCell(entries / 2, 0, "changed");
     for (auto _ : state)
         form.keepRecovery();
     state.counters["entries"] = entries;
@@ -166,7 +167,7 @@ void BM_JumpFar(benchmark::State& state) {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> row(0, 99999);
     for (auto _ : state) {
-        DictionaryEditorTestAccess{*editor}.StringGrid()->setCurrentCell(row(random), 1);
+        DictionaryEditorTestAccess{*editor}.grid()->setCurrentCell(row(random), 1);
         QApplication::processEvents();
     }
 }
@@ -179,8 +180,8 @@ void BM_TypeInCell(benchmark::State& state) {
     const QString source = writeDictionary(dir, 100000);
     auto editor = shownEditor();
     openIntoGrid(state, source, *editor);
-    DictionaryEditorTestAccess{*editor}.StringGrid()->setCurrentCell(50000, 0);
-    QWidget* cell = DictionaryEditorTestAccess{*editor}.StringGrid()->cellEditor();
+    DictionaryEditorTestAccess{*editor}.grid()->setCurrentCell(50000, 0);
+    QWidget* cell = DictionaryEditorTestAccess{*editor}.grid()->cellEditor();
     if (cell == nullptr) {
         state.SkipWithError("no cell editor");
         return;
@@ -191,7 +192,7 @@ void BM_TypeInCell(benchmark::State& state) {
         QApplication::processEvents();
     }
     state.counters["cell_bytes"] = static_cast<double>(
-        DictionaryEditorTestAccess{*editor}.StringGrid()->gridModel()->cell(50000, 0).size());
+        DictionaryEditorTestAccess{*editor}.grid()->gridModel()->cell(50000, 0).size());
 }
 BENCHMARK(BM_TypeInCell)->Name("TypeInCell/100000")->Unit(benchmark::kMicrosecond);
 
@@ -204,7 +205,7 @@ void BM_OpenHuge(benchmark::State& state) {
     const double before = currentRssMb();
     for (auto _ : state)
         openIntoGrid(state, file, *editor);
-    state.counters["rows"] = DictionaryEditorTestAccess{*editor}.StringGrid()->gridModel()->rowCount();
+    state.counters["rows"] = DictionaryEditorTestAccess{*editor}.grid()->gridModel()->rowCount();
     state.counters["file_MB"] = static_cast<double>(QFile(file).size()) / (1024.0 * 1024.0);
     state.counters["rss_before_MB"] = before;
     state.counters["rss_after_MB"] = currentRssMb();

@@ -137,10 +137,10 @@ AboutDialog::AboutDialog(QSystemTrayIcon* trayIcon, bool ownTaskBarButton, QWidg
     applyDesign();
 
     connect(OkButton, &QPushButton::clicked, this,
-            [this] { platform::runGuarded(this, [this] { OkButtonClick(); }); });
+            [this] { platform::runGuarded(this, [this] { closeBox(); }); });
     UrlLabel->installEventFilter(this);
 
-    FormCreate();
+    startShowing();
     if (!ownTaskBarButton_)
         platform::keepOutOfTaskBar(this);
 }
@@ -168,7 +168,7 @@ void AboutDialog::applyDesign() {
     // The lines of a wrapped notice centred under one another.
     UrlLabel->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
 
-    setCaption(VersionLabel, VersionLabel->text()); // the design text until FormCreate
+    setCaption(VersionLabel, VersionLabel->text()); // the design text until startShowing
     setCaption(InfoLabel, fromBytes(core::text::AboutInfoCaption));
     setCaption(CopyLabel, fromBytes(core::text::AboutCopyright));
     // A build that was not given the maker's site has no address to show,
@@ -180,8 +180,8 @@ void AboutDialog::applyDesign() {
     OkButton->setText(fromBytes(core::text::AboutOkButton));
 }
 
-void AboutDialog::FormCreate() {
-    // An error ends FormCreate where it happens; the box still opens.
+void AboutDialog::startShowing() {
+    // An error ends startShowing where it happens; the box still opens.
     platform::runGuarded(parentWidget(), [this] {
         setCaption(VersionLabel, fromBytes(core::text::AboutVersionCaption));
         Fade->StartFadeIn();
@@ -257,7 +257,7 @@ void AboutDialog::centreControls() {
         control->move(boxWidth / 2 - control->width() / 2, control->y());
 }
 
-void AboutDialog::FormShow() {
+void AboutDialog::placeOnScreen() {
     centreControls();
 
     // Centred on the desktop. With several screens, on the one the box opens
@@ -270,7 +270,7 @@ void AboutDialog::FormShow() {
     }
 }
 
-void AboutDialog::UrlLabelClick() {
+void AboutDialog::openHomePage() {
     platform::openUrl(platform::webSiteUrl(""));
 }
 
@@ -283,14 +283,14 @@ void AboutDialog::UrlLabelMouseLeave() {
     setFontStyle(UrlLabel, false);
 }
 
-void AboutDialog::OkButtonClick() {
+void AboutDialog::closeBox() {
     Fade->StartFadeOut(OkFadeOutStart);
 }
 
 void AboutDialog::showEvent(QShowEvent* event) {
     if (!shown_) {
         shown_ = true;
-        FormShow();
+        placeOnScreen();
     }
     QDialog::showEvent(event);
 }
@@ -308,7 +308,7 @@ bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::LeftButton &&
                 UrlLabel->rect().contains(mouse->position().toPoint())) {
-                platform::runGuarded(this, [this] { UrlLabelClick(); });
+                platform::runGuarded(this, [this] { openHomePage(); });
                 return true;
             }
             break;

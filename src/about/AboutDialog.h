@@ -6,7 +6,7 @@
 // The opener creates it, shows it modally and frees it:
 //   AboutDialog box(trayIcon, ownTaskBarButton, parent);
 //   box.exec();
-// Creating it runs FormCreate, which starts the update check; showing it
+// Creating it runs startShowing, which starts the update check; showing it
 // centres the controls and starts the fade-in. The check's answer comes later,
 // from the event loop, while the box is open.
 #include "about/UpdateFetch.h"
@@ -65,13 +65,13 @@ class AboutDialog : public fade::FadingDialog {
     QPushButton* OkButton;
 
     // Handlers.
-    void FormCreate();
-    void FormShow();
-    void UrlLabelClick();
+    void startShowing();
+    void placeOnScreen();
+    void openHomePage();
     void UrlLabelMouseEnter();
     void UrlLabelMouseLeave();
-    void OkButtonClick();
-    // The update check, the last step of FormCreate: starts the request, or
+    void closeBox();
+    // The update check, the last step of startShowing: starts the request, or
     // shows in the standard error box why the temporary file cannot be
     // created.
     void CheckForUpdate();

@@ -201,9 +201,9 @@ DictionaryEditor::DictionaryEditor(QAction* trayAboutMenu, AboutCommand about, F
     connectCommands();
 
     // The designed state: the title row and one empty data row.
-    StringGrid()->gridModel()->setRows({core::DictRow{}});
-    StringGrid()->setCurrentCell(0, DictGridModel::WordColumn);
-    StringGrid()->setFocus();
+    grid()->gridModel()->setRows({core::DictRow{}});
+    grid()->setCurrentCell(0, DictGridModel::WordColumn);
+    grid()->setFocus();
 
     // Every change is in the recovery file a second later at most, so that
     // a crash or a kill loses no more than that.
@@ -216,19 +216,19 @@ DictionaryEditor::DictionaryEditor(QAction* trayAboutMenu, AboutCommand about, F
         if (!recoveryTimer_->isActive())
             recoveryTimer_->start();
     };
-    DictGridModel* model = StringGrid()->gridModel();
+    DictGridModel* model = grid()->gridModel();
     connect(model, &QAbstractItemModel::dataChanged, this, changed);
     connect(model, &QAbstractItemModel::rowsInserted, this, changed);
     connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
     connect(model, &QAbstractItemModel::modelReset, this, changed);
 
     // An error here is reported and the window is still shown.
-    platform::runGuarded(this, [this] { FormCreate(); });
+    platform::runGuarded(this, [this] { startEditing(); });
 }
 
 DictionaryEditor::~DictionaryEditor() {
     // Nothing may open a cell editor in a window being destroyed.
-    StringGrid()->stopEditing();
+    grid()->stopEditing();
     recoveryTimer_->stop();
     // The window also goes without a question when the program ends (the
     // tray's "Выход", a termination signal): what is unsaved stays in the
@@ -241,7 +241,7 @@ DictionaryEditor::~DictionaryEditor() {
 }
 
 void DictionaryEditor::closeEvent(QCloseEvent* event) {
-    if (!FormCloseQuery()) {
+    if (!mayClose()) {
         event->ignore();
         return;
     }
@@ -249,18 +249,18 @@ void DictionaryEditor::closeEvent(QCloseEvent* event) {
 }
 
 void DictionaryEditor::reject() {
-    if (FormCloseQuery())
+    if (mayClose())
         fade::FadingDialog::reject();
 }
 
 void DictionaryEditor::done(int result) {
     // The cell being edited keeps its text; closing the window then moves
     // the focus without the grid opening an editor again.
-    StringGrid()->stopEditing();
+    grid()->stopEditing();
     fade::FadingDialog::done(result);
 }
 
-DictGridView* DictionaryEditor::StringGrid() const {
+DictGridView* DictionaryEditor::grid() const {
     return ui->StringGrid;
 }
 
@@ -270,7 +270,7 @@ void DictionaryEditor::applyTexts() {
     ui->EditItem->setTitle(fromBytes(core::text::EditorEditMenu));
     ui->HelpItem->setTitle(fromBytes(core::text::EditorHelpMenu));
     const std::pair<QAction*, std::string_view> items[] = {
-        {ui->Newtem, core::text::EditorNewItem},
+        {ui->NewItem, core::text::EditorNewItem},
         {ui->OpenItem, core::text::EditorOpenItem},
         {ui->SaveItem, core::text::EditorSaveItem},
         {ui->SaveAsItem, core::text::EditorSaveAsItem},
@@ -282,17 +282,13 @@ void DictionaryEditor::applyTexts() {
     };
     for (const auto& [item, caption] : items)
         item->setText(fromBytes(caption));
-    const std::pair<QToolButton*, QAction*> buttons[] = {
-        {ui->NewButton, ui->Newtem},        {ui->OpenButton, ui->OpenItem},
-        {ui->SpeedButton3, ui->SaveItem},   {ui->InsertButton, ui->InsertItem},
-        {ui->DeleteButton, ui->DeleteItem}, {ui->SpeedButton6, ui->HelpContextItem},
-        {ui->ExitButton, ui->ExitItem},
-    };
-    for (const auto& [button, item] : buttons) {
+    // The tool buttons show their command's caption and shortcut as tooltip.
+    for (QAction* item : {ui->NewItem, ui->OpenItem, ui->SaveItem, ui->InsertItem, ui->DeleteItem,
+                          ui->HelpContextItem, ui->ExitItem}) {
         const QString shortcut = item->shortcut().toString(QKeySequence::NativeText);
-        button->setToolTip(shortcut.isEmpty()
-                               ? item->text()
-                               : item->text() + QStringLiteral(" (") + shortcut + QLatin1Char(')'));
+        item->setToolTip(shortcut.isEmpty()
+                             ? item->text()
+                             : item->text() + QStringLiteral(" (") + shortcut + QLatin1Char(')'));
     }
 }
 
@@ -305,15 +301,15 @@ void DictionaryEditor::connectCommands() {
         };
     };
     const std::pair<QAction*, void (DictionaryEditor::*)()> items[] = {
-        {ui->Newtem, &DictionaryEditor::NewtemClick},
-        {ui->OpenItem, &DictionaryEditor::OpenItemClick},
-        {ui->SaveItem, &DictionaryEditor::SaveItemClick},
-        {ui->SaveAsItem, &DictionaryEditor::SaveAsItemClick},
-        {ui->ExitItem, &DictionaryEditor::ExitItemClick},
-        {ui->InsertItem, &DictionaryEditor::InsertItemClick},
-        {ui->DeleteItem, &DictionaryEditor::DeleteItemClick},
-        {ui->HelpContextItem, &DictionaryEditor::HelpContextItemClick},
-        {ui->AboutItem, &DictionaryEditor::AboutItemClick},
+        {ui->NewItem, &DictionaryEditor::newDictionary},
+        {ui->OpenItem, &DictionaryEditor::openDictionary},
+        {ui->SaveItem, &DictionaryEditor::save},
+        {ui->SaveAsItem, &DictionaryEditor::saveAs},
+        {ui->ExitItem, &DictionaryEditor::closeEditor},
+        {ui->InsertItem, &DictionaryEditor::insertRow},
+        {ui->DeleteItem, &DictionaryEditor::deleteRows},
+        {ui->HelpContextItem, &DictionaryEditor::openHelp},
+        {ui->AboutItem, &DictionaryEditor::showAbout},
     };
     for (const auto& [item, handler] : items) {
         connect(item, &QAction::triggered, this, guarded(handler));
@@ -331,7 +327,7 @@ void DictionaryEditor::connectCommands() {
         if (!changingRows_)
             forgetDeletedRows();
     };
-    DictGridModel* model = StringGrid()->gridModel();
+    DictGridModel* model = grid()->gridModel();
     connect(model, &QAbstractItemModel::rowsInserted, this, rowsChanged);
     connect(model, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
     connect(model, &QAbstractItemModel::modelReset, this, rowsChanged);
@@ -342,17 +338,15 @@ void DictionaryEditor::connectCommands() {
     connect(menuKey, &QAction::triggered, this,
             [this] { ui->MainMenu->setActiveAction(ui->FileItem->menuAction()); });
     addAction(menuKey);
-    const std::pair<QToolButton*, void (DictionaryEditor::*)()> buttons[] = {
-        {ui->NewButton, &DictionaryEditor::NewButtonClick},
-        {ui->OpenButton, &DictionaryEditor::OpenButtonClick},
-        {ui->SpeedButton3, &DictionaryEditor::SpeedButton3Click},
-        {ui->InsertButton, &DictionaryEditor::InsertButtonClick},
-        {ui->DeleteButton, &DictionaryEditor::DeleteButtonClick},
-        {ui->ExitButton, &DictionaryEditor::ExitButtonClick},
-        {ui->SpeedButton6, &DictionaryEditor::SpeedButton6Click},
+    // Each tool button is its menu command: the same icon, tooltip and run.
+    const std::pair<QToolButton*, QAction*> buttons[] = {
+        {ui->NewButton, ui->NewItem},       {ui->OpenButton, ui->OpenItem},
+        {ui->SaveButton, ui->SaveItem},     {ui->InsertButton, ui->InsertItem},
+        {ui->DeleteButton, ui->DeleteItem}, {ui->HelpButton, ui->HelpContextItem},
+        {ui->ExitButton, ui->ExitItem},
     };
-    for (const auto& [button, handler] : buttons)
-        connect(button, &QToolButton::clicked, this, guarded(handler));
+    for (const auto& [button, item] : buttons)
+        button->setDefaultAction(item);
 }
 
 QString DictionaryEditor::shownStatusText() const {
@@ -376,7 +370,7 @@ void DictionaryEditor::setStatusText(const QString& text, const QString& fileNam
 
 // ---- creation and closing -------------------------------------------------
 
-void DictionaryEditor::FormCreate() {
+void DictionaryEditor::startEditing() {
     // 1. The rows kept unsaved from the last time, if the user takes them,
     //    else the word window's dictionary. The question comes before the
     //    fade-in, which would otherwise run down behind it.
@@ -395,7 +389,7 @@ void DictionaryEditor::FormCreate() {
         ui->AboutItem->setEnabled(false);
 }
 
-bool DictionaryEditor::FormCloseQuery() {
+bool DictionaryEditor::mayClose() {
     // The fade-out's own close comes after the question was answered.
     if (DictFadeState.CloseAllowed)
         return true;
@@ -405,11 +399,11 @@ bool DictionaryEditor::FormCloseQuery() {
 // ---- unsaved changes ---------------------------------------------------------
 
 bool DictionaryEditor::hasUnsavedChanges() const {
-    return core::entriesDigest(StringGrid()->gridModel()->rows()) != savedDigest_;
+    return core::entriesDigest(grid()->gridModel()->rows()) != savedDigest_;
 }
 
 bool DictionaryEditor::confirmUnsavedChanges() {
-    StringGrid()->commitEditor();
+    grid()->commitEditor();
     if (!hasUnsavedChanges())
         return true;
     enum { Save, DontSave, Cancel };
@@ -433,7 +427,7 @@ bool DictionaryEditor::confirmUnsavedChanges() {
 }
 
 void DictionaryEditor::markSaved() {
-    savedDigest_ = core::entriesDigest(StringGrid()->gridModel()->rows());
+    savedDigest_ = core::entriesDigest(grid()->gridModel()->rows());
     dropRecovery();
 }
 
@@ -456,8 +450,8 @@ bool DictionaryEditor::offerRecovery() {
         return false;
     }
     const std::size_t count = kept->rows.size();
-    StringGrid()->gridModel()->setRows(std::move(kept->rows));
-    StringGrid()->setCurrentCell(0, DictGridModel::WordColumn);
+    grid()->gridModel()->setRows(std::move(kept->rows));
+    grid()->setCurrentCell(0, DictGridModel::WordColumn);
     // The rows belong to their dictionary, which they have not reached yet.
     OpenDialog.fileName = fromBytes(kept->dictionaryName);
     savedDigest_ = core::entriesDigest({});
@@ -477,8 +471,8 @@ void DictionaryEditor::openStartDictionary(const QString& fileName) {
             SaveDialog.fileName = fileName;
         return;
     }
-    StringGrid()->gridModel()->setRows(std::move(read).value());
-    StringGrid()->setCurrentCell(0, DictGridModel::WordColumn);
+    grid()->gridModel()->setRows(std::move(read).value());
+    grid()->setCurrentCell(0, DictGridModel::WordColumn);
     OpenDialog.fileName = fileName;
     markSaved();
     setStatusText(fileStatus(fileName, core::text::EditorOpenedStatus), fileName);
@@ -489,8 +483,8 @@ void DictionaryEditor::keepRecovery() {
         return;
     QElapsedTimer took;
     took.start();
-    StringGrid()->commitEditor();
-    const std::vector<core::DictRow>& rows = StringGrid()->gridModel()->rows();
+    grid()->commitEditor();
+    const std::vector<core::DictRow>& rows = grid()->gridModel()->rows();
     if (!hasUnsavedChanges() || std::none_of(rows.begin(), rows.end(), core::holdsEntry)) {
         dropRecovery();
         return;
@@ -525,18 +519,18 @@ void DictionaryEditor::dropRecovery() {
 
 // ---- commands ---------------------------------------------------------------
 
-void DictionaryEditor::NewtemClick() {
+void DictionaryEditor::newDictionary() {
     if (!confirmUnsavedChanges())
         return;
-    const int column = std::max(StringGrid()->currentColumn(), 0);
-    StringGrid()->gridModel()->setRows({core::DictRow{}});
-    StringGrid()->setCurrentCell(0, column);
+    const int column = std::max(grid()->currentColumn(), 0);
+    grid()->gridModel()->setRows({core::DictRow{}});
+    grid()->setCurrentCell(0, column);
     OpenDialog.fileName.clear();
     markSaved();
     setStatusText(fromBytes(core::text::EditorNewStatus));
 }
 
-void DictionaryEditor::OpenItemClick() {
+void DictionaryEditor::openDictionary() {
     // The dialog starts at the current file, as it holds its name.
     OpenDialog.request.directory = OpenDialog.fileName;
     QString filter;
@@ -551,10 +545,10 @@ void DictionaryEditor::OpenItemClick() {
 void DictionaryEditor::openFile(const QString& fileName) {
     if (const core::FileFormat format = core::formatForFileName(toBytes(fileName));
         format != core::FileFormat::Dict) {
-        ImportFile(fileName, format);
+        importFile(fileName, format);
         return;
     }
-    const auto opened = OpenDict(fileName);
+    const auto opened = openDictionaryFile(fileName);
     if (opened) {
         // Kept the grid, asked about its unsaved changes: nothing happened.
         if (!*opened)
@@ -584,11 +578,11 @@ void DictionaryEditor::setOpenFailureStatus(const QString& fileName, const core:
     }
 }
 
-void DictionaryEditor::SaveItemClick() {
+void DictionaryEditor::save() {
     saveGrid();
 }
 
-void DictionaryEditor::SaveAsItemClick() {
+void DictionaryEditor::saveAs() {
     saveGridAs();
 }
 
@@ -611,7 +605,7 @@ bool DictionaryEditor::saveGridAs() {
     SaveDialog.request.selectedFilter = filter;
     if (const core::FileFormat format = core::formatForSaveAs(toBytes(fileName), toBytes(filter));
         format != core::FileFormat::Dict) {
-        ExportFile(fileName, format);
+        exportFile(fileName, format);
         return false;
     }
     // The current file stays as it was.
@@ -619,10 +613,10 @@ bool DictionaryEditor::saveGridAs() {
 }
 
 bool DictionaryEditor::saveDictionary(const QString& fileName) {
-    StringGrid()->commitEditor();
+    grid()->commitEditor();
     if (!confirmHashInWords())
         return false;
-    const core::Status saved = SaveDict(fileName);
+    const core::Status saved = saveDictionaryFile(fileName);
     setStatusText(fileStatus(fileName, saved ? core::text::EditorSavedStatus
                                              : core::text::EditorNotSavedStatus),
                   fileName);
@@ -630,8 +624,7 @@ bool DictionaryEditor::saveDictionary(const QString& fileName) {
 }
 
 bool DictionaryEditor::confirmHashInWords() {
-    const std::vector<std::size_t> rows =
-        core::rowsWithHashInWord(StringGrid()->gridModel()->rows());
+    const std::vector<std::size_t> rows = core::rowsWithHashInWord(grid()->gridModel()->rows());
     if (rows.empty())
         return true;
     std::vector<std::size_t> numbers;
@@ -644,17 +637,17 @@ bool DictionaryEditor::confirmHashInWords() {
                               GoBack) == SaveAnyway)
         return true;
     // Back to the first such word, to be mended.
-    StringGrid()->setCurrentCell(static_cast<int>(rows.front()), DictGridModel::WordColumn);
+    grid()->setCurrentCell(static_cast<int>(rows.front()), DictGridModel::WordColumn);
     return false;
 }
 
-void DictionaryEditor::ExitItemClick() {
+void DictionaryEditor::closeEditor() {
     // Comes back through FormClose, which turns it into the fade-out.
     close();
 }
 
-void DictionaryEditor::InsertItemClick() {
-    DictGridView* grid = StringGrid();
+void DictionaryEditor::insertRow() {
+    DictGridView* grid = this->grid();
     grid->commitEditor();
     // The empty row takes the cursor's place; with no data rows it is the
     // only one.
@@ -664,8 +657,8 @@ void DictionaryEditor::InsertItemClick() {
     grid->setCurrentCell(row, column);
 }
 
-void DictionaryEditor::DeleteItemClick() {
-    DictGridView* grid = StringGrid();
+void DictionaryEditor::deleteRows() {
+    DictGridView* grid = this->grid();
     DictGridModel* model = grid->gridModel();
     grid->commitEditor();
     // Every selected row goes (rows picked by their numbers, or those of a
@@ -687,7 +680,7 @@ void DictionaryEditor::DeleteItemClick() {
 }
 
 void DictionaryEditor::undoDelete() {
-    DictGridView* grid = StringGrid();
+    DictGridView* grid = this->grid();
     if (auto* cell = qobject_cast<QLineEdit*>(grid->cellEditor());
         cell && cell->isUndoAvailable()) {
         cell->undo();
@@ -720,44 +713,22 @@ void DictionaryEditor::forgetDeletedRows() {
         undoDelete_->setEnabled(false);
 }
 
-void DictionaryEditor::HelpContextItemClick() {
+void DictionaryEditor::openHelp() {
     // The same page as the tray's "Онлайн помощь".
     platform::openHelpPage();
 }
 
-void DictionaryEditor::AboutItemClick() {
+void DictionaryEditor::showAbout() {
     if (!about_)
         return;
     const TrayAboutGuard trayAbout(trayAboutMenu_);
     about_(this);
 }
 
-void DictionaryEditor::NewButtonClick() {
-    NewtemClick();
-}
-void DictionaryEditor::OpenButtonClick() {
-    OpenItemClick();
-}
-void DictionaryEditor::SpeedButton3Click() {
-    SaveItemClick();
-}
-void DictionaryEditor::InsertButtonClick() {
-    InsertItemClick();
-}
-void DictionaryEditor::DeleteButtonClick() {
-    DeleteItemClick();
-}
-void DictionaryEditor::ExitButtonClick() {
-    ExitItemClick();
-}
-void DictionaryEditor::SpeedButton6Click() {
-    HelpContextItemClick();
-}
-
 // ---- file side
 // ----------------------------------------------------------------
 
-core::Result<bool, core::DictError> DictionaryEditor::OpenDict(const QString& FileName) {
+core::Result<bool, core::DictError> DictionaryEditor::openDictionaryFile(const QString& FileName) {
     auto read = core::readDictForEditor(fileSystemName(FileName));
     if (!read) {
         switch (read.error().kind) {
@@ -776,16 +747,16 @@ core::Result<bool, core::DictError> DictionaryEditor::OpenDict(const QString& Fi
     // The grid changes only now, after the whole file was read.
     if (!confirmUnsavedChanges())
         return false;
-    StringGrid()->gridModel()->setRows(std::move(read).value());
-    StringGrid()->setCurrentCell(0, DictGridModel::WordColumn);
+    grid()->gridModel()->setRows(std::move(read).value());
+    grid()->setCurrentCell(0, DictGridModel::WordColumn);
     markSaved();
     return true;
 }
 
-core::Status DictionaryEditor::SaveDict(const QString& FileName) {
-    StringGrid()->commitEditor();
+core::Status DictionaryEditor::saveDictionaryFile(const QString& FileName) {
+    grid()->commitEditor();
     const core::Status saved =
-        core::writeDict(fileSystemName(FileName), StringGrid()->gridModel()->rows());
+        core::writeDict(fileSystemName(FileName), grid()->gridModel()->rows());
     if (!saved) {
         platform::showMessage(this, core::text::EditorSaveError);
         return saved;
@@ -796,7 +767,7 @@ core::Status DictionaryEditor::SaveDict(const QString& FileName) {
     return saved;
 }
 
-void DictionaryEditor::ImportFile(const QString& FileName, core::FileFormat format) {
+void DictionaryEditor::importFile(const QString& FileName, core::FileFormat format) {
     const auto file = core::readWholeFile(fileSystemName(FileName), core::EditorMaxFileBytes);
     if (!file && file.error().kind == core::ReadFailure::TooLarge) {
         platform::showMessage(this, core::text::EditorTooLargeError);
@@ -822,12 +793,12 @@ void DictionaryEditor::ImportFile(const QString& FileName, core::FileFormat form
     const QString status = fromBytes(core::importStatus(*read, toBytes(shownName)));
     if (!confirmUnsavedChanges())
         return;
-    StringGrid()->gridModel()->setRows(std::move(read->rows));
+    grid()->gridModel()->setRows(std::move(read->rows));
     // The imported words are in no dictionary yet: unsaved, until saved as
     // one (the question at closing names no file, and they are kept in the
     // recovery file meanwhile).
     savedDigest_ = core::entriesDigest({});
-    StringGrid()->setCurrentCell(0, DictGridModel::WordColumn);
+    grid()->setCurrentCell(0, DictGridModel::WordColumn);
     // Not the current file: Save asks for a name, offering a dictionary of
     // the same name beside the imported file.
     OpenDialog.fileName.clear();
@@ -845,10 +816,10 @@ void DictionaryEditor::reportFailure(const std::string& failure, const QString& 
     platform::showMessage(this, failure);
 }
 
-void DictionaryEditor::ExportFile(const QString& FileName, core::FileFormat format) {
-    StringGrid()->commitEditor();
+void DictionaryEditor::exportFile(const QString& FileName, core::FileFormat format) {
+    grid()->commitEditor();
     // As in the program's own file, a row with both cells empty is no entry.
-    const std::vector<core::DictRow> rows = core::entriesOf(StringGrid()->gridModel()->rows());
+    const std::vector<core::DictRow> rows = core::entriesOf(grid()->gridModel()->rows());
     const std::string name = toBytes(FileName);
     const std::string bytes =
         format == core::FileFormat::Kvtml

@@ -5,7 +5,7 @@
 //     DictionaryEditor editor(trayAboutAction, showAboutBox, {dictionary, recovery});
 //     editor.exec(); // returns once the fade-out has run down
 //
-// The controls carry the names of the form (Newtem, OpenItem, ..., NewButton,
+// The controls carry the names of the form (NewItem, OpenItem, ..., NewButton,
 // ..., StringGrid, StatusBar) as their object names.
 //
 // An opening starts with the rows kept unsaved from the last time, when the
@@ -84,7 +84,7 @@ class DictionaryEditor : public fade::FadingDialog {
 
     // trayAboutMenu: the tray menu's About item, greyed out while this
     // window's about box is open (may be null); about: what About runs.
-    // Builds the form and runs FormCreate.
+    // Builds the form and runs startEditing.
     DictionaryEditor(QAction* trayAboutMenu, AboutCommand about, Files files = {},
                      QWidget* parent = nullptr);
     // Keeps unsaved rows in the recovery file (the program may be ending).
@@ -121,27 +121,19 @@ class DictionaryEditor : public fade::FadingDialog {
     static constexpr int RecoveryDelayMs = 1000;
     static constexpr int RecoveryMaxDelayMs = 10000;
 
-    // Handlers, named after control and event.
-    void FormCreate();
+    void startEditing();
     // A close request: true lets it on to the fade-out, after asking about
     // unsaved changes.
-    bool FormCloseQuery();
-    void NewtemClick();
-    void OpenItemClick();
-    void SaveItemClick();
-    void SaveAsItemClick();
-    void ExitItemClick();
-    void InsertItemClick();
-    void DeleteItemClick();
-    void HelpContextItemClick();
-    void AboutItemClick();
-    void NewButtonClick();
-    void OpenButtonClick();
-    void SpeedButton3Click();
-    void InsertButtonClick();
-    void DeleteButtonClick();
-    void ExitButtonClick();
-    void SpeedButton6Click();
+    bool mayClose();
+    void newDictionary();
+    void openDictionary();
+    void save();
+    void saveAs();
+    void closeEditor();
+    void insertRow();
+    void deleteRows();
+    void openHelp();
+    void showAbout();
 
     // Unsaved changes: the grid's entries differ from those last opened or
     // saved as a dictionary (none after New and after an import), by their
@@ -179,19 +171,19 @@ class DictionaryEditor : public fade::FadingDialog {
     // file was read, and then only after asking about unsaved changes: true
     // when the grid took the file, false when the user kept the grid. A
     // failure is shown in a message box and returned.
-    core::Result<bool, core::DictError> OpenDict(const QString& FileName);
+    core::Result<bool, core::DictError> openDictionaryFile(const QString& FileName);
     // Writes the grid to the file with writeDict, replacing it atomically. A
     // failure is shown in a message box and returned; the old file is then
     // left whole.
-    core::Status SaveDict(const QString& FileName);
+    core::Status saveDictionaryFile(const QString& FileName);
     // Reads a file of another format into the grid (all or nothing) and says
     // in the status bar what came of it; no file is current afterwards.
-    void ImportFile(const QString& FileName, core::FileFormat format);
+    void importFile(const QString& FileName, core::FileFormat format);
     // Writes the grid to a file of another format, replacing it atomically,
     // and says in the status bar what came of it.
-    void ExportFile(const QString& FileName, core::FileFormat format);
+    void exportFile(const QString& FileName, core::FileFormat format);
 
-    DictGridView* StringGrid() const;
+    DictGridView* grid() const;
     QString statusText() const { return statusText_; }
     // The status text as the bar shows it at its present width.
     QString shownStatusText() const;

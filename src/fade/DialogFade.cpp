@@ -13,7 +13,7 @@ DialogFade::DialogFade(QWidget* dialog, core::FadeState& state, std::int32_t for
       timer_(new platform::Timer(core::FadeTimerIntervalMs, false, this)) {
     // A coarse timer would stretch a 27-tick fade far beyond its few dozen ms.
     timer_->setTimerType(Qt::PreciseTimer);
-    timer_->OnTimer = [this] { FadeTimerTimer(); };
+    timer_->OnTimer = [this] { fadeStep(); };
 }
 
 void DialogFade::StartFadeIn() {
@@ -26,7 +26,7 @@ void DialogFade::StartFadeOut(std::int32_t start) {
     timer_->setEnabled(true);
 }
 
-void DialogFade::FadeTimerTimer() {
+void DialogFade::fadeStep() {
     const core::FadeTick tick = core::fadeTick(state_);
     if (tick.opacity)
         writeOpacity(*tick.opacity);

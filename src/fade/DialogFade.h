@@ -30,14 +30,14 @@ class DialogFade : public QObject {
 
     void StartFadeIn();
     void StartFadeOut(std::int32_t start);
-    void FadeTimerTimer();
+    void fadeStep();
     // From the dialog's closeEvent: accepts or ignores the event.
     void FormClose(QCloseEvent* event);
     // Any other close request (reject, Escape): true lets it through, false
     // means it was turned into a fade-out.
     bool FormClose();
 
-    platform::Timer* FadeTimer() const { return timer_; }
+    platform::Timer* fadeTimer() const { return timer_; }
 
   private:
     void writeOpacity(std::uint8_t alpha);

@@ -35,8 +35,8 @@ class FadingDialog : public QDialog {
 
     // The fade's handlers, the same in every dialog.
     void FormClose(QCloseEvent* event) { Fade->FormClose(event); }
-    void FadeTimerTimer() { Fade->FadeTimerTimer(); }
-    platform::Timer* FadeTimer() const { return Fade->FadeTimer(); }
+    void fadeStep() { Fade->fadeStep(); }
+    platform::Timer* fadeTimer() const { return Fade->fadeTimer(); }
 
     const EscapeKey escape_;
 };

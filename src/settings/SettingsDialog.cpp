@@ -232,16 +232,16 @@ SettingsDialog::SettingsDialog(QWidget* parent)
     OpenDialog_.filter = fromBytes(core::text::EditorFileFilter);
     OpenDialog_.defaultSuffix = QStringLiteral("lofw");
 
-    connect(ui->FontBox, &QComboBox::currentIndexChanged, this, [this] { FontBoxChange(); });
+    connect(ui->FontBox, &QComboBox::currentIndexChanged, this, [this] { fontChosen(); });
     connect(ui->DictButton, &QPushButton::clicked, this,
-            [this] { platform::runGuarded(this, [this] { DictButtonClick(); }); });
+            [this] { platform::runGuarded(this, [this] { chooseDictionary(); }); });
     connect(ui->SaveButton, &QPushButton::clicked, this,
-            [this] { platform::runGuarded(this, [this] { SaveButtonClick(); }); });
+            [this] { platform::runGuarded(this, [this] { applySettings(); }); });
     connect(ui->CancelButton, &QPushButton::clicked, this,
-            [this] { platform::runGuarded(this, [this] { CancelButtonClick(); }); });
+            [this] { platform::runGuarded(this, [this] { cancel(); }); });
 
     // An error here is reported and the dialog is still shown.
-    platform::runGuarded(this, [this] { FormCreate(); });
+    platform::runGuarded(this, [this] { showStoredSettings(); });
     // The first control in tab order that can take the focus has it when the
     // dialog appears (the dictionary field is disabled: its button).
     QWidget* first = ui->DictEdit;
@@ -258,7 +258,7 @@ SettingsDialog::SettingsDialog(QWidget* parent)
 
 SettingsDialog::~SettingsDialog() = default;
 
-void SettingsDialog::FormCreate() {
+void SettingsDialog::showStoredSettings() {
     // 1. Fade in from opacity 5.
     Fade->StartFadeIn();
     // 2. The caption.
@@ -352,7 +352,7 @@ void SettingsDialog::keyPressEvent(QKeyEvent* event) {
     // nothing is written and the dialog fades out as after "Отмена".
     if (event->matches(QKeySequence::Cancel)) {
         event->accept();
-        platform::runGuarded(this, [this] { CancelButtonClick(); });
+        platform::runGuarded(this, [this] { cancel(); });
         return;
     }
     fade::FadingDialog::keyPressEvent(event);
@@ -364,7 +364,7 @@ QString SettingsDialog::fontNameAt(int index) const {
     return ui->FontBox->itemText(index);
 }
 
-void SettingsDialog::FontBoxChange() {
+void SettingsDialog::fontChosen() {
     const QString name = fontNameAt(ui->FontBox->currentIndex());
     if (name.isEmpty())
         return;
@@ -374,7 +374,7 @@ void SettingsDialog::FontBoxChange() {
     autoSizeWidth(ui->FontNameLabel);
 }
 
-void SettingsDialog::DictButtonClick() {
+void SettingsDialog::chooseDictionary() {
     const QString chosen = platform::askFileName(this, OpenDialog_);
     if (chosen.isEmpty())
         return;
@@ -416,7 +416,7 @@ core::DialogSettings SettingsDialog::controlValues() {
     return values;
 }
 
-void SettingsDialog::SaveButtonClick() {
+void SettingsDialog::applySettings() {
     if (const auto saved = core::writeDialogSettings(core::SettingsFile(), controlValues());
         !saved) {
         // The file keeps its previous content; the dialog stays open so the
@@ -427,7 +427,7 @@ void SettingsDialog::SaveButtonClick() {
     Fade->StartFadeOut(ButtonFadeOutStart);
 }
 
-void SettingsDialog::CancelButtonClick() {
+void SettingsDialog::cancel() {
     Fade->StartFadeOut(ButtonFadeOutStart);
 }
 

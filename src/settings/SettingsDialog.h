@@ -85,7 +85,7 @@ int fontEntryPlace(const QStringList& entries, const QString& name);
 class SettingsDialog : public fade::FadingDialog {
     Q_OBJECT
   public:
-    // Builds the form and runs FormCreate, which reads the settings file.
+    // Builds the form and runs showStoredSettings, which reads the settings file.
     explicit SettingsDialog(QWidget* parent = nullptr);
     ~SettingsDialog() override;
 
@@ -100,11 +100,11 @@ class SettingsDialog : public fade::FadingDialog {
 
   private:
     // Handlers, named after control and event.
-    void FormCreate();
-    void FontBoxChange();
-    void DictButtonClick();
-    void SaveButtonClick();
-    void CancelButtonClick();
+    void showStoredSettings();
+    void fontChosen();
+    void chooseDictionary();
+    void applySettings();
+    void cancel();
 
     // What the controls hold, as the save writes it.
     core::DialogSettings controlValues();

@@ -324,7 +324,7 @@ class AboutBoxTest : public ::testing::Test {
 
     // One tick of FadeTimer; the opacity the window holds afterwards.
     static int tick(AboutDialog* box) {
-        AboutDialogTestAccess{*box}.FadeTimerTimer();
+        AboutDialogTestAccess{*box}.fadeStep();
         return static_cast<int>(std::lround(box->windowOpacity() * 255));
     }
     // Ticks until the box closes (or limit ticks); the opacities written.
@@ -414,8 +414,8 @@ TEST_F(AboutBoxTest, ShowingCentresControlsAndTheBoxAndStartsTheFadeIn) {
     serve(SameVersionFile);
     AboutDialog* box = open();
     // Armed in FormCreate at opacity 5; no tick before the box is shown.
-    EXPECT_TRUE(AboutDialogTestAccess{*box}.FadeTimer()->enabled());
-    EXPECT_EQ(AboutDialogTestAccess{*box}.FadeTimer()->interval(), 1);
+    EXPECT_TRUE(AboutDialogTestAccess{*box}.fadeTimer()->enabled());
+    EXPECT_EQ(AboutDialogTestAccess{*box}.fadeTimer()->interval(), 1);
     EXPECT_EQ(std::lround(box->windowOpacity() * 255), 5);
     EXPECT_FALSE(velix::about::AboutFadeState().CloseAllowed);
 
@@ -471,7 +471,7 @@ TEST_F(AboutBoxTest, FadeInThenOkFadesOutFrom255AndCloses) {
     AboutDialog* box = open();
     box->show();
     std::vector<int> fadeIn;
-    while (AboutDialogTestAccess{*box}.FadeTimer()->enabled() && fadeIn.size() < 100)
+    while (AboutDialogTestAccess{*box}.fadeTimer()->enabled() && fadeIn.size() < 100)
         fadeIn.push_back(tick(box));
     // 26 writing ticks, the 27th stops the timer and leaves 255.
     std::vector<int> expected = range(5, 255, 10);
@@ -479,7 +479,7 @@ TEST_F(AboutBoxTest, FadeInThenOkFadesOutFrom255AndCloses) {
     EXPECT_EQ(fadeIn, expected);
 
     QTest::mouseClick(AboutDialogTestAccess{*box}.OkButton(), Qt::LeftButton);
-    EXPECT_TRUE(AboutDialogTestAccess{*box}.FadeTimer()->enabled());
+    EXPECT_TRUE(AboutDialogTestAccess{*box}.fadeTimer()->enabled());
     int ticks = 0;
     std::vector<int> written;
     while (box->isVisible() && ticks < 100) {
@@ -491,7 +491,7 @@ TEST_F(AboutBoxTest, FadeInThenOkFadesOutFrom255AndCloses) {
     EXPECT_EQ(ticks, 27);
     EXPECT_FALSE(box->isVisible());
     EXPECT_EQ(std::lround(box->windowOpacity() * 255), 5); // never 0
-    EXPECT_FALSE(AboutDialogTestAccess{*box}.FadeTimer()->enabled());
+    EXPECT_FALSE(AboutDialogTestAccess{*box}.fadeTimer()->enabled());
 }
 
 TEST_F(AboutBoxTest, EnterOnTheFocusedOkPressesIt) {
@@ -508,7 +508,7 @@ TEST_F(AboutBoxTest, EnterOnTheFocusedOkPressesIt) {
         QTest::keyClick(AboutDialogTestAccess{*box}.OkButton(), key, modifiers);
         EXPECT_FALSE(velix::about::AboutFadeState().FadeIn) << "the fade-out has started";
         EXPECT_EQ(velix::about::AboutFadeState().FadeAlpha, AboutDialog::OkFadeOutStart);
-        EXPECT_TRUE(AboutDialogTestAccess{*box}.FadeTimer()->enabled());
+        EXPECT_TRUE(AboutDialogTestAccess{*box}.fadeTimer()->enabled());
     }
 }
 
@@ -728,7 +728,7 @@ TEST_F(AboutBoxTest, ResponsesAndTheirOutcomes) {
             EXPECT_EQ(readRaw(temp()), c.body);
             // The box still opens: caption set, fade-in armed.
             EXPECT_EQ(AboutDialogTestAccess{*box}.VersionLabel()->text(), VersionCaption);
-            EXPECT_TRUE(AboutDialogTestAccess{*box}.FadeTimer()->enabled());
+            EXPECT_TRUE(AboutDialogTestAccess{*box}.fadeTimer()->enabled());
             EXPECT_TRUE(velix::about::AboutFadeState().FadeIn);
             break;
         }
@@ -888,7 +888,7 @@ TEST_F(AboutBoxTest, TempFileThatCannotBeCreatedGivesTheErrorBoxAndNoRequest) {
                   QString::fromStdString(server_.host()));
         EXPECT_TRUE(balloons_.empty());
         EXPECT_EQ(AboutDialogTestAccess{*box}.VersionLabel()->text(), VersionCaption);
-        EXPECT_TRUE(AboutDialogTestAccess{*box}.FadeTimer()->enabled());
+        EXPECT_TRUE(AboutDialogTestAccess{*box}.fadeTimer()->enabled());
         EXPECT_EQ(readRaw(target), "keep me");
     }
 }
@@ -933,7 +933,7 @@ TEST_F(AboutBoxTest, TheBoxOpensAtOnceAndStaysResponsiveWhileTheServerHoldsTheAn
     PaintCounter paints(box);
     box->update();
     EXPECT_TRUE(QTest::qWaitFor([&paints] { return paints.count > 0; }, PatienceMs));
-    EXPECT_TRUE(QTest::qWaitFor([&form] { return !form.FadeTimer()->enabled(); }, PatienceMs));
+    EXPECT_TRUE(QTest::qWaitFor([&form] { return !form.fadeTimer()->enabled(); }, PatienceMs));
     EXPECT_EQ(std::lround(box->windowOpacity() * 255), 255);
     EXPECT_EQ(form.UrlLabel()->text(), QString::fromStdString(server_.host()));
 

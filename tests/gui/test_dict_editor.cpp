@@ -147,8 +147,8 @@ class DictEditorTest : public ::testing::Test {
     bool closeByCloseBox() {
         editor->show();
         editor->close();
-        for (int i = 0; i < 100 && editor->isVisible() && form().FadeTimer()->enabled(); ++i)
-            form().FadeTimerTimer();
+        for (int i = 0; i < 100 && editor->isVisible() && form().fadeTimer()->enabled(); ++i)
+            form().fadeStep();
         return !editor->isVisible();
     }
 
@@ -164,7 +164,7 @@ class DictEditorTest : public ::testing::Test {
     }
 
     DictionaryEditorTestAccess form() const { return {*editor}; }
-    DictGridView* grid() const { return form().StringGrid(); }
+    DictGridView* grid() const { return form().grid(); }
     DictGridModel* model() const { return grid()->gridModel(); }
     const std::vector<core::DictRow>& rows() const { return model()->rows(); }
     void setRows(std::vector<core::DictRow> rows, int cursorRow = 0, int cursorColumn = 0) {
@@ -193,7 +193,7 @@ class DictEditorTest : public ::testing::Test {
     QString openCurrent(int count) {
         const QString current = writeDictFile("current.lofw", numberedRows(count));
         answer(current);
-        form().OpenItemClick();
+        form().openDictionary();
         return current;
     }
 
@@ -331,7 +331,7 @@ TEST_F(DictEditorTest, MenuItemsHaveTheirCaptionsShortcutsAndPictures) {
         const char* shortcut;
     };
     const Row table[] = {
-        {"Newtem", core::text::EditorNewItem, "Ctrl+N"},
+        {"NewItem", core::text::EditorNewItem, "Ctrl+N"},
         {"OpenItem", core::text::EditorOpenItem, "Ctrl+O"},
         {"SaveItem", core::text::EditorSaveItem, "Ctrl+S"},
         {"SaveAsItem", core::text::EditorSaveAsItem, ""},
@@ -370,8 +370,8 @@ TEST_F(DictEditorTest, ToolBarButtonsStandWhereTheFormPutsThem) {
         const char* name;
         int leftPx;
     };
-    const Row table[] = {{"NewButton", 7},     {"OpenButton", 30},    {"SpeedButton3", 53},
-                         {"InsertButton", 81}, {"DeleteButton", 104}, {"SpeedButton6", 132},
+    const Row table[] = {{"NewButton", 7},     {"OpenButton", 30},    {"SaveButton", 53},
+                         {"InsertButton", 81}, {"DeleteButton", 104}, {"HelpButton", 132},
                          {"ExitButton", 155}};
     for (const Row& row : table) {
         SCOPED_TRACE(row.name);
@@ -406,12 +406,12 @@ TEST_F(DictEditorTest, NewEmptiesTheGridAndForgetsTheFile) {
         create();
         if (c.openFileFirst) {
             answer(writeDictFile("new.lofw", c.before));
-            form().OpenItemClick();
+            form().openDictionary();
             ASSERT_FALSE(form().currentFileName().isEmpty());
         } else {
             setRows(c.before);
         }
-        form().NewtemClick();
+        form().newDictionary();
         EXPECT_EQ(rows(), std::vector<core::DictRow>{core::DictRow{}});
         EXPECT_EQ(grid()->currentRow(), 0);
         EXPECT_TRUE(form().currentFileName().isEmpty());
@@ -419,7 +419,7 @@ TEST_F(DictEditorTest, NewEmptiesTheGridAndForgetsTheFile) {
         EXPECT_TRUE(messages.empty());
         // Nothing current any more: Save asks for a name.
         answer({});
-        form().SaveItemClick();
+        form().save();
         EXPECT_TRUE(platform::fileDialogRequests().back().save);
         platform::clearFileDialogSeam();
     }
@@ -431,7 +431,7 @@ TEST_F(DictEditorTest, OpenLoadsTheFileAndMakesItCurrent) {
     create();
     const QString file = writeDictFile("words.lofw", numberedRows(3));
     answer(file);
-    form().OpenButtonClick();
+    form().clickOpenButton();
 
     ASSERT_EQ(dialogsAsked(), 1u);
     const platform::FileDialogRequest& asked = platform::fileDialogRequests().front();
@@ -454,11 +454,11 @@ TEST_F(DictEditorTest, OpenLoadsTheFileAndMakesItCurrent) {
                   fsName(headerOnly), core::EncodeDictLine("Velix higher 1.6\n\r\n\r$\n\r"))),
               "");
     answer(headerOnly);
-    form().OpenItemClick();
+    form().openDictionary();
     EXPECT_EQ(rows(), std::vector<core::DictRow>{core::DictRow{}}) << "one empty row to type into";
     EXPECT_EQ(grid()->currentRow(), 0);
     // Insert then gives a second empty row.
-    form().InsertItemClick();
+    form().insertRow();
     EXPECT_EQ(rows(), (std::vector<core::DictRow>{core::DictRow{}, core::DictRow{}}));
 }
 
@@ -470,7 +470,7 @@ TEST_F(DictEditorTest, FileNameInTheStatusBarIsPlainText) {
     const QString file = writeDictFile("<b>x</b>.lofw", numberedRows(1));
     ASSERT_TRUE(file.endsWith(QStringLiteral("/<b>x</b>.lofw")));
     answer(file);
-    form().OpenItemClick();
+    form().openDictionary();
     ASSERT_EQ(form().statusText(), status(file, core::text::EditorOpenedStatus));
 
     auto* label = editor->findChild<QLabel*>("SimpleText");
@@ -503,8 +503,8 @@ TEST_F(DictEditorTest, StatusBarShortensTheFileNameNeverTheMessage) {
         "");
     ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner));
     answer(file);
-    form().OpenItemClick();
-    form().SaveItemClick(); // the file is read-only: not saved
+    form().openDictionary();
+    form().save(); // the file is read-only: not saved
     ASSERT_EQ(form().statusText(), status(file, core::text::EditorNotSavedStatus));
     for (int width : {450, 300}) {
         SCOPED_TRACE(width);
@@ -529,7 +529,7 @@ TEST_F(DictEditorTest, ImportAccountTooLongForTheBarKeepsTheNameAndEndsInAnEllip
     create();
     showActive();
     answer(fixture("table_spreadsheet.csv"));
-    form().OpenItemClick();
+    form().openDictionary();
     QApplication::processEvents();
     const QString shown = form().shownStatusText();
     EXPECT_TRUE(
@@ -545,7 +545,7 @@ TEST_F(DictEditorTest, CancelledOpenChangesNothing) {
     create();
     setRows(numberedRows(2));
     answer({});
-    form().OpenItemClick();
+    form().openDictionary();
     EXPECT_EQ(dialogsAsked(), 1u);
     EXPECT_EQ(rows(), numberedRows(2));
     EXPECT_TRUE(form().statusText().isEmpty());
@@ -600,7 +600,7 @@ TEST_F(DictEditorTest, RejectedOpenKeepsTheGridAndTheCurrentFileAndSaysSo) {
         const QString rejected = c.file(*this);
         const std::string rejectedBytes = fileBytes(rejected);
         answer(rejected);
-        form().OpenItemClick();
+        form().openDictionary();
 
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text, c.message(rejected));
@@ -610,7 +610,7 @@ TEST_F(DictEditorTest, RejectedOpenKeepsTheGridAndTheCurrentFileAndSaysSo) {
         // The file that did not load is not current: Save writes the grid to
         // the file it came from and leaves the rejected one alone.
         EXPECT_EQ(form().currentFileName(), current);
-        form().SaveItemClick();
+        form().save();
         EXPECT_EQ(valueOr(core::parseDictForEditor(fileBytes(current))), grid);
         EXPECT_EQ(fileBytes(rejected), rejectedBytes);
         platform::clearFileDialogSeam();
@@ -628,7 +628,7 @@ TEST_F(DictEditorTest, AFileBeyondTheSizeLimitIsRefusedBeforeItIsRead) {
     const QString big = writeDictFile("big.lofw", numberedRows(1));
     std::filesystem::resize_file(fsName(big), core::EditorMaxFileBytes + 1);
     answer(big);
-    form().OpenItemClick();
+    form().openDictionary();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, platform::messageTextForDisplay(core::text::EditorTooLargeError));
     EXPECT_EQ(rows(), grid);
@@ -644,7 +644,7 @@ TEST_F(DictEditorTest, SaveWithoutACurrentFileAsksEveryTime) {
     setRows({{"cat", "кошка"}});
     const QString first = path("first.lofw");
     answer(first);
-    form().SpeedButton3Click();
+    form().clickSaveButton();
     ASSERT_EQ(dialogsAsked(), 1u);
     EXPECT_TRUE(platform::fileDialogRequests()[0].save);
     EXPECT_EQ(platform::fileDialogRequests()[0].filter, saveFilters());
@@ -658,7 +658,7 @@ TEST_F(DictEditorTest, SaveWithoutACurrentFileAsksEveryTime) {
 
     const QString second = path("second.lofw");
     answer(second);
-    form().SaveItemClick();
+    form().save();
     EXPECT_EQ(dialogsAsked(), 2u) << "no current file: asked again";
     EXPECT_EQ(fileBytes(second), fileBytes(first));
     EXPECT_TRUE(messages.empty());
@@ -669,19 +669,19 @@ TEST_F(DictEditorTest, SaveAsLeavesTheCurrentFileForSave) {
     const QString a = writeDictFile("a.lofw", numberedRows(2));
     const std::string aBefore = fileBytes(a);
     answer(a);
-    form().OpenItemClick();
+    form().openDictionary();
     model()->setCell(1, 1, "changed");
 
     const QString b = path("b.lofw");
     answer(b);
-    form().SaveAsItemClick();
+    form().saveAs();
     EXPECT_EQ(valueOr(core::parseDictForEditor(fileBytes(b))), rows());
     EXPECT_EQ(fileBytes(a), aBefore);
     EXPECT_EQ(form().statusText(), status(b, core::text::EditorSavedStatus));
     EXPECT_EQ(form().currentFileName(), a);
 
     model()->setCell(0, 0, "again");
-    form().SaveItemClick();
+    form().save();
     EXPECT_EQ(dialogsAsked(), 2u) << "Save asks nothing when there is a current file";
     EXPECT_EQ(valueOr(core::parseDictForEditor(fileBytes(a))), rows());
     EXPECT_NE(valueOr(core::parseDictForEditor(fileBytes(b))), rows());
@@ -690,7 +690,7 @@ TEST_F(DictEditorTest, SaveAsLeavesTheCurrentFileForSave) {
     // A cancelled Save As writes nothing and leaves the status as it was.
     const QString statusBefore = form().statusText();
     answer({});
-    form().SaveAsItemClick();
+    form().saveAs();
     EXPECT_EQ(form().statusText(), statusBefore);
     EXPECT_EQ(platform::fileDialogRequests().back().directory, b)
         << "the save dialog keeps the name it was given last";
@@ -728,7 +728,7 @@ TEST_F(DictEditorTest, SavingWordsThatHoldAHashAsksFirstAndNamesTheirRows) {
     // Saved all the same, the file holds what the user was warned of.
     answer(file);
     questionAnswers = {SaveAnyway};
-    form().SaveAsItemClick();
+    form().saveAs();
     EXPECT_EQ(unscramble(fileBytes(file)),
               velix::testing::Preamble + "C##язык\n\rok#перевод # с решёткой\n\ra#b#\n\r");
     EXPECT_EQ(form().statusText(), status(file, core::text::EditorSavedStatus));
@@ -736,24 +736,24 @@ TEST_F(DictEditorTest, SavingWordsThatHoldAHashAsksFirstAndNamesTheirRows) {
     // An export keeps "#" where it stands and asks nothing; nor does a "#"
     // in a translation alone.
     answer(path("hash.csv"));
-    form().SaveAsItemClick();
+    form().saveAs();
     setRows({{"ok", "a # b"}});
     answer(file);
-    form().SaveAsItemClick();
+    form().saveAs();
     EXPECT_EQ(questions.size(), 2u);
 
     // One such word, and more than ten.
     setRows({{"x", ""}, {"y#", ""}});
     answer(file);
     questionAnswers = {GoBack};
-    form().SaveAsItemClick();
+    form().saveAs();
     ASSERT_EQ(questions.size(), 3u);
     EXPECT_TRUE(questions[2].text.startsWith(QStringLiteral("Слово в строке 2 содержит «#», ")))
         << questions[2].text.toStdString();
     setRows(std::vector<core::DictRow>(12, core::DictRow{"#", ""}));
     answer(file);
     questionAnswers = {GoBack};
-    form().SaveAsItemClick();
+    form().saveAs();
     ASSERT_EQ(questions.size(), 4u);
     EXPECT_TRUE(questions[3].text.startsWith(
         QStringLiteral("Слова в строках 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 и ещё в 2 содержат «#», ")))
@@ -785,7 +785,7 @@ TEST_F(DictEditorTest, FailedSaveSaysSoAndLeavesTheOldFileWhole) {
         const QString target = c.target(*this);
         const auto before = core::readWholeFile(fsName(target));
         answer(target);
-        form().SaveAsItemClick();
+        form().saveAs();
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text, q(core::text::EditorSaveError));
         EXPECT_EQ(form().statusText(), status(target, core::text::EditorNotSavedStatus));
@@ -814,7 +814,7 @@ TEST_F(DictEditorTest, SaveToACurrentFileThatBecameReadOnlySaysSoAndKeepsIt) {
         statusAtMessage.push_back(form().statusText());
     });
     messages.clear();
-    form().SaveItemClick();
+    form().save();
     platform::setMessageSink(
         [this](const platform::ShownMessage& message) { messages.push_back(message); });
 
@@ -905,8 +905,8 @@ TEST_F(DictEditorTest, ClosingWithUnsavedChangesAsksFirst) {
                                    QStringLiteral("Отмена")}));
             EXPECT_EQ(questions[0].cancelButton, Cancel);
             EXPECT_EQ(dialogsAsked(), c.saveDialogAnswer != nullptr ? 1u : 0u);
-            for (int i = 0; i < 100 && form().FadeTimer()->enabled(); ++i)
-                form().FadeTimerTimer();
+            for (int i = 0; i < 100 && form().fadeTimer()->enabled(); ++i)
+                form().fadeStep();
             EXPECT_EQ(!editor->isVisible(), c.closes);
             const std::vector<core::DictRow> typed = {{"x", "y"}};
             if (c.hasFile) {
@@ -955,7 +955,7 @@ TEST_F(DictEditorTest, NothingToSaveClosesWithoutAQuestion) {
              t.grid()->setCurrentCell(0, 1);
              key(Qt::Key_Down);
              key(Qt::Key_Tab);
-             t.form().InsertItemClick();
+             t.form().insertRow();
          }},
         {"rows typed, then saved",
          [](DictEditorTest& t) {
@@ -968,7 +968,7 @@ TEST_F(DictEditorTest, NothingToSaveClosesWithoutAQuestion) {
              t.openCurrent(1);
              typeText(QStringLiteral("x"));
              answer(t.path("copy.lofw"));
-             t.form().SaveAsItemClick();
+             t.form().saveAs();
          }},
     };
     for (const Case& c : cases) {
@@ -993,18 +993,18 @@ TEST_F(DictEditorTest, NewOpenAndImportAskBeforeTheGridGoes) {
         QString fileAfterDontSave;
     };
     const Case cases[] = {
-        {"New", [](DictEditorTest& t) { t.form().NewtemClick(); }, {core::DictRow{}}, {}},
+        {"New", [](DictEditorTest& t) { t.form().newDictionary(); }, {core::DictRow{}}, {}},
         {"Open",
          [&other](DictEditorTest& t) {
              answer(other);
-             t.form().OpenItemClick();
+             t.form().openDictionary();
          },
          {{"other", "другой"}},
          other},
         {"Open of a table",
          [&table](DictEditorTest& t) {
              answer(table);
-             t.form().OpenItemClick();
+             t.form().openDictionary();
          },
          {{"one", "один"}, {"two", "два"}, {"  three ", " три  "}},
          {}},
@@ -1050,7 +1050,7 @@ TEST_F(DictEditorTest, NewOpenAndImportAskBeforeTheGridGoes) {
     // A file that does not open leaves the grid: nothing to ask.
     model()->setCell(0, 0, "changed");
     answer(path("missing.lofw"));
-    form().OpenItemClick();
+    form().openDictionary();
     EXPECT_TRUE(questions.empty());
     messages.clear();
 }
@@ -1059,18 +1059,18 @@ TEST_F(DictEditorTest, ImportedRowsAreUnsavedUntilSavedAsADictionary) {
     create();
     openCurrent(2);
     answer(fixture("table_plain.tsv"));
-    form().OpenItemClick();
+    form().openDictionary();
     ASSERT_TRUE(questions.empty()) << "the dictionary was as saved";
     // An export is no dictionary: the close still asks.
     answer(path("out.csv"));
-    form().SaveAsItemClick();
+    form().saveAs();
     questionAnswers = {Cancel};
     EXPECT_FALSE(closeByCloseBox());
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0].text, QStringLiteral("Сохранить изменения в новом словаре?"));
     // Saved as a dictionary, they are safe.
     answer(path("imported.lofw"));
-    form().SaveItemClick();
+    form().save();
     EXPECT_TRUE(closeByCloseBox());
     EXPECT_EQ(questions.size(), 1u);
 }
@@ -1150,7 +1150,7 @@ TEST_F(DictEditorTest, ADictionaryThatCannotBeReadLeavesTheGridEmptyAndSaysWhy) 
         EXPECT_TRUE(messages.empty()) << "the bar says it; no box at opening";
         // Save asks for a name; for a dictionary not made yet, its own.
         answer({});
-        form().SaveItemClick();
+        form().save();
         ASSERT_EQ(dialogsAsked(), 1u);
         if (!c.saveOffers.isEmpty()) {
             EXPECT_EQ(platform::fileDialogRequests()[0].directory, c.saveOffers);
@@ -1231,7 +1231,7 @@ TEST_F(DictEditorTest, UnsavedRowsAreKeptInTheRecoveryFileAndOfferedAtTheNextOpe
     model()->setCell(0, 1, "saved");
     form().keepRecovery();
     ASSERT_TRUE(QFileInfo::exists(recoveryFile()));
-    form().SaveItemClick();
+    form().save();
     EXPECT_FALSE(QFileInfo::exists(recoveryFile()));
     editor.reset();
     EXPECT_FALSE(QFileInfo::exists(recoveryFile()));
@@ -1254,7 +1254,7 @@ TEST_F(DictEditorTest, RowsOfANewDictionaryComeBackWithoutAFile) {
     EXPECT_TRUE(form().currentFileName().isEmpty());
     // Nothing typed, nothing kept: a window that only opened leaves no file.
     questionAnswers = {DontSave};
-    form().NewtemClick();
+    form().newDictionary();
     editor.reset();
     EXPECT_FALSE(QFileInfo::exists(recoveryFile()));
 }
@@ -1302,7 +1302,7 @@ TEST_F(DictEditorTest, OpenImportsOtherFormatsIntoTheGridAndNoFileIsCurrent) {
         const QString file = fixture(c.file);
         const std::string before = fileBytes(file);
         answer(file);
-        form().OpenButtonClick();
+        form().clickOpenButton();
         EXPECT_EQ(rows(), c.rows);
         EXPECT_EQ(grid()->currentRow(), 0);
         EXPECT_EQ(form().statusText(), QString::fromUtf8(c.status));
@@ -1341,7 +1341,7 @@ TEST_F(DictEditorTest, DamagedOrEmptyImportKeepsTheGridAndTheCurrentFileAndSaysW
         const std::vector<core::DictRow> grid = rows();
 
         answer(fixture(c.file));
-        form().OpenItemClick();
+        form().openDictionary();
         EXPECT_EQ(rows(), grid);
         EXPECT_EQ(form().statusText(), QString::fromUtf8(c.status));
         EXPECT_EQ(form().currentFileName(), current);
@@ -1361,7 +1361,7 @@ TEST_F(DictEditorTest, DamagedOrEmptyImportKeepsTheGridAndTheCurrentFileAndSaysW
         create();
         const QString file = path(name);
         answer(file);
-        form().OpenItemClick();
+        form().openDictionary();
         const QString sentence = QStringLiteral("Не удалось прочитать \"") + file +
                                  QStringLiteral("\": ") + QString::fromUtf8(why) + QLatin1Char('.');
         ASSERT_EQ(messages.size(), 1u);
@@ -1377,12 +1377,12 @@ TEST_F(DictEditorTest, SaveAfterImportAsksForANameAndWritesADictionary) {
     const QString table = fixture("table_plain.tsv");
     const std::string tableBytes = fileBytes(table);
     answer(table);
-    form().OpenItemClick();
+    form().openDictionary();
     const std::vector<core::DictRow> imported = rows();
 
     const QString saved = path("saved.lofw");
     answer(saved);
-    form().SpeedButton3Click();
+    form().clickSaveButton();
     ASSERT_EQ(dialogsAsked(), 2u) << "Save asks for a name";
     const platform::FileDialogRequest& asked = platform::fileDialogRequests().back();
     EXPECT_TRUE(asked.save);
@@ -1423,7 +1423,7 @@ TEST_F(DictEditorTest, SaveAsWritesTheFormatOfTheNameOrTheChosenFilter) {
 
         const QString target = path(c.name);
         platform::queueFileDialogAnswer(target, q(c.filter));
-        form().SaveAsItemClick();
+        form().saveAs();
         const std::string bytes = fileBytes(target);
         switch (c.written) {
         case Written::Dict:
@@ -1449,7 +1449,7 @@ TEST_F(DictEditorTest, SaveAsWritesTheFormatOfTheNameOrTheChosenFilter) {
                                                 : status(target, core::text::EditorSavedStatus));
         // The current file stays: Save writes the grid to it, as a dictionary.
         EXPECT_EQ(form().currentFileName(), current);
-        form().SaveItemClick();
+        form().save();
         EXPECT_EQ(valueOr(core::parseDictForEditor(fileBytes(current))), grid);
         EXPECT_TRUE(messages.empty());
         std::filesystem::remove(fsName(target));
@@ -1461,9 +1461,9 @@ TEST_F(DictEditorTest, SaveDialogKeepsTheFilterItWasLeftWith) {
     create();
     setRows(numberedRows(1));
     platform::queueFileDialogAnswer(path("out.kvtml"), q(core::text::EditorKvtmlFilter));
-    form().SaveAsItemClick();
+    form().saveAs();
     answer({});
-    form().SaveAsItemClick();
+    form().saveAs();
     ASSERT_EQ(dialogsAsked(), 2u);
     EXPECT_TRUE(platform::fileDialogRequests()[0].selectedFilter.isEmpty());
     EXPECT_EQ(platform::fileDialogRequests()[0].filter, saveFilters());
@@ -1476,7 +1476,7 @@ TEST_F(DictEditorTest, FailedExportSaysWhyInTheBarAndInABoxAndLeavesNoFile) {
     setRows(numberedRows(1));
     const QString target = path("no-such-folder/out.csv");
     answer(target);
-    form().SaveAsItemClick();
+    form().saveAs();
     EXPECT_TRUE(
         form().statusText().startsWith(QStringLiteral("Не удалось экспортировать out.csv: ")))
         << form().statusText().toStdString();
@@ -1513,7 +1513,7 @@ TEST_F(DictEditorTest, InsertPutsAnEmptyRowAtTheCursor) {
         SCOPED_TRACE(c.name);
         create();
         setRows(c.before, c.cursorRow, 1);
-        form().InsertItemClick();
+        form().insertRow();
         EXPECT_EQ(rows(), c.after);
         EXPECT_EQ(grid()->currentRow(), std::max(c.cursorRow, 0)) << "the cursor is on the new row";
         EXPECT_NE(grid()->cellEditor(), nullptr);
@@ -1542,7 +1542,7 @@ TEST_F(DictEditorTest, DeleteRemovesTheCursorRow) {
         SCOPED_TRACE(c.name);
         create();
         setRows(c.before, c.cursorRow);
-        form().DeleteItemClick();
+        form().deleteRows();
         EXPECT_EQ(rows(), c.after);
         EXPECT_EQ(grid()->currentRow(), c.cursorAfter);
     }
@@ -1582,14 +1582,14 @@ TEST_F(DictEditorTest, DeleteTakesEverySelectedRowAndCtrlZBringsThemBack) {
     // A range of cells deletes the rows it touches.
     grid()->selectionModel()->select(QItemSelection(model()->index(2, 1), model()->index(3, 1)),
                                      QItemSelectionModel::ClearAndSelect);
-    form().DeleteItemClick();
+    form().deleteRows();
     EXPECT_EQ(rows(), (std::vector<core::DictRow>{five[0], five[1], five[4]}));
 
     // Every row: the grid offers one empty row, and the undo leaves no empty
     // row behind.
     setRows(five);
     grid()->selectAll();
-    form().DeleteButtonClick();
+    form().clickDeleteButton();
     EXPECT_EQ(rows(), std::vector<core::DictRow>{core::DictRow{}});
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(rows(), five);
@@ -1597,8 +1597,8 @@ TEST_F(DictEditorTest, DeleteTakesEverySelectedRowAndCtrlZBringsThemBack) {
     // Once the grid has gained or lost a row otherwise, the deleted rows stay
     // deleted.
     grid()->setCurrentCell(0, 0);
-    form().DeleteItemClick();
-    form().InsertItemClick();
+    form().deleteRows();
+    form().insertRow();
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(rows(),
               (std::vector<core::DictRow>{core::DictRow{}, five[1], five[2], five[3], five[4]}));
@@ -1618,9 +1618,9 @@ TEST_F(DictEditorTest, AGridWithoutEntriesStillTakesTyping) {
         {"the last of two rows deleted, then the other",
          [](DictEditorTest& t) {
              t.grid()->setCurrentCell(0, 0);
-             t.form().InsertItemClick();
-             t.form().DeleteItemClick();
-             t.form().DeleteButtonClick();
+             t.form().insertRow();
+             t.form().deleteRows();
+             t.form().clickDeleteButton();
          }},
         {"a dictionary without entries opened",
          [&headerOnly](DictEditorTest& t) {
@@ -1685,7 +1685,7 @@ TEST_F(DictEditorTest, DeleteFromTheTranslationColumnAddsNoRowBack) {
             << "typing goes on in the cell under the cursor";
         const QString file = path("deleted.lofw");
         answer(file);
-        form().SaveAsItemClick();
+        form().saveAs();
         EXPECT_EQ(valueOr(core::parseDictForEditor(fileBytes(file))), c.after);
     }
 }
@@ -1731,12 +1731,12 @@ TEST_F(DictEditorTest, RowsWithBothCellsEmptyAreNeitherSavedNorExported) {
 
     const QString saved = path("saved.lofw");
     answer(saved);
-    form().SaveAsItemClick();
+    form().saveAs();
     EXPECT_EQ(unscramble(fileBytes(saved)), velix::testing::Preamble + "cat#кошка\n\rdog#\n\r");
 
     const QString exported = path("exported.csv");
     answer(exported);
-    form().SaveAsItemClick();
+    form().saveAs();
     const auto table = core::readTable(fileBytes(exported));
     ASSERT_TRUE(table.ok()) << table.error();
     EXPECT_EQ(table->rows, entries);
@@ -1745,7 +1745,7 @@ TEST_F(DictEditorTest, RowsWithBothCellsEmptyAreNeitherSavedNorExported) {
 
     const QString kvtml = path("exported.kvtml");
     answer(kvtml);
-    form().SaveAsItemClick();
+    form().saveAs();
     const auto vocabulary = core::readKvtml(fileBytes(kvtml));
     ASSERT_TRUE(vocabulary.ok()) << vocabulary.error();
     EXPECT_EQ(vocabulary->rows, entries);
@@ -1756,15 +1756,15 @@ TEST_F(DictEditorTest, RowsWithBothCellsEmptyAreNeitherSavedNorExported) {
 TEST_F(DictEditorTest, DeletingTheOnlyRowSavesOneEmptyEntryLine) {
     create();
     setRows({{"only", "один"}});
-    form().DeleteButtonClick();
+    form().clickDeleteButton();
     ASSERT_EQ(rows(), std::vector<core::DictRow>{core::DictRow{}});
     const QString file = path("nothing.lofw");
     answer(file);
-    form().SaveAsItemClick();
+    form().saveAs();
     EXPECT_EQ(unscramble(fileBytes(file)), std::string("Velix higher 1.6\n\r\n\r$\n\r\n\r"));
     // Read back, that empty line is one empty row.
     answer(file);
-    form().OpenItemClick();
+    form().openDictionary();
     EXPECT_EQ(rows(), std::vector<core::DictRow>{core::DictRow{}});
 }
 
@@ -1838,7 +1838,7 @@ TEST_F(DictEditorTest, PastedLineBreaksDoNotSplitTheEntry) {
     EXPECT_EQ(rows()[0][0], "two lines and more");
     const QString file = path("pasted.lofw");
     answer(file);
-    form().SaveAsItemClick();
+    form().saveAs();
     EXPECT_EQ(valueOr(core::parseDictForEditor(fileBytes(file))), rows()) << "still two entries";
 }
 
@@ -1937,16 +1937,16 @@ TEST_F(DictEditorTest, ShortcutsAndToolButtonsRunTheirCommands) {
         {"Ctrl+O", Qt::Key_O, Qt::ControlModifier, nullptr, 3, 1, false, {}},
         {"OpenButton", 0, Qt::NoModifier, "OpenButton", 3, 1, false, {}},
         {"Ctrl+S", Qt::Key_S, Qt::ControlModifier, nullptr, 3, 1, true, {}},
-        {"SpeedButton3", 0, Qt::NoModifier, "SpeedButton3", 3, 1, true, {}},
+        {"SaveButton", 0, Qt::NoModifier, "SaveButton", 3, 1, true, {}},
         {"Ctrl+I", Qt::Key_I, Qt::ControlModifier, nullptr, 4, 0, false, {}},
         {"InsertButton", 0, Qt::NoModifier, "InsertButton", 4, 0, false, {}},
         {"Ctrl+D", Qt::Key_D, Qt::ControlModifier, nullptr, 2, 0, false, {}},
         {"DeleteButton", 0, Qt::NoModifier, "DeleteButton", 2, 0, false, {}},
         {"F1: the help page, rows unchanged", Qt::Key_F1, Qt::NoModifier, nullptr, 3, 0, false, {}},
-        {"SpeedButton6: the help page, rows unchanged",
+        {"HelpButton: the help page, rows unchanged",
          0,
          Qt::NoModifier,
-         "SpeedButton6",
+         "HelpButton",
          3,
          0,
          false,
@@ -1988,10 +1988,10 @@ TEST_F(DictEditorTest, HelpOpensTheOnlineHelpPageAsTheTrayDoes) {
     const std::string page = "http://127.0.0.1:8099/velix17help.html";
     key(Qt::Key_F1);
     item("HelpContextItem")->trigger();
-    QTest::mouseClick(button("SpeedButton6"), Qt::LeftButton);
+    QTest::mouseClick(button("HelpButton"), Qt::LeftButton);
     platform::setWebSiteHostForTesting(core::DefaultWebSiteHost);
     EXPECT_EQ(urls, (std::vector<std::string>{page, page, page}));
-    EXPECT_EQ(button("SpeedButton6")->toolTip(), QStringLiteral("Помощь (F1)"));
+    EXPECT_EQ(button("HelpButton")->toolTip(), QStringLiteral("Помощь (F1)"));
     EXPECT_TRUE(editor->isVisible());
 }
 
@@ -2070,7 +2070,7 @@ TEST_F(DictEditorTest, CellsNotEditedKeepTheirBytes) {
     showActive();
     const QString source = fixture("editor_bytes.lofw");
     answer(source);
-    form().OpenItemClick();
+    form().openDictionary();
     ASSERT_EQ(rows().size(), 5u);
     EXPECT_EQ(rows()[1][0], "caf\xe9");
     EXPECT_EQ(rows()[2][0].size(), 1000u);
@@ -2078,11 +2078,11 @@ TEST_F(DictEditorTest, CellsNotEditedKeepTheirBytes) {
     grid()->setCurrentCell(0, 0);
     for (int i = 0; i < 10; ++i)
         key(Qt::Key_Tab);
-    form().DeleteItemClick(); // the row that Tab appended at the end
+    form().deleteRows(); // the row that Tab appended at the end
     ASSERT_EQ(rows().size(), 5u);
     const QString copy = path("copy.lofw");
     answer(copy);
-    form().SaveAsItemClick();
+    form().saveAs();
     EXPECT_EQ(fileBytes(copy), fileBytes(source)) << "byte for byte, invalid UTF-8 included";
 
     // Editing one cell converts only that cell.
@@ -2124,7 +2124,7 @@ TEST_F(DictEditorTest, ACellLongerThanTheLimitIsShownCutAndSavedAsItIs) {
     create();
     showActive();
     answer(file);
-    form().OpenItemClick();
+    form().openDictionary();
     ASSERT_EQ(rows(), content);
     QApplication::processEvents();
 
@@ -2157,7 +2157,7 @@ TEST_F(DictEditorTest, ACellLongerThanTheLimitIsShownCutAndSavedAsItIs) {
     // Saved, the long cells are whole, byte for byte.
     const QString copy = path("copy.lofw");
     answer(copy);
-    form().SaveAsItemClick();
+    form().saveAs();
     std::vector<core::DictRow> expected = content;
     expected[3][1] += "!";
     EXPECT_EQ(valueOr(core::parseDictForEditor(fileBytes(copy))), expected);
@@ -2180,14 +2180,14 @@ TEST_F(DictEditorTest, GridWrittenAndReadBackGivesTheSameRows) {
     big.push_back({"", "translation only"});
     setRows(big);
     const QString file = path("big.lofw");
-    ASSERT_EQ(reasonOf(form().SaveDict(file)), "");
+    ASSERT_EQ(reasonOf(form().saveDictionaryFile(file)), "");
     // The row with both cells empty is the one not written.
     const std::vector<core::DictRow> entries = core::entriesOf(big);
     ASSERT_EQ(entries.size(), big.size() - 1);
     EXPECT_TRUE(valueOr(core::readDictForEditor(fsName(file))) == entries);
 
-    form().NewtemClick();
-    ASSERT_EQ(reasonOf(form().OpenDict(file)), "");
+    form().newDictionary();
+    ASSERT_EQ(reasonOf(form().openDictionaryFile(file)), "");
     EXPECT_TRUE(rows() == entries) << "every row and every byte, no cap and no cut";
     EXPECT_EQ(model()->headerData(100000, Qt::Vertical).toString(), QStringLiteral("100001"));
     EXPECT_GT(grid()->verticalHeader()->width(), 30) << "six-digit row numbers fit";
@@ -2199,21 +2199,21 @@ TEST_F(DictEditorTest, GridWrittenAndReadBackGivesTheSameRows) {
 TEST_F(DictEditorTest, FadesInAtCreationAndOutOnClose) {
     create();
     EXPECT_NEAR(editor->windowOpacity(), 5.0 / 255.0, 0.01);
-    EXPECT_TRUE(form().FadeTimer()->enabled());
+    EXPECT_TRUE(form().fadeTimer()->enabled());
     EXPECT_FALSE(DictFadeState.CloseAllowed);
     editor->show();
-    form().FadeTimer()->setEnabled(false); // the test ticks by hand
+    form().fadeTimer()->setEnabled(false); // the test ticks by hand
 
     // Exit asks the window to close; the close is refused and fades out from 250.
-    form().ExitButtonClick();
+    form().clickExitButton();
     EXPECT_TRUE(editor->isVisible());
     EXPECT_FALSE(DictFadeState.FadeIn);
     EXPECT_EQ(DictFadeState.FadeAlpha, 250);
-    form().FadeTimer()->setEnabled(false);
+    form().fadeTimer()->setEnabled(false);
     int writingTicks = 0;
     double lastOpacity = 1.0;
     while (editor->isVisible() && writingTicks < 40) {
-        form().FadeTimerTimer();
+        form().fadeStep();
         if (editor->isVisible()) {
             ++writingTicks;
             lastOpacity = editor->windowOpacity();
@@ -2232,7 +2232,7 @@ TEST_F(DictEditorTest, NoCellEditorOpensOnceTheWindowHasClosed) {
     questionAnswers = {DontSave};
     item("ExitItem")->trigger();
     for (int i = 0; i < 100 && editor->isVisible(); ++i)
-        form().FadeTimerTimer();
+        form().fadeStep();
     ASSERT_FALSE(editor->isVisible());
     EXPECT_EQ(rows(), (std::vector<core::DictRow>{{"abc", ""}})) << "the edited text stays";
     EXPECT_EQ(grid()->cellEditor(), nullptr);

@@ -156,8 +156,8 @@ int opacityOf(const QWidget& window) {
 
 // Runs the dialog's fade timer by hand until it stops (at most 100 ticks).
 void runFade(FadingProbe& dialog) {
-    for (int i = 0; i < 100 && FadingDialogTestAccess{dialog}.FadeTimer()->enabled(); ++i)
-        FadingDialogTestAccess{dialog}.FadeTimerTimer();
+    for (int i = 0; i < 100 && FadingDialogTestAccess{dialog}.fadeTimer()->enabled(); ++i)
+        FadingDialogTestAccess{dialog}.fadeStep();
 }
 
 } // namespace
@@ -168,7 +168,7 @@ TEST(ModalDialogs, AFadeOutThatANewerDialogRefusesLeavesTheWindowFullyVisible) {
     bool checked = false;
     QTimer::singleShot(0, &older, [&] {
         older.close(); // the close box: the fade-out starts
-        ASSERT_TRUE(FadingDialogTestAccess{older}.FadeTimer()->enabled());
+        ASSERT_TRUE(FadingDialogTestAccess{older}.fadeTimer()->enabled());
         FadingProbe newer(newerState);
         QTimer::singleShot(0, &newer, [&] {
             // The fade-out runs down while the newer dialog is open; its

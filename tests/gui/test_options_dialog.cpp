@@ -1029,15 +1029,15 @@ TEST_F(OptionsDialog, CreationStartsTheFadeInAtFive) {
     EXPECT_FALSE(OptionsFadeState.CloseAllowed);
     EXPECT_TRUE(OptionsFadeState.FadeIn);
     EXPECT_EQ(OptionsFadeState.FadeAlpha, 5);
-    EXPECT_TRUE(fade::FadingDialogTestAccess{*dialog}.FadeTimer()->enabled());
-    EXPECT_EQ(fade::FadingDialogTestAccess{*dialog}.FadeTimer()->interval(), 1);
+    EXPECT_TRUE(fade::FadingDialogTestAccess{*dialog}.fadeTimer()->enabled());
+    EXPECT_EQ(fade::FadingDialogTestAccess{*dialog}.fadeTimer()->interval(), 1);
     EXPECT_NEAR(dialog->windowOpacity(), opacityOf(5), 0.002);
 
     // Left open, it ends opaque with its timer off.
     for (int tick = 0; tick < 27; ++tick)
-        fade::FadingDialogTestAccess{*dialog}.FadeTimerTimer();
+        fade::FadingDialogTestAccess{*dialog}.fadeStep();
     EXPECT_NEAR(dialog->windowOpacity(), 1.0, 0.002);
-    EXPECT_FALSE(fade::FadingDialogTestAccess{*dialog}.FadeTimer()->enabled());
+    EXPECT_FALSE(fade::FadingDialogTestAccess{*dialog}.fadeTimer()->enabled());
 }
 
 TEST_F(OptionsDialog, FadeOutStartsFromTheValueOfItsTrigger) {
@@ -1055,18 +1055,18 @@ TEST_F(OptionsDialog, FadeOutStartsFromTheValueOfItsTrigger) {
         SCOPED_TRACE(trigger.name);
         auto dialog = open();
         dialog->show();
-        fade::FadingDialogTestAccess{*dialog}.FadeTimerTimer(); // fading in: writes 5
+        fade::FadingDialogTestAccess{*dialog}.fadeStep(); // fading in: writes 5
         trigger.fire(*dialog);
         EXPECT_TRUE(dialog->isVisible()) << "a close request only starts the fade-out";
-        EXPECT_TRUE(fade::FadingDialogTestAccess{*dialog}.FadeTimer()->enabled());
-        fade::FadingDialogTestAccess{*dialog}.FadeTimerTimer();
+        EXPECT_TRUE(fade::FadingDialogTestAccess{*dialog}.fadeTimer()->enabled());
+        fade::FadingDialogTestAccess{*dialog}.fadeStep();
         EXPECT_NEAR(dialog->windowOpacity(), opacityOf(trigger.start), 0.002);
 
         // It runs down in steps of 10 and closes without ever writing 0.
         int writingTicks = 1;
         double last = dialog->windowOpacity();
         while (dialog->isVisible() && writingTicks < 40) {
-            fade::FadingDialogTestAccess{*dialog}.FadeTimerTimer();
+            fade::FadingDialogTestAccess{*dialog}.fadeStep();
             if (dialog->isVisible()) {
                 ++writingTicks;
                 last = dialog->windowOpacity();
@@ -1107,7 +1107,7 @@ TEST_F(OptionsDialog, EscapeCancelsLikeTheCancelButton) {
         EXPECT_FALSE(OptionsFadeState.FadeIn) << "the fade-out has started";
         EXPECT_EQ(OptionsFadeState.FadeAlpha, SettingsDialog::ButtonFadeOutStart);
         for (int i = 0; i < 40 && dialog->isVisible(); ++i)
-            fade::FadingDialogTestAccess{*dialog}.FadeTimerTimer();
+            fade::FadingDialogTestAccess{*dialog}.fadeStep();
         EXPECT_FALSE(dialog->isVisible()) << "closed once the fade-out has run down";
         EXPECT_EQ(settingsBytes(), before) << "nothing is written";
     }

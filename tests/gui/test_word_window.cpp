@@ -638,9 +638,9 @@ TEST_F(WordWindowTest, TheEditorOpensTheDictionaryAndKeepsUnsavedRowsWhenTheProg
             return;
         seen = true;
         const dict::DictionaryEditorTestAccess editor{*form().editor()};
-        opened = editor.StringGrid()->gridModel()->rows();
+        opened = editor.grid()->gridModel()->rows();
         currentFile = editor.currentFileName();
-        editor.StringGrid()->gridModel()->setCell(0, 1, "здравствуй");
+        editor.grid()->gridModel()->setCell(0, 1, "здравствуй");
         // The tray's "Выход" (or SIGTERM) while the rows are unsaved.
         tray->requestExit();
     });
