@@ -173,6 +173,51 @@ inline std::string importEntitiesSkipped(std::size_t references) {
     return text;
 }
 
+// Why a line of a file read by Anki's rules is no row.
+inline constexpr std::string_view ImportCommentSkip = "комментарий";
+
+// "в 2 строках кавычки не закрыты и прочитаны как текст"
+inline std::string importQuotesNotClosed(std::size_t lines) {
+    std::string text = "в ";
+    text += std::to_string(lines);
+    text += pluralRu(lines, " строке кавычка не закрыта и прочитана как текст",
+                     " строках кавычки не закрыты и прочитаны как текст",
+                     " строках кавычки не закрыты и прочитаны как текст");
+    return text;
+}
+
+// "3 байта не читаются в кодировке UTF-8 и заменены на «�»"
+inline std::string importBytesReplaced(std::size_t bytes, std::string_view encoding) {
+    std::string text = std::to_string(bytes);
+    text += pluralRu(bytes, " байт не читается", " байта не читаются", " байт не читаются");
+    text += " в кодировке ";
+    text += encoding;
+    text += pluralRu(bytes, " и заменён на «\uFFFD»", " и заменены на «\uFFFD»",
+                     " и заменены на «\uFFFD»");
+    return text;
+}
+
+// Rows that had text beside the two columns chosen in the import preview.
+inline std::string importExtraCellsChosen(std::size_t rows) {
+    std::string text = "в ";
+    text += std::to_string(rows);
+    text += pluralRu(rows, " строке", " строках", " строках");
+    text += " есть текст и в других столбцах, взяты два выбранных";
+    return text;
+}
+
+// The import preview's account starts "Будет импортировано 120 строк".
+inline std::string importPreviewRows(std::size_t rows) {
+    std::string text(
+        pluralRu(rows, "Будет импортирована ", "Будет импортировано ", "Будет импортировано "));
+    text += std::to_string(rows);
+    text += pluralRu(rows, " строка", " строки", " строк");
+    return text;
+}
+
+// KVTML of a version the reader does not know.
+inline constexpr std::string_view KvtmlVersionReason = "читается только KVTML версий 1 и 2";
+
 inline std::string importTooManyRows(std::size_t maxRows) {
     std::string text = "в файле больше ";
     text += groupedDigits(maxRows);

@@ -71,11 +71,17 @@ inline std::string asXmlText(const std::string& cell) {
     return out;
 }
 
-// Every writer's output reads back to the same rows, with nothing skipped.
+// Every writer's output reads back to the same rows, with nothing skipped,
+// under the options guessed from it.
 inline void checkRoundTrips(const std::vector<interchange::Row>& rows) {
     using namespace interchange;
     for (const char separator : {',', '\t'}) {
-        const auto again = readTable(writeTable(rows, separator));
+        // A first row that names columns ("word", "translation") is guessed
+        // to be the header row: read back as rows here.
+        const std::string written = writeTable(rows, separator);
+        core::ImportOptions options = guessTableOptions(written);
+        options.headerRow = false;
+        const auto again = readTable(written, options);
         check(again.ok());
         check(again->rows == rows);
         check(again->skippedTotal() == 0 && again->rowsWithExtraCells == 0);
