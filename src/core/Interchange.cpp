@@ -17,22 +17,6 @@ using text::pluralRu;
 
 namespace {
 
-std::string_view skipReasonText(Skip reason) {
-    switch (reason) {
-    case Skip::EmptyLine:
-        return "пустая строка";
-    case Skip::NoTranslation:
-        return "нет перевода";
-    case Skip::NoWord:
-        return "нет слова";
-    case Skip::EmptyEntry:
-        return "пустая запись";
-    case Skip::Comment:
-        return text::ImportCommentSkip;
-    }
-    return {};
-}
-
 // "; пропущено 3: пустая строка (1), нет перевода (2)" when lines were skipped.
 void appendSkipped(std::string& text, const Import& import) {
     const std::size_t skipped = import.skippedTotal();
@@ -57,6 +41,22 @@ void appendSkipped(std::string& text, const Import& import) {
 }
 
 } // namespace
+
+std::string_view skipReasonText(Skip reason) {
+    switch (reason) {
+    case Skip::EmptyLine:
+        return "пустая строка";
+    case Skip::NoTranslation:
+        return "нет перевода";
+    case Skip::NoWord:
+        return "нет слова";
+    case Skip::EmptyEntry:
+        return "пустая запись";
+    case Skip::Comment:
+        return text::ImportCommentSkip;
+    }
+    return {};
+}
 
 Format formatForFileName(std::string_view name) {
     for (const std::string_view table : {".csv", ".tsv", ".txt"}) {

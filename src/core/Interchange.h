@@ -149,6 +149,10 @@ Result<Import> readImport(std::string_view bytes, Format format, const core::Imp
 // the preview first shows them.
 Result<Import> readImport(std::string_view bytes, Format format);
 
+// Why a line was skipped, as the status text and the preview name it, e.g.
+// "нет перевода".
+std::string_view skipReasonText(Skip reason);
+
 // The editor's status text after a read of fileName (shown as given), e.g.
 // "Импортировано 120 строк из words.csv (кодировка Windows-1251); пропущено 3:
 // нет перевода; в 2 строках больше двух столбцов, взяты первые два"; it also

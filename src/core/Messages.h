@@ -116,6 +116,48 @@ inline constexpr std::string_view EditorNotADictStatus = "не открыт: э�
 inline constexpr std::string_view EditorTooLargeStatus = "не открыт: файл больше 512 МБ.";
 inline constexpr std::string_view EditorNotSavedStatus = "не сохранен: ошибка сохранения файла.";
 
+// The import preview: what an import of a table or a KVTML file will take,
+// shown before the grid changes.
+inline constexpr std::string_view ImportPreviewCaption = "Импорт";
+inline constexpr std::string_view ImportSeparatorLabel = "&Разделитель:";
+inline constexpr std::string_view ImportSeparatorTab = "Табуляция";
+inline constexpr std::string_view ImportSeparatorSemicolon = "Точка с запятой ;";
+inline constexpr std::string_view ImportSeparatorComma = "Запятая ,";
+inline constexpr std::string_view ImportSeparatorPipe = "Вертикальная черта |";
+inline constexpr std::string_view ImportSeparatorSpace = "Пробел";
+inline constexpr std::string_view ImportSeparatorOther = "Другой:";
+inline constexpr std::string_view ImportOtherSeparatorHint = "Другой разделитель: один символ";
+inline constexpr std::string_view ImportEncodingLabel = "&Кодировка:";
+inline constexpr std::string_view ImportHeaderRowBox = "&Первая строка — заголовок";
+inline constexpr std::string_view ImportAnkiBox = "Файл &Anki: строки с «#» — комментарии";
+inline constexpr std::string_view ImportWordColumnLabel = "&Слово:";
+inline constexpr std::string_view ImportTranslationColumnLabel = "П&еревод:";
+inline constexpr std::string_view ImportLinesLabel = "Первые строки файла:";
+inline constexpr std::string_view ImportEntriesLabel = "Первые записи файла:";
+inline constexpr std::string_view ImportTakeButton = "&Импортировать";
+inline constexpr std::string_view ImportCancelButton = "Отмена";
+inline constexpr std::string_view ImportSameColumns = "Слово и перевод взяты из одного столбца";
+
+// "Столбец 3", a column of a table without names.
+inline std::string importColumn(std::size_t number) {
+    return "Столбец " + std::to_string(number);
+}
+// "Столбец 3: Front", a column of a table and its name in the file.
+inline std::string importColumnNamed(std::size_t number, std::string_view name) {
+    std::string text = importColumn(number);
+    if (!name.empty()) {
+        text += ": ";
+        text += name;
+    }
+    return text;
+}
+// "пропущена: нет перевода", a line's tooltip in the preview.
+inline std::string importLineSkipped(std::string_view reason) {
+    std::string text = "пропущена: ";
+    text += reason;
+    return text;
+}
+
 // "Файл \"<name>\" <outcome>", the editor's status text after an open or a save.
 inline std::string editorFileStatus(std::string_view fileName, std::string_view outcome) {
     std::string text = "Файл \"";

@@ -12,13 +12,18 @@
 
 #include "about/AboutUnit.h"
 #include "dict/DictUnit.h"
+#include "dict/ImportPreviewDialog.h"
 #include "fade/FadingDialog.h"
 #include "platform/Timer.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 
 namespace velix::fade {
 
@@ -58,6 +63,21 @@ struct TDictTestAccess {
         return form.OpenDict(FileName);
     }
     Status SaveDict(const QString& FileName) const { return form.SaveDict(FileName); }
+};
+
+struct ImportPreviewDialogTestAccess {
+    ImportPreviewDialog& form;
+
+    QComboBox* separatorBox() const { return form.separatorBox; }
+    QLineEdit* otherSeparatorEdit() const { return form.otherSeparatorEdit; }
+    QComboBox* encodingBox() const { return form.encodingBox; }
+    QCheckBox* headerRowBox() const { return form.headerRowBox; }
+    QCheckBox* ankiBox() const { return form.ankiBox; }
+    QComboBox* wordColumnBox() const { return form.wordColumnBox; }
+    QComboBox* translationColumnBox() const { return form.translationColumnBox; }
+    QTableView* linesView() const { return form.linesView; }
+    QLabel* accountLabel() const { return form.accountLabel; }
+    QPushButton* takeButton() const { return form.takeButton; }
 };
 
 } // namespace velix::dict
