@@ -645,8 +645,10 @@ struct TableText {
     std::size_t replaced = 0;
 };
 
-Result<TableText> decodeTable(std::string_view bytes, SourceEncoding encoding,
-                              std::string& decoded) {
+// checkUtf8: whether UTF-8 is checked for stray bytes; a guess that only
+// compares ASCII text need not (a stray byte matches nothing it looks for).
+Result<TableText> decodeTable(std::string_view bytes, SourceEncoding encoding, std::string& decoded,
+                              bool checkUtf8) {
     TableText table;
     switch (encoding) {
     case SourceEncoding::Utf16:
@@ -668,7 +670,7 @@ Result<TableText> decodeTable(std::string_view bytes, SourceEncoding encoding,
     }
     case SourceEncoding::Utf8:
         table.text = withoutUtf8ByteOrderMark(bytes);
-        if (!isValidUtf8(table.text)) {
+        if (checkUtf8 && !isValidUtf8(table.text)) {
             table.source = SourceText::Utf8StrayBytes;
             table.replaced = invalidUtf8Bytes(table.text);
         }
@@ -722,10 +724,10 @@ struct TableStart {
 };
 
 // decoded: where a decoded copy of the text is kept.
-Result<TableStart> startTable(std::string_view bytes, SourceEncoding encoding,
-                              std::string& decoded) {
+Result<TableStart> startTable(std::string_view bytes, SourceEncoding encoding, std::string& decoded,
+                              bool checkUtf8 = true) {
     TableStart start;
-    auto table = decodeTable(bytes, encoding, decoded);
+    auto table = decodeTable(bytes, encoding, decoded, checkUtf8);
     if (!table)
         return Failure{table.error()};
     start.table = *table;
@@ -752,7 +754,7 @@ core::ImportOptions guessTableOptions(std::string_view bytes) {
     ImportOptions options;
     options.encoding = guessEncoding(bytes);
     std::string decoded;
-    const auto start = startTable(bytes, options.encoding, decoded);
+    const auto start = startTable(bytes, options.encoding, decoded, false);
     if (!start)
         return options; // the read will say why
     const Headers& headers = start->headers;

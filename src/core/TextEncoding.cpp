@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace velix::interchange {
 
@@ -267,8 +268,16 @@ bool looksLikeUtf16BigEndian(std::string_view bytes) {
 bool isValidUtf8(std::string_view bytes) {
     std::size_t pos = 0;
     while (pos < bytes.size()) {
-        // Runs of ASCII, the common case, go a byte at a time without the
-        // sequence test.
+        // Runs of ASCII, the common case, go eight bytes at a time without
+        // the sequence test.
+        if (pos + 8 <= bytes.size()) {
+            std::uint64_t eight = 0;
+            std::memcpy(&eight, bytes.data() + pos, sizeof eight);
+            if ((eight & 0x8080808080808080u) == 0) {
+                pos += 8;
+                continue;
+            }
+        }
         if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
             ++pos;
             continue;
@@ -300,6 +309,8 @@ core::SourceEncoding guessEncoding(std::string_view bytes) {
         (zeros.first == 0) != (zeros.second == 0) &&
         32 * std::max(zeros.first, zeros.second) >= zeros.units)
         return SourceEncoding::Utf16;
+    if (isValidUtf8(bytes))
+        return SourceEncoding::Utf8; // the common case, told at the speed of the test
 
     std::size_t multiByte = 0;
     std::size_t stray = 0;
