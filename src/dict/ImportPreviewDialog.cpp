@@ -33,8 +33,10 @@ using platform::fromBytes;
 
 constexpr int WidthPx = 640;
 constexpr int HeightPx = 480;
-// A column of long cells takes no more of the grid's width than this.
+// A column of long cells takes no more of the grid's width than this, one of
+// short cells no less.
 constexpr int MaxColumnWidthPx = 220;
+constexpr int MinColumnWidthPx = 100;
 
 struct NamedSeparator {
     char separator;
@@ -288,6 +290,9 @@ void ImportPreviewDialog::redraw() {
     takeButton->setEnabled(takeable);
     fillColumnChoices();
     linesView->resizeColumnsToContents();
+    for (int column = 0; column < linesModel->columnCount(); ++column)
+        linesView->setColumnWidth(column,
+                                  std::max(linesView->columnWidth(column), MinColumnWidthPx));
 }
 
 void ImportPreviewDialog::fillColumnChoices() {
