@@ -5,6 +5,7 @@
 //
 //   bench_gui_import_preview --benchmark_filter=Open/100000
 //   bench_gui_import_preview --benchmark_filter=Redraw/100000
+//   bench_gui_import_preview --benchmark_filter=Redraw/1000000  (the most rows a file gives)
 #include "core/ImportGuess.h"
 #include "core/TableFormat.h"
 #include "dict/ImportPreviewDialog.h"
@@ -73,7 +74,7 @@ void BM_Redraw(benchmark::State& state) {
     }
     state.counters["rows"] = static_cast<double>(dialog->preview()->import.rows.size());
 }
-BENCHMARK(BM_Redraw)->Name("Redraw")->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Redraw)->Name("Redraw")->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
