@@ -57,7 +57,7 @@ constexpr std::array<SourceEncoding, 5> OfferedEncodings = {
     SourceEncoding::Latin1};
 
 QLabel* labelFor(QWidget* buddy, std::string_view text) {
-    auto* label = new QLabel(fromBytes(text));
+    auto* label = new QLabel(fromBytes(text), buddy->parentWidget());
     label->setBuddy(buddy);
     return label;
 }
@@ -92,13 +92,15 @@ ImportPreviewDialog::~ImportPreviewDialog() = default;
 
 void ImportPreviewDialog::buildControls() {
     const bool table = format_ == interchange::Format::Table;
+    // Every control belongs to the dialog, also those that KVTML leaves out
+    // of the layout.
 
-    separatorBox = new QComboBox;
+    separatorBox = new QComboBox(this);
     separatorBox->setObjectName(QStringLiteral("separatorBox"));
     for (const NamedSeparator& named : NamedSeparators)
         separatorBox->addItem(fromBytes(named.name));
     separatorBox->addItem(fromBytes(text::ImportSeparatorOther));
-    otherSeparatorEdit = new QLineEdit;
+    otherSeparatorEdit = new QLineEdit(this);
     otherSeparatorEdit->setObjectName(QStringLiteral("otherSeparatorEdit"));
     otherSeparatorEdit->setMaxLength(1);
     otherSeparatorEdit->setFixedWidth(
@@ -108,7 +110,7 @@ void ImportPreviewDialog::buildControls() {
     // table, so it must be a byte of its own in every encoding read.
     otherSeparatorEdit->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[!#-~]")), otherSeparatorEdit));
-    encodingBox = new QComboBox;
+    encodingBox = new QComboBox(this);
     encodingBox->setObjectName(QStringLiteral("encodingBox"));
     for (const SourceEncoding encoding : OfferedEncodings)
         encodingBox->addItem(fromBytes(core::encodingName(encoding)), static_cast<int>(encoding));
@@ -116,13 +118,13 @@ void ImportPreviewDialog::buildControls() {
     if (options_.encoding == SourceEncoding::Utf32)
         encodingBox->addItem(fromBytes(core::encodingName(SourceEncoding::Utf32)),
                              static_cast<int>(SourceEncoding::Utf32));
-    headerRowBox = new QCheckBox(fromBytes(text::ImportHeaderRowBox));
+    headerRowBox = new QCheckBox(fromBytes(text::ImportHeaderRowBox), this);
     headerRowBox->setObjectName(QStringLiteral("headerRowBox"));
-    ankiBox = new QCheckBox(fromBytes(text::ImportAnkiBox));
+    ankiBox = new QCheckBox(fromBytes(text::ImportAnkiBox), this);
     ankiBox->setObjectName(QStringLiteral("ankiBox"));
-    wordColumnBox = new QComboBox;
+    wordColumnBox = new QComboBox(this);
     wordColumnBox->setObjectName(QStringLiteral("wordColumnBox"));
-    translationColumnBox = new QComboBox;
+    translationColumnBox = new QComboBox(this);
     translationColumnBox->setObjectName(QStringLiteral("translationColumnBox"));
     for (QComboBox* box : {wordColumnBox, translationColumnBox})
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -130,7 +132,7 @@ void ImportPreviewDialog::buildControls() {
     translationColumnBox->setMinimumContentsLength(16);
 
     linesModel = new PreviewLinesModel(this);
-    linesView = new QTableView;
+    linesView = new QTableView(this);
     linesView->setObjectName(QStringLiteral("linesView"));
     linesView->setModel(linesModel);
     linesView->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -145,14 +147,14 @@ void ImportPreviewDialog::buildControls() {
     linesView->horizontalHeader()->setMaximumSectionSize(MaxColumnWidthPx);
     linesView->horizontalHeader()->setStretchLastSection(true);
 
-    accountLabel = new QLabel;
+    accountLabel = new QLabel(this);
     accountLabel->setObjectName(QStringLiteral("accountLabel"));
     accountLabel->setTextFormat(Qt::PlainText);
     accountLabel->setWordWrap(true);
     accountLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     accountLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    buttons = new QDialogButtonBox;
+    buttons = new QDialogButtonBox(this);
     takeButton =
         buttons->addButton(fromBytes(text::ImportTakeButton), QDialogButtonBox::AcceptRole);
     takeButton->setObjectName(QStringLiteral("takeButton"));
