@@ -26,14 +26,10 @@ enum class SourceEncoding {
 // The name the preview and the status text give the encoding, e.g. "KOI8-R".
 std::string_view encodingName(SourceEncoding encoding);
 
-// The separators the preview offers by name; any other ASCII character is
-// "other".
-inline constexpr char TabSeparator = '\t';
-
 struct ImportOptions {
     // Tables: the character between cells (ASCII, not a quote or a line
     // break).
-    char separator = TabSeparator;
+    char separator = '\t';
     // Tables: how the bytes are read.
     SourceEncoding encoding = SourceEncoding::Utf8;
     // Tables: the first line that holds text names the columns and is not a

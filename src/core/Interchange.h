@@ -2,7 +2,7 @@
 // Word lists in the formats other programs read and write: what a read gives
 // back, which format a file name stands for, and the status line that says
 // what a read did. The readers and writers are in TableFormat.h (CSV, TSV,
-// TXT and Anki's "Notes in Plain Text") and KvtmlFormat.h (KDE's KVTML 2.0).
+// TXT and Anki's "Notes in Plain Text") and KvtmlFormat.h (KDE's KVTML 2.0 and 1.0).
 //
 // Every read works on the whole file's bytes, with the options the import
 // preview shows (core::ImportOptions), and gives either the rows and an
