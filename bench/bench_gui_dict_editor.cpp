@@ -1,9 +1,10 @@
 // The dictionary editor with large dictionaries, on the offscreen platform:
 // opening a file into the grid (read, split, model reset, the view laid out
-// and painted), saving the grid, moving far and typing in a big grid, and the
-// memory a very large file takes.
+// and painted), saving the grid, keeping unsaved rows in the recovery file, moving far and typing
+// in a big grid, and the memory a very large file takes.
 //
 //   bench_gui_dict_editor --benchmark_filter=Open/100000
+//   bench_gui_dict_editor --benchmark_filter=KeepRecovery
 //   bench_gui_dict_editor --benchmark_filter=Huge   (alone: its peak RSS is its own)
 #include "core/DictFormat.h"
 #include "core/FileIO.h"
@@ -85,8 +86,8 @@ QString writeDictionary(const QTemporaryDir& dir, int entries) {
 }
 
 // An editor window as the user sees it, its fade stopped at full opacity.
-std::unique_ptr<TDict> shownEditor() {
-    auto editor = std::make_unique<TDict>(nullptr, nullptr);
+std::unique_ptr<TDict> shownEditor(TDict::Files files = {}) {
+    auto editor = std::make_unique<TDict>(nullptr, nullptr, std::move(files));
     TDictTestAccess{*editor}.FadeTimer()->setEnabled(false);
     editor->setWindowOpacity(1.0);
     editor->show();
@@ -131,6 +132,31 @@ void BM_SaveFromGrid(benchmark::State& state) {
     state.counters["entries"] = entries;
 }
 BENCHMARK(BM_SaveFromGrid)->Name("Save")->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// What the editor does a second after a change to a big grid: it tells
+// whether the entries differ from those saved (their digest) and writes the
+// unsaved rows to the recovery file (atomically, flushed to disk).
+void BM_KeepRecovery(benchmark::State& state) {
+    const int entries = static_cast<int>(state.range(0));
+    QTemporaryDir dir;
+    const QString source = writeDictionary(dir, entries);
+    auto editor = shownEditor({{}, dir.filePath(QStringLiteral("velix-unsaved.lofw")), {}});
+    openIntoGrid(state, source, *editor);
+    const TDictTestAccess form{*editor};
+    form.StringGrid()->gridModel()->setCell(entries / 2, 0, "changed");
+    for (auto _ : state)
+        form.keepRecovery();
+    state.counters["entries"] = entries;
+    state.counters["file_MB"] =
+        static_cast<double>(QFile(dir.filePath(QStringLiteral("velix-unsaved.lofw"))).size()) /
+        (1024.0 * 1024.0);
+}
+BENCHMARK(BM_KeepRecovery)
+    ->Name("KeepRecovery")
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 
 // A jump to a far row (a Ctrl+End, a search result) and the repaint.
 void BM_JumpFar(benchmark::State& state) {

@@ -21,7 +21,6 @@
 #include <QSystemTrayIcon>
 #include <QTextLayout>
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -193,18 +192,37 @@ void TAboutBox::FormCreate() {
 }
 
 void TAboutBox::CheckForUpdate() {
-    const auto fetched = fetchVersionFile();
+    auto started = UpdateFetch::start(
+        [this](UpdateFetch::Outcome fetched) { UpdateCheckDone(std::move(fetched)); });
+    if (!started) {
+        // Reported as an error of the creation handler is: the box still
+        // opens, without a notice.
+        platform::showStandardError(parentWidget(), started.error().reason);
+        return;
+    }
+    updateFetch_ = std::move(started).value();
+}
+
+void TAboutBox::UpdateCheckDone(UpdateFetch::Outcome fetched) {
+    // The box is fading out: it was dismissed before the answer came, and
+    // neither a notice nor an error box would be seen on it any more.
+    if (!AboutFadeState().FadeIn)
+        return;
     if (!fetched) {
         // A temporary file that cannot be opened again ends the check quietly.
         if (fetched.error().kind == UpdateFetchFailure::ReopenFailed)
             return;
-        throw std::runtime_error(fetched.error().reason);
+        platform::showStandardError(this, fetched.error().reason);
+        return;
     }
     const std::optional<UpdateNotice> notice = updateNotice(*fetched, ProgramBuild, WebSiteHost());
     if (!notice)
         return;
     // Plain text everywhere: the version text comes from the network.
     showNotice(fromBytes(notice->labelCaption));
+    // Centred at its own width, as showing the box centres it; the box stays
+    // where it is on the screen.
+    centreControls();
     if (trayIcon_ == nullptr)
         return;
     const QString title = fromBytes(notice->balloonTitle);
@@ -230,7 +248,7 @@ void TAboutBox::showNotice(const QString& notice) {
     setFixedSize(width(), height() + added);
 }
 
-void TAboutBox::FormShow() {
+void TAboutBox::centreControls() {
     // Left := (W div 2) - (w div 2), in the group box's client area, with W the
     // width of the whole box.
     const int boxWidth = width();
@@ -238,6 +256,10 @@ void TAboutBox::FormShow() {
                              static_cast<QWidget*>(InfoLabel), static_cast<QWidget*>(CopyLabel),
                              static_cast<QWidget*>(OkButton)})
         control->move(boxWidth / 2 - control->width() / 2, control->y());
+}
+
+void TAboutBox::FormShow() {
+    centreControls();
 
     // Centred on the desktop. With several screens, on the one the box opens
     // on rather than across the seam between two.

@@ -8,8 +8,10 @@
 //   AboutBox->exec();
 //   delete AboutBox;
 //   AboutBox = nullptr;
-// Creating it runs FormCreate, the blocking update check included; showing it
-// centres the controls and starts the fade-in.
+// Creating it runs FormCreate, which starts the update check; showing it
+// centres the controls and starts the fade-in. The check's answer comes later,
+// from the event loop, while the box is open.
+#include "about/UpdateFetch.h"
 #include "fade/FadingDialog.h"
 
 #include <QDialog>
@@ -71,14 +73,20 @@ class TAboutBox : public fade::FadingDialog {
     void UrlLabelMouseEnter();
     void UrlLabelMouseLeave();
     void OkButtonClick();
-    // The update check, the last step of FormCreate. Throws (into the
-    // standard error box) when the temporary file cannot be created or read,
-    // or the version file does not start with a 32-bit integer.
+    // The update check, the last step of FormCreate: starts the request, or
+    // shows in the standard error box why the temporary file cannot be
+    // created.
     void CheckForUpdate();
+    // The check's outcome, when the answer has come: the notice and the
+    // balloon, or the standard error box when the temporary file cannot be
+    // read or the version file does not start with a 32-bit integer.
+    void UpdateCheckDone(UpdateFetch::Outcome fetched);
     // Puts the update notice into the link label. One wider than the box is
     // wrapped into at most three lines within it, and the box grows by the
     // lines added, the OK button moving down with them.
     void showNotice(const QString& notice);
+    // Left := (W div 2) - (w div 2) for the labels and the button.
+    void centreControls();
 
     void applyDesign();
 
@@ -86,6 +94,8 @@ class TAboutBox : public fade::FadingDialog {
     QSystemTrayIcon* trayIcon_;
     bool ownTaskBarButton_;
     bool shown_ = false;
+    // The check while it runs; closing the box abandons it.
+    std::unique_ptr<UpdateFetch> updateFetch_;
 };
 
 // The box while it exists, set and cleared by its opener.

@@ -5,8 +5,8 @@
 #include "core/Messages.h"
 #include "core/SettingsFile.h"
 #include "core/Version.h"
-#include "dict/DictUnit.h"
 #include "desktop/StorageMode.h"
+#include "dict/DictUnit.h"
 #include "platform/Colour.h"
 #include "platform/Dialogs.h"
 #include "platform/Icon.h"
@@ -320,15 +320,17 @@ void TEn::openFilesFromCommandLine(const QStringList& files) {
                                   fromBytes(text::AlreadyRunningText), AlreadyRunningBalloonMs);
         return;
     }
-    // An editor that is open keeps what it holds and comes to the front.
+    // An open editor comes to the front and opens the file as its "Открыть"
+    // would, asking first about changes it holds; else the editor opens on
+    // the file. Only the first file is opened: the editor holds one.
+    const QString& file = files.first();
     if (dict::Dict != nullptr) {
         dict::Dict->raise();
         dict::Dict->activateWindow();
+        platform::runGuarded(dict::Dict, [&file] { dict::Dict->openFile(file); });
         return;
     }
-    // The editor takes no file from its opener yet: it opens as "Мой словарь"
-    // opens it.
-    platform::runGuarded(nullptr, [this] { DicMenuClick(); });
+    platform::runGuarded(nullptr, [this, &file] { openEditor(file); });
 }
 
 void TEn::applySettingsKeepingPlace() {

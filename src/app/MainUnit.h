@@ -62,6 +62,9 @@ class TEn : public QWidget {
     void FormCreate();
     void FormDestroy();
     void DicMenuClick();
+    // The editor's command: "Мой словарь", or the editor opened on a file the
+    // program was asked to open (empty: none).
+    void openEditor(const QString& fileToOpen);
     void OptionsMenuClick();
     void AboutMenuClick();
     void HelpMenuClick();

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velix::text {
 
@@ -101,6 +102,11 @@ inline constexpr std::string_view EditorAllSupportedFilter =
 inline constexpr std::string_view EditorTableFilter = "Таблицы (*.csv *.tsv *.txt)";
 inline constexpr std::string_view EditorKvtmlFilter = "Словари KDE (*.kvtml)";
 inline constexpr std::string_view EditorNewStatus = "Новый словарь создан";
+// The tooltip of a cell longer than the editor takes (1000 characters).
+inline constexpr std::string_view EditorLongCellHint =
+    "Текст длиннее 1000 знаков: в редакторе он не изменяется и сохраняется как есть.";
+// A file that could not be read; the file layer's reason follows on a line of
+// its own.
 inline constexpr std::string_view EditorOpenError =
     "Velix " VELIX_VERSION " - Ошибка открытия файла.";
 inline constexpr std::string_view EditorSaveError =
@@ -111,7 +117,6 @@ inline constexpr std::string_view EditorTooLargeError =
 // What follows the quoted file name in the status bar.
 inline constexpr std::string_view EditorOpenedStatus = "открыт.";
 inline constexpr std::string_view EditorSavedStatus = "сохранен.";
-inline constexpr std::string_view EditorNotOpenedStatus = "не открыт: ошибка открытия файла.";
 inline constexpr std::string_view EditorNotADictStatus = "не открыт: это не файл словаря.";
 inline constexpr std::string_view EditorTooLargeStatus = "не открыт: файл больше 512 МБ.";
 inline constexpr std::string_view EditorNotSavedStatus = "не сохранен: ошибка сохранения файла.";
@@ -164,6 +169,77 @@ inline std::string editorFileStatus(std::string_view fileName, std::string_view 
     text += fileName;
     text += "\" ";
     text += outcome;
+    return text;
+}
+
+// Before a dictionary is saved whose words hold "#" (rowNumbers as the grid
+// numbers its rows, from 1): the file would end each such word there.
+inline std::string editorHashInWordQuestion(const std::vector<std::size_t>& rowNumbers) {
+    constexpr std::size_t named = 10;
+    const std::size_t count = rowNumbers.size();
+    std::string text = count == 1 ? "Слово в строке " : "Слова в строках ";
+    const std::size_t shown = count > named ? named : count;
+    for (std::size_t i = 0; i < shown; ++i) {
+        if (i > 0)
+            text += i + 1 == shown && count <= named ? " и " : ", ";
+        text += std::to_string(rowNumbers[i]);
+    }
+    if (count > named) {
+        text += " и ещё в ";
+        text += std::to_string(count - named);
+    }
+    text += count == 1 ? " содержит «#»" : " содержат «#»";
+    text += ", который в файле словаря отделяет перевод: при чтении всё, что стоит после «#», "
+            "станет переводом.\rСохранить всё равно?";
+    return text;
+}
+inline constexpr std::string_view EditorGoBackButton = "Вернуться";
+inline constexpr std::string_view EditorSaveButton = "Сохранить";
+
+// Before unsaved changes would go (the window closes, New, Open): fileName is
+// the current file's name, empty when there is none.
+inline std::string editorSaveChangesQuestion(std::string_view fileName) {
+    if (fileName.empty())
+        return "Сохранить изменения в новом словаре?";
+    std::string text = "Сохранить изменения в \"";
+    text += fileName;
+    text += "\"?";
+    return text;
+}
+inline constexpr std::string_view EditorDontSaveButton = "Не сохранять";
+inline constexpr std::string_view EditorCancelButton = "Отмена";
+
+// At opening, when unsaved rows were kept from the last time: how many, and
+// the dictionary they belong to (empty: a new one).
+inline std::string editorRecoveryQuestion(std::size_t rows, std::string_view dictionaryName) {
+    std::string text = "После прошлой работы остались несохранённые изменения ";
+    if (dictionaryName.empty()) {
+        text += "нового словаря";
+    } else {
+        text += "словаря \"";
+        text += dictionaryName;
+        text += '"';
+    }
+    text += ": ";
+    text += std::to_string(rows);
+    text += pluralRu(rows, " строка", " строки", " строк");
+    text += ".\rВосстановить несохранённые строки?";
+    return text;
+}
+inline constexpr std::string_view EditorRestoreButton = "Восстановить";
+// On the standard error stream when the recovery file cannot be written or
+// removed; the file layer's reason follows.
+inline constexpr std::string_view EditorRecoveryNotWritten =
+    "Velix: файл несохранённых строк не обновлён: ";
+inline constexpr std::string_view EditorDontRestoreButton = "Не восстанавливать";
+inline std::string editorRecoveredStatus(std::size_t rows, std::string_view dictionaryName) {
+    std::string text = "Восстановлены несохранённые строки: ";
+    text += std::to_string(rows);
+    if (!dictionaryName.empty()) {
+        text += " (словарь \"";
+        text += dictionaryName;
+        text += "\")";
+    }
     return text;
 }
 
@@ -400,6 +476,7 @@ inline constexpr std::string_view FileCloseAction = "не удалось зак�
 inline constexpr std::string_view FileReplaceAction = "не удалось заменить";
 inline constexpr std::string_view FileNameEmpty = "не задано имя файла";
 inline constexpr std::string_view FileReadAction = "не удалось прочитать";
+inline constexpr std::string_view FileRemoveAction = "не удалось удалить";
 inline constexpr std::string_view DictBadHeaderReason = "это не файл словаря";
 inline constexpr std::string_view NotARegularFileReason = "это не обычный файл";
 // A link that another user put in a folder open to all (such as /tmp): a save

@@ -1,5 +1,6 @@
 #include "dict/DictUnit.h"
 
+#include "core/DictRecovery.h"
 #include "core/FileIO.h"
 #include "core/ImportGuess.h"
 #include "core/KvtmlFormat.h"
@@ -9,22 +10,28 @@
 #include "dict/ImportPreviewDialog.h"
 #include "fade/DialogFade.h"
 #include "platform/Text.h"
+#include "platform/WebSite.h"
 
 #include "ui_DictUnit.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
+#include <cstdio>
+#include <exception>
 #include <utility>
 
 // The icons live in a static library: its resources must be registered by
@@ -51,6 +58,22 @@ QString fileStatus(const QString& fileName, std::string_view outcome) {
 // The folder a file dialog starts in: that of the file named last, if any.
 QString folderOf(const QString& fileName) {
     return fileName.isEmpty() ? QString() : QFileInfo(fileName).absolutePath();
+}
+
+// A reason of the file layer ("не удалось прочитать ...") as a sentence of
+// its own.
+QString sentence(const std::string& reason) {
+    QString text = fromBytes(reason);
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    if (!text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    return text;
+}
+
+// The box of a file that could not be read: the editor's message, then why.
+std::string openFailureMessage(const std::string& reason) {
+    return std::string(text::EditorOpenError) + '\r' + toBytes(sentence(reason));
 }
 
 QString joinFilters(std::initializer_list<std::string_view> filters) {
@@ -128,10 +151,11 @@ class TrayAboutGuard {
 
 } // namespace
 
-TDict::TDict(QAction* trayAboutMenu, AboutCommand about, QWidget* parent)
+TDict::TDict(QAction* trayAboutMenu, AboutCommand about, Files files, QWidget* parent)
     : fade::FadingDialog(parent, DictFadeState, FormCloseFadeOutStart,
-                         fade::FadingDialog::EscapeKey::DoesNothing),
-      ui(std::make_unique<Ui::TDict>()), trayAboutMenu_(trayAboutMenu), about_(std::move(about)) {
+                         fade::FadingDialog::EscapeKey::ClosesLikeTheCloseBox),
+      ui(std::make_unique<Ui::TDict>()), trayAboutMenu_(trayAboutMenu), about_(std::move(about)),
+      files_(std::move(files)) {
     initEditorResources();
     ui->setupUi(this);
     // System menu and minimize box, no maximize box, and a task-bar button of
@@ -182,6 +206,23 @@ TDict::TDict(QAction* trayAboutMenu, AboutCommand about, QWidget* parent)
     StringGrid()->setCurrentCell(0, DictGridModel::WordColumn);
     StringGrid()->setFocus();
 
+    // Every change is in the recovery file a second later at most, so that
+    // a crash or a kill loses no more than that.
+    recoveryTimer_ = new QTimer(this);
+    recoveryTimer_->setSingleShot(true);
+    recoveryTimer_->setInterval(RecoveryDelayMs);
+    connect(recoveryTimer_, &QTimer::timeout, this,
+            [this] { platform::runGuarded(this, [this] { keepRecovery(); }); });
+    const auto changed = [this] {
+        if (!recoveryTimer_->isActive())
+            recoveryTimer_->start();
+    };
+    DictGridModel* model = StringGrid()->gridModel();
+    connect(model, &QAbstractItemModel::dataChanged, this, changed);
+    connect(model, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(model, &QAbstractItemModel::modelReset, this, changed);
+
     // An error here is reported and the window is still shown.
     platform::runGuarded(this, [this] { FormCreate(); });
 }
@@ -189,6 +230,28 @@ TDict::TDict(QAction* trayAboutMenu, AboutCommand about, QWidget* parent)
 TDict::~TDict() {
     // Nothing may open a cell editor in a window being destroyed.
     StringGrid()->stopEditing();
+    recoveryTimer_->stop();
+    // The window also goes without a question when the program ends (the
+    // tray's "Выход", a termination signal): what is unsaved stays in the
+    // recovery file.
+    try {
+        keepRecovery();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s%s\n", text::EditorRecoveryNotWritten.data(), e.what());
+    }
+}
+
+void TDict::closeEvent(QCloseEvent* event) {
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    fade::FadingDialog::closeEvent(event);
+}
+
+void TDict::reject() {
+    if (FormCloseQuery())
+        fade::FadingDialog::reject();
 }
 
 void TDict::done(int result) {
@@ -254,6 +317,21 @@ void TDict::connectCommands() {
         // The shortcuts belong to the window, not only to its menu bar.
         addAction(item);
     }
+    // Ctrl+Z belongs to the cell being edited, except after a delete (see
+    // undoDelete): an enabled window shortcut is let through the cell.
+    undoDelete_ = new QAction(this);
+    undoDelete_->setShortcut(QKeySequence::Undo);
+    undoDelete_->setEnabled(false);
+    connect(undoDelete_, &QAction::triggered, this, guarded(&TDict::undoDelete));
+    addAction(undoDelete_);
+    const auto rowsChanged = [this] {
+        if (!changingRows_)
+            forgetDeletedRows();
+    };
+    DictGridModel* model = StringGrid()->gridModel();
+    connect(model, &QAbstractItemModel::rowsInserted, this, rowsChanged);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
+    connect(model, &QAbstractItemModel::modelReset, this, rowsChanged);
     // The menus' captions have no access keys: F10 opens the first menu, as
     // elsewhere on a Linux desktop, and the arrow keys go on from there.
     auto* menuKey = new QAction(this);
@@ -261,7 +339,6 @@ void TDict::connectCommands() {
     connect(menuKey, &QAction::triggered, this,
             [this] { ui->MainMenu->setActiveAction(ui->FileItem->menuAction()); });
     addAction(menuKey);
-    // SpeedButton6 has no handler.
     const std::pair<QToolButton*, void (TDict::*)()> buttons[] = {
         {ui->NewButton, &TDict::NewButtonClick},
         {ui->OpenButton, &TDict::OpenButtonClick},
@@ -269,6 +346,7 @@ void TDict::connectCommands() {
         {ui->InsertButton, &TDict::InsertButtonClick},
         {ui->DeleteButton, &TDict::DeleteButtonClick},
         {ui->ExitButton, &TDict::ExitButtonClick},
+        {ui->SpeedButton6, &TDict::SpeedButton6Click},
     };
     for (const auto& [button, handler] : buttons)
         connect(button, &QToolButton::clicked, this, guarded(handler));
@@ -297,22 +375,161 @@ void TDict::setStatusText(const QString& text, const QString& fileName, const QS
 // ---- creation and closing -------------------------------------------------
 
 void TDict::FormCreate() {
-    // 1. Fade in from opacity 5.
+    // 1. The rows kept unsaved from the last time, if the user takes them,
+    //    else the word window's dictionary. The question comes before the
+    //    fade-in, which would otherwise run down behind it.
+    //    A file the program was started with comes instead of the
+    //    dictionary, as if it had been chosen in "Открыть".
+    const bool recovered = offerRecovery();
+    if (!files_.fileToOpen.isEmpty())
+        openFile(files_.fileToOpen);
+    else if (!recovered && !files_.dictionary.isEmpty())
+        openStartDictionary(files_.dictionary);
+    // 2. Fade in from opacity 5.
     Fade->StartFadeIn();
-    // 2. While an about box of the tray is open, this window's About stays
+    // 3. While an about box of the tray is open, this window's About stays
     //    disabled for its whole life.
     if (trayAboutMenu_ && !trayAboutMenu_->isEnabled())
         ui->AboutItem->setEnabled(false);
 }
 
+bool TDict::FormCloseQuery() {
+    // The fade-out's own close comes after the question was answered.
+    if (DictFadeState.CloseAllowed)
+        return true;
+    return confirmUnsavedChanges();
+}
+
+// ---- unsaved changes ---------------------------------------------------------
+
+bool TDict::hasUnsavedChanges() const {
+    return entriesDigest(StringGrid()->gridModel()->rows()) != savedDigest_;
+}
+
+bool TDict::confirmUnsavedChanges() {
+    StringGrid()->commitEditor();
+    if (!hasUnsavedChanges())
+        return true;
+    enum { Save, DontSave, Cancel };
+    const QString current = currentFileName();
+    const std::string name =
+        current.isEmpty() ? std::string() : toBytes(QFileInfo(current).fileName());
+    switch (platform::askQuestion(
+        this, text::editorSaveChangesQuestion(name),
+        {text::EditorSaveButton, text::EditorDontSaveButton, text::EditorCancelButton}, Cancel)) {
+    case Save:
+        // Goes on only when the rows are in a dictionary file now.
+        return saveGrid();
+    case DontSave:
+        // The user lets them go: nothing is kept for them either.
+        markSaved();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TDict::markSaved() {
+    savedDigest_ = entriesDigest(StringGrid()->gridModel()->rows());
+    dropRecovery();
+}
+
+bool TDict::offerRecovery() {
+    if (files_.recovery.isEmpty())
+        return false;
+    recoveryOffered_ = true;
+    auto kept = readRecoveryFile(fileSystemName(files_.recovery));
+    if (!kept || kept->rows.empty())
+        return false;
+    enum { Restore, DontRestore };
+    // Asked before the window is on screen; only an explicit "no" lets the
+    // rows go (Escape keeps them, like "Восстановить").
+    if (platform::askQuestion(
+            this, text::editorRecoveryQuestion(kept->rows.size(), kept->dictionaryName),
+            {text::EditorRestoreButton, text::EditorDontRestoreButton}, Restore) == DontRestore) {
+        recoveryOwned_ = true;
+        dropRecovery();
+        return false;
+    }
+    const std::size_t count = kept->rows.size();
+    StringGrid()->gridModel()->setRows(std::move(kept->rows));
+    StringGrid()->setCurrentCell(0, DictGridModel::WordColumn);
+    // The rows belong to their dictionary, which they have not reached yet.
+    OpenDialog.fileName = fromBytes(kept->dictionaryName);
+    savedDigest_ = entriesDigest({});
+    recoveryOwned_ = true;
+    setStatusText(fromBytes(text::editorRecoveredStatus(count, kept->dictionaryName)),
+                  OpenDialog.fileName);
+    return true;
+}
+
+void TDict::openStartDictionary(const QString& fileName) {
+    auto read = readDictForEditor(fileSystemName(fileName));
+    if (!read) {
+        // Said in the status bar only: the editor opens all the same.
+        setOpenFailureStatus(fileName, read.error());
+        // A dictionary not made yet: Save offers its name.
+        if (!QFileInfo::exists(fileName))
+            SaveDialog.fileName = fileName;
+        return;
+    }
+    StringGrid()->gridModel()->setRows(std::move(read).value());
+    StringGrid()->setCurrentCell(0, DictGridModel::WordColumn);
+    OpenDialog.fileName = fileName;
+    markSaved();
+    setStatusText(fileStatus(fileName, text::EditorOpenedStatus), fileName);
+}
+
+void TDict::keepRecovery() {
+    if (files_.recovery.isEmpty() || !recoveryOffered_)
+        return;
+    QElapsedTimer took;
+    took.start();
+    StringGrid()->commitEditor();
+    const std::vector<DictRow>& rows = StringGrid()->gridModel()->rows();
+    if (!hasUnsavedChanges() || std::none_of(rows.begin(), rows.end(), holdsEntry)) {
+        dropRecovery();
+        return;
+    }
+    const auto written =
+        writeRecoveryFile(fileSystemName(files_.recovery), rows, toBytes(currentFileName()));
+    // A grid so large that keeping it takes long (half a second for a
+    // million rows) is kept less often, so that typing goes on smoothly: at
+    // most a tenth of the time goes here.
+    recoveryTimer_->setInterval(static_cast<int>(
+        std::clamp<qint64>(took.elapsed() * 10, RecoveryDelayMs, RecoveryMaxDelayMs)));
+    if (!written) {
+        // Nobody to tell in a box a second after each change; the question
+        // at closing still guards the rows. Said once, on the error stream.
+        if (!recoveryFailureReported_)
+            std::fprintf(stderr, "%s%s\n", text::EditorRecoveryNotWritten.data(),
+                         written.error().c_str());
+        recoveryFailureReported_ = true;
+        return;
+    }
+    recoveryOwned_ = true;
+}
+
+void TDict::dropRecovery() {
+    if (!recoveryOwned_)
+        return;
+    recoveryOwned_ = false;
+    if (const auto removed = removeRecoveryFile(fileSystemName(files_.recovery)); !removed)
+        std::fprintf(stderr, "%s%s\n", text::EditorRecoveryNotWritten.data(),
+                     removed.error().c_str());
+}
+
 // ---- commands ---------------------------------------------------------------
 
 void TDict::NewtemClick() {
+    if (!confirmUnsavedChanges())
+        return;
     const int column = std::max(StringGrid()->currentColumn(), 0);
     StringGrid()->gridModel()->setRows({DictRow{}});
     StringGrid()->setCurrentCell(0, column);
     OpenDialog.fileName.clear();
     columnLanguages_ = {};
+    markSaved();
     setStatusText(fromBytes(text::EditorNewStatus));
 }
 
@@ -325,6 +542,10 @@ void TDict::OpenItemClick() {
         return;
     // The dialog keeps the filter it was left with.
     OpenDialog.request.selectedFilter = filter;
+    openFile(fileName);
+}
+
+void TDict::openFile(const QString& fileName) {
     if (const interchange::Format format = interchange::formatForFileName(toBytes(fileName));
         format != interchange::Format::Dict) {
         ImportFile(fileName, format);
@@ -332,6 +553,9 @@ void TDict::OpenItemClick() {
     }
     const auto opened = OpenDict(fileName);
     if (opened) {
+        // Kept the grid, asked about its unsaved changes: nothing happened.
+        if (!*opened)
+            return;
         OpenDialog.fileName = fileName;
         columnLanguages_ = {};
         setStatusText(fileStatus(fileName, text::EditorOpenedStatus), fileName);
@@ -339,7 +563,11 @@ void TDict::OpenItemClick() {
     }
     // A file that did not load does not become the current file: a later
     // Save would otherwise write this grid over it.
-    switch (opened.error().kind) {
+    setOpenFailureStatus(fileName, opened.error());
+}
+
+void TDict::setOpenFailureStatus(const QString& fileName, const DictError& error) {
+    switch (error.kind) {
     case DictFailure::BadHeader:
         setStatusText(fileStatus(fileName, text::EditorNotADictStatus), fileName);
         break;
@@ -347,24 +575,28 @@ void TDict::OpenItemClick() {
         setStatusText(fileStatus(fileName, text::EditorTooLargeStatus));
         break;
     case DictFailure::OpenFailed:
-        setStatusText(fileStatus(fileName, text::EditorNotOpenedStatus), fileName);
+        // The file layer's reason names the file and why: a FIFO, a device
+        // or a folder is no regular file, a name may lead nowhere.
+        setStatusText(sentence(error.reason), fileName);
         break;
     }
 }
 
 void TDict::SaveItemClick() {
-    if (OpenDialog.fileName.isEmpty()) {
-        SaveAsItemClick();
-        return;
-    }
-    const QString fileName = OpenDialog.fileName;
-    const Status saved = SaveDict(fileName);
-    setStatusText(
-        fileStatus(fileName, saved ? text::EditorSavedStatus : text::EditorNotSavedStatus),
-        fileName);
+    saveGrid();
 }
 
 void TDict::SaveAsItemClick() {
+    saveGridAs();
+}
+
+bool TDict::saveGrid() {
+    if (OpenDialog.fileName.isEmpty())
+        return saveGridAs();
+    return saveDictionary(OpenDialog.fileName);
+}
+
+bool TDict::saveGridAs() {
     // The dialog keeps the name it was last given; the first time it starts
     // in the current file's folder.
     SaveDialog.request.directory =
@@ -372,20 +604,46 @@ void TDict::SaveAsItemClick() {
     QString filter;
     const QString fileName = platform::askFileName(this, SaveDialog.request, &filter);
     if (fileName.isEmpty())
-        return;
+        return false;
     SaveDialog.fileName = fileName;
     SaveDialog.request.selectedFilter = filter;
     if (const interchange::Format format =
             interchange::formatForSaveAs(toBytes(fileName), toBytes(filter));
         format != interchange::Format::Dict) {
         ExportFile(fileName, format);
-        return;
+        return false;
     }
     // The current file stays as it was.
+    return saveDictionary(fileName);
+}
+
+bool TDict::saveDictionary(const QString& fileName) {
+    StringGrid()->commitEditor();
+    if (!confirmHashInWords())
+        return false;
     const Status saved = SaveDict(fileName);
     setStatusText(
         fileStatus(fileName, saved ? text::EditorSavedStatus : text::EditorNotSavedStatus),
         fileName);
+    return saved.ok();
+}
+
+bool TDict::confirmHashInWords() {
+    const std::vector<std::size_t> rows = rowsWithHashInWord(StringGrid()->gridModel()->rows());
+    if (rows.empty())
+        return true;
+    std::vector<std::size_t> numbers;
+    numbers.reserve(rows.size());
+    for (const std::size_t row : rows)
+        numbers.push_back(row + 1);
+    enum { GoBack, SaveAnyway };
+    if (platform::askQuestion(this, text::editorHashInWordQuestion(numbers),
+                              {text::EditorGoBackButton, text::EditorSaveButton},
+                              GoBack) == SaveAnyway)
+        return true;
+    // Back to the first such word, to be mended.
+    StringGrid()->setCurrentCell(static_cast<int>(rows.front()), DictGridModel::WordColumn);
+    return false;
 }
 
 void TDict::ExitItemClick() {
@@ -407,17 +665,63 @@ void TDict::InsertItemClick() {
 void TDict::DeleteItemClick() {
     DictGridView* grid = StringGrid();
     DictGridModel* model = grid->gridModel();
-    if (model->rowCount() == 0)
-        return;
     grid->commitEditor();
-    const int row = std::max(grid->currentRow(), 0);
+    // Every selected row goes (rows picked by their numbers, or those of a
+    // range of cells); with nothing selected, the cursor's row.
+    std::vector<int> rows = grid->selectedRowNumbers();
+    if (rows.empty())
+        rows.push_back(0);
     const int column = std::max(grid->currentColumn(), 0);
-    model->removeRowAt(row);
-    // The cursor stays on its row number, or on the new last row.
-    grid->setCurrentCell(std::min(row, model->rowCount() - 1), column);
+    const std::size_t rowsBefore = model->rows().size();
+    changingRows_ = true;
+    deletedRows_ = model->takeRows(rows);
+    changingRows_ = false;
+    deleteLeftEmptyRow_ = deletedRows_.size() == rowsBefore;
+    undoDelete_->setEnabled(!deletedRows_.empty());
+    // The cursor stays on the first deleted row's number, or on the new last
+    // row.
+    const int first = deletedRows_.empty() ? rows.front() : deletedRows_.front().first;
+    grid->setCurrentCell(std::min(first, model->rowCount() - 1), column);
 }
 
-void TDict::HelpContextItemClick() {}
+void TDict::undoDelete() {
+    DictGridView* grid = StringGrid();
+    if (auto* cell = qobject_cast<QLineEdit*>(grid->cellEditor());
+        cell && cell->isUndoAvailable()) {
+        cell->undo();
+        grid->commitEditor();
+        return;
+    }
+    if (deletedRows_.empty())
+        return;
+    DictGridModel* model = grid->gridModel();
+    const int column = std::max(grid->currentColumn(), 0);
+    grid->commitEditor();
+    changingRows_ = true;
+    model->putRowsBack(deletedRows_);
+    // The empty row that stood in for a grid without rows goes again, unless
+    // something was typed into it.
+    const int emptyRow = static_cast<int>(deletedRows_.size());
+    if (deleteLeftEmptyRow_ && emptyRow < model->rowCount() &&
+        !holdsEntry(model->rows()[static_cast<std::size_t>(emptyRow)]))
+        model->removeRowAt(emptyRow);
+    changingRows_ = false;
+    const int first = deletedRows_.front().first;
+    forgetDeletedRows();
+    grid->setCurrentCell(first, column);
+}
+
+void TDict::forgetDeletedRows() {
+    deletedRows_.clear();
+    deleteLeftEmptyRow_ = false;
+    if (undoDelete_)
+        undoDelete_->setEnabled(false);
+}
+
+void TDict::HelpContextItemClick() {
+    // The same page as the tray's "Онлайн помощь".
+    openHelpPage();
+}
 
 void TDict::AboutItemClick() {
     if (!about_)
@@ -444,11 +748,14 @@ void TDict::DeleteButtonClick() {
 void TDict::ExitButtonClick() {
     ExitItemClick();
 }
+void TDict::SpeedButton6Click() {
+    HelpContextItemClick();
+}
 
 // ---- file side
 // ----------------------------------------------------------------
 
-Result<void, DictError> TDict::OpenDict(const QString& FileName) {
+Result<bool, DictError> TDict::OpenDict(const QString& FileName) {
     auto read = readDictForEditor(fileSystemName(FileName));
     if (!read) {
         switch (read.error().kind) {
@@ -459,22 +766,30 @@ Result<void, DictError> TDict::OpenDict(const QString& FileName) {
             platform::showMessage(this, text::EditorTooLargeError);
             break;
         case DictFailure::OpenFailed:
-            platform::showMessage(this, text::EditorOpenError);
+            platform::showMessage(this, openFailureMessage(read.error().reason));
             break;
         }
         return Failure{read.error()};
     }
     // The grid changes only now, after the whole file was read.
+    if (!confirmUnsavedChanges())
+        return false;
     StringGrid()->gridModel()->setRows(std::move(read).value());
     StringGrid()->setCurrentCell(0, DictGridModel::WordColumn);
-    return {};
+    markSaved();
+    return true;
 }
 
 Status TDict::SaveDict(const QString& FileName) {
     StringGrid()->commitEditor();
     const Status saved = writeDict(fileSystemName(FileName), StringGrid()->gridModel()->rows());
-    if (!saved)
+    if (!saved) {
         platform::showMessage(this, text::EditorSaveError);
+        return saved;
+    }
+    // Saved as a dictionary, by Save or by Save As: nothing typed is lost
+    // any more.
+    markSaved();
     return saved;
 }
 
@@ -486,8 +801,8 @@ void TDict::ImportFile(const QString& FileName, interchange::Format format) {
         return;
     }
     if (!file) {
-        platform::showMessage(this, text::EditorOpenError);
-        setStatusText(fileStatus(FileName, text::EditorNotOpenedStatus), FileName);
+        platform::showMessage(this, openFailureMessage(file.error().reason));
+        setStatusText(sentence(file.error().reason), FileName);
         return;
     }
     // The status names the file without its folder: the counts and reasons
@@ -505,11 +820,19 @@ void TDict::ImportFile(const QString& FileName, interchange::Format format) {
     // Escape: the grid, the file and the status stay as they were.
     if (preview.result() != QDialog::Accepted)
         return;
+    // Asked once the rows to come are known: saving the grid there still
+    // writes it with its own languages.
+    if (!confirmUnsavedChanges())
+        return;
     interchange::Import read = preview.takeImport();
     const QString status = fromBytes(interchange::importStatusShort(read, toBytes(shownName)));
     const QString account = fromBytes(interchange::importStatus(read, toBytes(shownName)));
     columnLanguages_ = read.columnLanguages();
     StringGrid()->gridModel()->setRows(std::move(read.rows));
+    // The imported words are in no dictionary yet: unsaved, until saved as
+    // one (the question at closing names no file, and they are kept in the
+    // recovery file meanwhile).
+    savedDigest_ = entriesDigest({});
     StringGrid()->setCurrentCell(0, DictGridModel::WordColumn);
     // Not the current file: Save asks for a name, offering a dictionary of
     // the same name beside the imported file.
@@ -531,7 +854,8 @@ void TDict::reportFailure(const std::string& failure, const QString& fileName) {
 
 void TDict::ExportFile(const QString& FileName, interchange::Format format) {
     StringGrid()->commitEditor();
-    const std::vector<DictRow>& rows = StringGrid()->gridModel()->rows();
+    // As in the program's own file, a row with both cells empty is no entry.
+    const std::vector<DictRow> rows = entriesOf(StringGrid()->gridModel()->rows());
     const std::string name = toBytes(FileName);
     const std::string bytes =
         format == interchange::Format::Kvtml

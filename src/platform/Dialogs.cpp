@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QTranslator>
@@ -100,6 +101,50 @@ void runGuarded(QWidget* parent, const std::function<void()>& handler) {
 
 void setMessageSink(MessageSink sink) {
     messageSink() = std::move(sink);
+}
+
+namespace {
+
+QuestionSink& questionSink() {
+    static QuestionSink sink;
+    return sink;
+}
+
+} // namespace
+
+int askQuestion(QWidget* parent, std::string_view text,
+                const std::vector<std::string_view>& buttons, int cancelButton) {
+    AskedQuestion question{
+        fromBytes(text::ApplicationTitle), messageTextForDisplay(text), {}, cancelButton};
+    for (const std::string_view caption : buttons)
+        question.buttons.append(fromBytes(caption));
+    if (questionSink())
+        return questionSink()(question);
+    QMessageBox box(QMessageBox::Question, question.title, question.text, QMessageBox::NoButton,
+                    parent);
+    box.setTextFormat(Qt::PlainText);
+    // The roles place the buttons as the desktop places such answers: the
+    // first one accepts, the cancel button rejects, any other (such as "do
+    // not save") discards.
+    std::vector<QPushButton*> pushButtons;
+    for (int i = 0; i < question.buttons.size(); ++i) {
+        const QMessageBox::ButtonRole role = i == cancelButton ? QMessageBox::RejectRole
+                                             : i == 0          ? QMessageBox::AcceptRole
+                                                               : QMessageBox::DestructiveRole;
+        pushButtons.push_back(box.addButton(question.buttons[i], role));
+    }
+    if (!pushButtons.empty())
+        box.setDefaultButton(pushButtons.front());
+    if (cancelButton >= 0 && static_cast<std::size_t>(cancelButton) < pushButtons.size())
+        box.setEscapeButton(pushButtons[static_cast<std::size_t>(cancelButton)]);
+    execModal(&box);
+    const auto chosen = std::find(pushButtons.begin(), pushButtons.end(), box.clickedButton());
+    return chosen == pushButtons.end() ? cancelButton
+                                       : static_cast<int>(chosen - pushButtons.begin());
+}
+
+void setQuestionSink(QuestionSink sink) {
+    questionSink() = std::move(sink);
 }
 
 namespace {

@@ -7,3 +7,4 @@ set_property(TEST e2e.tray_over_file_dialog_openbox APPEND PROPERTY ENVIRONMENT 
 velix_e2e_test(import_preview import_preview.sh)
 velix_e2e_test(import_preview_openbox import_preview.sh)
 set_property(TEST e2e.import_preview_openbox APPEND PROPERTY ENVIRONMENT E2E_WM=openbox)
+velix_e2e_test(editor_unsaved editor_unsaved.sh)

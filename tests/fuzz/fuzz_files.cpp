@@ -155,8 +155,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The same file as settings: open, one key written, written out, and
-    // the file then holds the text form.
+    // the file then holds the text form. A file larger than any settings
+    // file is refused before it is read, and never rewritten.
     platform::IniFile ini;
+    if (stored.size() > platform::IniFile::MaxFileBytes) {
+        check(ini.open(path) == platform::IniFile::OpenResult::Unreadable);
+        check(ini.writeInteger("Status", "WordCount", static_cast<std::int32_t>(size)));
+        check(!ini.writeOut().ok());
+        const auto kept = platform::readWholeFile(path);
+        check(kept.ok() && *kept == stored);
+        return 0;
+    }
     check(ini.open(path) == platform::IniFile::OpenResult::Loaded);
     check(ini.text() == platform::IniFile::parse(stored).text());
     check(ini.writeInteger("Status", "WordCount", static_cast<std::int32_t>(size)));

@@ -1,5 +1,8 @@
 // The about box on the offscreen platform, with its update check against a
-// real HTTP server on 127.0.0.1 that the test runs on a thread of its own.
+// real HTTP server on 127.0.0.1 that the test runs on a thread of its own. The
+// check's answer comes from the event loop: a test that looks at its outcome
+// waits for it (answered), one that holds the server's answer looks at the box
+// meanwhile.
 #include "about/AboutUnit.h"
 #include "core/Messages.h"
 #include "core/Version.h"
@@ -65,6 +68,9 @@ class TestHttpServer {
         std::string body;
         bool neverAnswer = false; // read the request, then say nothing
         std::string extraHeaders; // header lines, each ending in CR LF
+        // Read the request, then answer only once the test calls release()
+        // (or never, if the client hangs up first).
+        bool holdUntilReleased = false;
     };
 
     TestHttpServer() {
@@ -96,6 +102,17 @@ class TestHttpServer {
         std::lock_guard lock(mutex_);
         response_ = std::move(response);
     }
+    // Holds each answer until release(); then answers with response.
+    void hold(Response response) {
+        response.holdUntilReleased = true;
+        released_ = false;
+        respond(std::move(response));
+    }
+    void release() { released_ = true; }
+    // A request has been read and its answer is being held.
+    bool holding() const { return holding_; }
+    // Connections that the client closed while their answer was held.
+    int hangUps() const { return hangUps_; }
     // Runs on the server thread after the request has been read, before the
     // answer.
     void beforeAnswer(std::function<void()> hook) {
@@ -143,6 +160,15 @@ class TestHttpServer {
         }
         if (hook)
             hook();
+        if (response.holdUntilReleased) {
+            holding_ = true;
+            const bool hungUp = !waitForRelease(connection);
+            holding_ = false;
+            if (hungUp) {
+                ++hangUps_;
+                return;
+            }
+        }
         if (response.neverAnswer) {
             // Until the client gives up (or the test ends).
             while (!stop_) {
@@ -159,6 +185,17 @@ class TestHttpServer {
         sendAll(connection, response.body);
     }
 
+    // False when the client closed the connection first.
+    bool waitForRelease(int connection) {
+        char buffer[256];
+        while (!stop_ && !released_) {
+            pollfd closed{connection, POLLIN, 0};
+            if (::poll(&closed, 1, 20) > 0 && ::recv(connection, buffer, sizeof buffer, 0) <= 0)
+                return false;
+        }
+        return !stop_;
+    }
+
     static void sendAll(int connection, std::string_view bytes) {
         while (!bytes.empty()) {
             const ssize_t sent = ::send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL);
@@ -172,6 +209,9 @@ class TestHttpServer {
     int port_ = 0;
     std::thread thread_;
     std::atomic<bool> stop_{false};
+    std::atomic<bool> released_{false};
+    std::atomic<bool> holding_{false};
+    std::atomic<int> hangUps_{0};
     mutable std::mutex mutex_;
     Response response_;
     std::function<void()> hook_;
@@ -194,6 +234,24 @@ int closedPort() {
 struct Balloon {
     QString title;
     QString text;
+};
+
+// The longest a test waits for something that comes from the event loop: a
+// bound against hanging, never a figure that is checked.
+constexpr int PatienceMs = 60000;
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+  public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
 };
 
 // The site's version file: a file of this program's own build, and the build
@@ -233,11 +291,27 @@ class AboutBoxTest : public ::testing::Test {
         fs::current_path(previousDir_);
     }
 
-    // What the tray menu's command does, short of the modal run.
+    // What the tray menu's command does, short of the modal run. The check
+    // has been started, its answer has not come.
     TAboutBox* open(bool ownTaskBarButton = true) {
         delete AboutBox;
         AboutBox = new TAboutBox(&trayIcon_, ownTaskBarButton);
         return AboutBox;
+    }
+    // Runs the event loop until the box's check has had its answer.
+    static void answered(TAboutBox* box) {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [box] { return !TAboutBoxTestAccess{*box}.updateCheckRunning(); }, PatienceMs));
+    }
+    // Opens the box and waits for the check's answer.
+    TAboutBox* openAnswered(bool ownTaskBarButton = true) {
+        TAboutBox* box = open(ownTaskBarButton);
+        answered(box);
+        return box;
+    }
+    // Waits until the server holds the check's request.
+    void requestHeld() {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return server_.holding(); }, PatienceMs));
     }
     void serve(std::string body, std::string statusLine = "HTTP/1.0 200 OK",
                std::string extraHeaders = {}) {
@@ -282,7 +356,7 @@ class AboutBoxTest : public ::testing::Test {
 // ---------------------------------------------------------------------------
 TEST_F(AboutBoxTest, CaptionsFontsAndDesign) {
     serve(SameVersionFile);
-    TAboutBox* box = open();
+    TAboutBox* box = openAnswered();
 
     EXPECT_EQ(box->windowTitle(), QStringLiteral("О программе..."));
     EXPECT_EQ(box->size(), QSize(301, 157));
@@ -469,7 +543,7 @@ TEST_F(AboutBoxTest, CloseBoxAndEscapeAreRefusedAndFadeOutFrom250) {
 
 TEST_F(AboutBoxTest, NewerBuildShowsTheNoticeAndTheBalloon) {
     serve(NextBuild + "\r\n1.7.6\r\n");
-    TAboutBox* box = open();
+    TAboutBox* box = openAnswered();
 
     EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->text(), UpdatePrefix + "1.7.6");
     ASSERT_EQ(balloons_.size(), 1u);
@@ -533,7 +607,7 @@ TEST_F(AboutBoxTest, ANoticeWiderThanTheBoxWrapsWithinIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         serve(NextBuild + "\n" + c.versionText + "\n");
-        TAboutBox* box = open();
+        TAboutBox* box = openAnswered();
         box->show();
         const TAboutBoxTestAccess form{*box};
         QLabel* link = form.UrlLabel();
@@ -621,7 +695,7 @@ TEST_F(AboutBoxTest, ResponsesAndTheirOutcomes) {
         balloons_.clear();
         fs::remove(temp());
         serve(c.body, c.statusLine, c.extraHeaders);
-        TAboutBox* box = open();
+        TAboutBox* box = openAnswered();
         switch (c.expect) {
         case Expect::NoNotice:
             EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->text(),
@@ -661,8 +735,8 @@ TEST_F(AboutBoxTest, TheRequestIsOnePlainHttp10GetEvenWithAProxyInTheEnvironment
     serve(ThisBuild + "\n" + velix::ProgramVersion + "\n");
     ::setenv("http_proxy", "http://127.0.0.1:9", 1);
     ::setenv("HTTP_PROXY", "http://127.0.0.1:9", 1);
-    open();
-    open(); // each opening asks again
+    openAnswered();
+    openAnswered(); // each opening asks again
     ::unsetenv("http_proxy");
     ::unsetenv("HTTP_PROXY");
 
@@ -679,7 +753,7 @@ TEST_F(AboutBoxTest, TheRequestIsOnePlainHttp10GetEvenWithAProxyInTheEnvironment
 TEST_F(AboutBoxTest, ABodyOf10MegabytesIsCutAt64KiB) {
     // A valid start: the notice comes from the first 64 KiB.
     serve(NextBuild + "\r\n1.7.6\r\n" + std::string(10 * 1024 * 1024, 'x'));
-    open();
+    openAnswered();
     ASSERT_EQ(balloons_.size(), 1u);
     EXPECT_FALSE(fs::exists(temp()));
 
@@ -687,7 +761,7 @@ TEST_F(AboutBoxTest, ABodyOf10MegabytesIsCutAt64KiB) {
     // written stops at 64 KiB.
     balloons_.clear();
     serve(std::string(10 * 1024 * 1024, '7'));
-    open();
+    openAnswered();
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_TRUE(balloons_.empty());
     EXPECT_EQ(fs::file_size(temp()), velix::platform::MaxHttpBodyBytes);
@@ -699,7 +773,7 @@ TEST_F(AboutBoxTest, NoServerOrNoAnswerIsSilent) {
 
     server_.respond({"", "", true, {}});
     const auto start = std::chrono::steady_clock::now();
-    TAboutBox* box = open();
+    TAboutBox* box = openAnswered();
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(server_.requests().size(), 1u);
     EXPECT_LT(waited, std::chrono::seconds(20)); // the read time-out ended it
@@ -709,7 +783,7 @@ TEST_F(AboutBoxTest, NoServerOrNoAnswerIsSilent) {
     EXPECT_FALSE(fs::exists(temp()));
 
     velix::setWebSiteHostForTesting("127.0.0.1:" + std::to_string(closedPort()));
-    box = open();
+    box = openAnswered();
     EXPECT_TRUE(messages_.empty());
     EXPECT_TRUE(balloons_.empty());
     EXPECT_FALSE(fs::exists(temp()));
@@ -718,13 +792,18 @@ TEST_F(AboutBoxTest, NoServerOrNoAnswerIsSilent) {
 TEST_F(AboutBoxTest, WithoutTheHttpLibraryTheCheckFailsAsATransferSilently) {
     serve(NextBuild + "\r\n1.7.6\r\n");
     velix::platform::setHttpLibraryForTesting("libvelix-no-http-library.so.4");
-    const velix::platform::HttpGetResult direct =
-        velix::platform::httpGet("http://" + server_.host() + "/version.txt");
-    EXPECT_FALSE(direct.completed);
-    EXPECT_NE(direct.error.find("libvelix-no-http-library.so.4"), std::string::npos)
-        << direct.error;
+    std::optional<velix::platform::HttpGetResult> direct;
+    {
+        const velix::platform::HttpGet request(
+            "http://" + server_.host() + "/version.txt",
+            [&direct](velix::platform::HttpGetResult result) { direct = std::move(result); });
+        ASSERT_TRUE(QTest::qWaitFor([&direct] { return direct.has_value(); }, PatienceMs));
+    }
+    EXPECT_FALSE(direct->completed);
+    EXPECT_NE(direct->error.find("libvelix-no-http-library.so.4"), std::string::npos)
+        << direct->error;
 
-    TAboutBox* box = open();
+    TAboutBox* box = openAnswered();
     EXPECT_TRUE(server_.requests().empty());
     EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->text(), QString::fromStdString(server_.host()));
     EXPECT_TRUE(messages_.empty());
@@ -733,7 +812,7 @@ TEST_F(AboutBoxTest, WithoutTheHttpLibraryTheCheckFailsAsATransferSilently) {
 
     // With the library back the next check loads it and asks.
     velix::platform::setHttpLibraryForTesting(std::nullopt);
-    box = open();
+    box = openAnswered();
     EXPECT_EQ(server_.requests().size(), 1u);
     EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->text(), UpdatePrefix + "1.7.6");
 }
@@ -743,7 +822,7 @@ TEST_F(AboutBoxTest, ABuildWithoutTheMakersSiteShowsNoAddress) {
     // from the network here, fails silently as it does against that host.
     velix::setWebSiteHostForTesting("velix.invalid");
     velix::platform::setHttpLibraryForTesting("libvelix-no-http-library.so.4");
-    TAboutBox* box = open();
+    TAboutBox* box = openAnswered();
     box->show();
     QLabel* link = TAboutBoxTestAccess{*box}.UrlLabel();
     EXPECT_FALSE(link->isVisible());
@@ -767,7 +846,7 @@ TEST_F(AboutBoxTest, AnExistingTempFileIsTruncatedBeforeTheRequestAndRemoved) {
         sizeDuringRequest = error ? -2 : static_cast<long long>(size);
     });
     serve(SameVersionFile);
-    TAboutBox* box = open();
+    TAboutBox* box = openAnswered();
     EXPECT_EQ(sizeDuringRequest.load(), 0);
     EXPECT_FALSE(fs::exists(temp()));
     EXPECT_TRUE(balloons_.empty()); // the old 999 was not read
@@ -792,6 +871,8 @@ TEST_F(AboutBoxTest, TempFileThatCannotBeCreatedGivesTheErrorBoxAndNoRequest) {
         const std::size_t requestsBefore = server_.requests().size();
         TAboutBox* box = open();
 
+        // Reported while the box is created; no check runs.
+        EXPECT_FALSE(TAboutBoxTestAccess{*box}.updateCheckRunning());
         ASSERT_EQ(messages_.size(), 1u);
         EXPECT_EQ(messages_[0].kind, velix::platform::BoxKind::Error);
         EXPECT_EQ(messages_[0].text, q(velix::text::UpdateTempCreateReason));
@@ -813,7 +894,7 @@ TEST_F(AboutBoxTest, TempFileThatCannotBeReopenedEndsTheCheckSilently) {
         fs::create_directory(path);
     });
     serve(NextBuild + "\r\n1.7.6\r\n");
-    TAboutBox* box = open();
+    TAboutBox* box = openAnswered();
     EXPECT_TRUE(messages_.empty());
     EXPECT_TRUE(balloons_.empty());
     EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->text(), QString::fromStdString(server_.host()));
@@ -824,9 +905,165 @@ TEST_F(AboutBoxTest, WithoutATrayIconTheNoticeStillShowsInTheBox) {
     serve(NextBuild + "\r\n1.7.6\r\n");
     delete AboutBox;
     AboutBox = new TAboutBox(nullptr, false);
+    answered(AboutBox);
     EXPECT_EQ(TAboutBoxTestAccess{*AboutBox}.UrlLabel()->text(), UpdatePrefix + "1.7.6");
     EXPECT_TRUE(balloons_.empty());
     EXPECT_FALSE(TAboutBoxTestAccess{*AboutBox}.ownTaskBarButton());
+}
+
+// ---------------------------------------------------------------------------
+// While the server holds the answer.
+
+TEST_F(AboutBoxTest, TheBoxOpensAtOnceAndStaysResponsiveWhileTheServerHoldsTheAnswer) {
+    server_.hold({"HTTP/1.0 200 OK", NextBuild + "\r\n1.7.6\r\n", false, {}});
+    TAboutBox* box = open();
+    requestHeld();
+    box->show();
+    const TAboutBoxTestAccess form{*box};
+
+    // It repaints, and its fade-in runs on its 1 ms timer up to 255.
+    PaintCounter paints(box);
+    box->update();
+    EXPECT_TRUE(QTest::qWaitFor([&paints] { return paints.count > 0; }, PatienceMs));
+    EXPECT_TRUE(QTest::qWaitFor([&form] { return !form.FadeTimer()->enabled(); }, PatienceMs));
+    EXPECT_EQ(std::lround(box->windowOpacity() * 255), 255);
+    EXPECT_EQ(form.UrlLabel()->text(), QString::fromStdString(server_.host()));
+
+    // Escape fades it out from 250 and closes it, the answer still held.
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([box] { return !box->isVisible(); }, PatienceMs));
+    EXPECT_TRUE(server_.holding());
+    EXPECT_TRUE(form.updateCheckRunning());
+    EXPECT_EQ(server_.hangUps(), 0);
+
+    // Freeing the closed box abandons the request: the connection closes at
+    // once, and nothing of the check is left.
+    delete AboutBox;
+    AboutBox = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor([this] { return server_.hangUps() == 1; }, PatienceMs));
+    EXPECT_FALSE(fs::exists(temp()));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(balloons_.empty());
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(server_.requests().size(), 1u);
+}
+
+TEST_F(AboutBoxTest, AnAnswerThatComesAfterShowingIsShownThen) {
+    const std::string longText =
+        "1.7.6 with a very long description of everything that is new in it";
+    enum class Expect { OneLine, Wrapped, ErrorBoxFileKept };
+    struct Case {
+        const char* name;
+        std::string body;
+        Expect expect;
+    };
+    const Case cases[] = {
+        {"notice", NextBuild + "\r\n1.7.6\r\n", Expect::OneLine},
+        {"long notice", NextBuild + "\r\n" + longText + "\r\n", Expect::Wrapped},
+        {"markup page", "<html><body>Velix</body></html>", Expect::ErrorBoxFileKept},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages_.clear();
+        balloons_.clear();
+        server_.hold({"HTTP/1.0 200 OK", c.body, false, {}});
+        TAboutBox* box = open();
+        requestHeld();
+        box->show();
+        const QPoint shownAt = box->pos();
+        const TAboutBoxTestAccess form{*box};
+        EXPECT_EQ(form.UrlLabel()->text(), QString::fromStdString(server_.host()));
+
+        server_.release();
+        answered(box);
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_EQ(box->pos(), shownAt) << "the box stays where it is";
+        QLabel* link = form.UrlLabel();
+        if (c.expect == Expect::ErrorBoxFileKept) {
+            ASSERT_EQ(messages_.size(), 1u);
+            EXPECT_EQ(messages_[0].kind, velix::platform::BoxKind::Error);
+            EXPECT_EQ(messages_[0].text, q(velix::text::UpdateInvalidNumberReason));
+            EXPECT_EQ(link->text(), QString::fromStdString(server_.host()));
+            EXPECT_TRUE(balloons_.empty());
+            EXPECT_EQ(readRaw(temp()), c.body);
+            continue;
+        }
+        EXPECT_TRUE(messages_.empty());
+        ASSERT_EQ(balloons_.size(), 1u);
+        EXPECT_EQ(balloons_[0].title, BalloonTitle);
+        EXPECT_FALSE(fs::exists(temp()));
+        // Centred at its own width, as showing centres it, and within the box.
+        EXPECT_EQ(link->size(), link->sizeHint());
+        EXPECT_EQ(link->x(), 150 - link->width() / 2);
+        EXPECT_TRUE(link->parentWidget()->rect().contains(link->geometry()));
+        EXPECT_EQ(form.OkButton()->x(), 113);
+        EXPECT_GE(form.OkButton()->y(), link->y() + link->height());
+        EXPECT_EQ(box->width(), 301);
+        if (c.expect == Expect::OneLine) {
+            EXPECT_EQ(link->text(), UpdatePrefix + "1.7.6");
+            EXPECT_EQ(box->height(), 157);
+        } else {
+            EXPECT_GE(link->text().count('\n'), 1);
+            EXPECT_EQ(link->text().replace('\n', ' '),
+                      UpdatePrefix + QString::fromStdString(longText));
+            EXPECT_GT(box->height(), 157);
+            EXPECT_EQ(form.Box()->geometry(), box->rect());
+        }
+    }
+}
+
+TEST_F(AboutBoxTest, AnAnswerThatComesWhileTheBoxFadesOutIsDropped) {
+    struct Case {
+        const char* name;
+        std::string body;
+        bool fileKept;
+    };
+    const Case cases[] = {
+        {"notice", NextBuild + "\r\n1.7.6\r\n", false},
+        {"markup page", "<html><body>Velix</body></html>", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_.hold({"HTTP/1.0 200 OK", c.body, false, {}});
+        TAboutBox* box = open();
+        requestHeld();
+        box->show();
+        QTest::mouseClick(TAboutBoxTestAccess{*box}.OkButton(), Qt::LeftButton);
+        ASSERT_FALSE(velix::about::AboutFadeState().FadeIn);
+
+        server_.release();
+        answered(box);
+        EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->text(),
+                  QString::fromStdString(server_.host()));
+        EXPECT_TRUE(balloons_.empty());
+        EXPECT_TRUE(messages_.empty());
+        // The file is handled as the answer says.
+        EXPECT_EQ(fs::exists(temp()), c.fileKept);
+        fs::remove(temp());
+    }
+}
+
+TEST_F(AboutBoxTest, OneCheckAtATimeANewBoxAbandonsTheRunningCheck) {
+    // Two boxes at once, which the program's commands never open: the second
+    // check abandons the first before it makes the temporary file anew, so
+    // the two never write it both.
+    server_.hold({"HTTP/1.0 200 OK", "999\r\n9.9.9\r\n", false, {}});
+    std::unique_ptr<TAboutBox> first(new TAboutBox(&trayIcon_, true));
+    requestHeld();
+    serve(NextBuild + "\r\n1.7.6\r\n");
+    TAboutBox* second = open();
+    EXPECT_FALSE(TAboutBoxTestAccess{*first}.updateCheckRunning());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return server_.hangUps() == 1; }, PatienceMs));
+    answered(second);
+
+    EXPECT_EQ(TAboutBoxTestAccess{*second}.UrlLabel()->text(), UpdatePrefix + "1.7.6");
+    EXPECT_EQ(TAboutBoxTestAccess{*first}.UrlLabel()->text(),
+              QString::fromStdString(server_.host()));
+    ASSERT_EQ(balloons_.size(), 1u);
+    EXPECT_TRUE(balloons_[0].text.contains(QStringLiteral("1.7.6")));
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_FALSE(fs::exists(temp()));
+    EXPECT_EQ(server_.requests().size(), 2u);
 }
 
 } // namespace

@@ -4,16 +4,19 @@
 #include "dict/DictUnit.h"
 
 #include "core/DictFormat.h"
+#include "core/DictRecovery.h"
 #include "core/FileIO.h"
 #include "core/KvtmlFormat.h"
 #include "core/Messages.h"
 #include "core/TableFormat.h"
+#include "core/Version.h"
 #include "dict/DictGridModel.h"
 #include "dict/DictGridView.h"
 #include "dict/ImportPreviewDialog.h"
 #include "fade/DialogFade.h"
 #include "platform/Dialogs.h"
 #include "platform/Timer.h"
+#include "platform/WebSite.h"
 #include "support/DictBytes.h"
 #include "support/FormTestAccess.h"
 #include "support/Outcome.h"
@@ -47,6 +50,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -92,20 +96,60 @@ class DictEditorTest : public ::testing::Test {
         platform::clearFileDialogSeam();
         platform::setMessageSink(
             [this](const platform::ShownMessage& message) { messages.push_back(message); });
+        platform::setUrlSink([this](const std::string& url) { urls.push_back(url); });
+        SetUpQuestionSink();
         trayAbout = std::make_unique<QAction>(q(text::AboutMenu));
+    }
+
+    // A question that no test expects is a failure, answered with its cancel
+    // button.
+    void SetUpQuestionSink() {
+        platform::setQuestionSink([this](const platform::AskedQuestion& question) {
+            questions.push_back(question);
+            if (questionAnswers.empty()) {
+                ADD_FAILURE() << "unexpected question: " << question.text.toStdString();
+                return question.cancelButton;
+            }
+            const int answer = questionAnswers.front();
+            questionAnswers.pop_front();
+            return answer;
+        });
     }
 
     void TearDown() override {
         editor.reset();
+        EXPECT_TRUE(questionAnswers.empty()) << "a question the test answered was not asked";
+        platform::setQuestionSink(nullptr);
+        platform::setUrlSink(nullptr);
         platform::setMessageSink(nullptr);
         platform::clearFileDialogSeam();
     }
 
-    TDict& create(QAction* tray) {
-        editor = std::make_unique<TDict>(tray, nullptr);
+    TDict& create(QAction* tray, TDict::Files files = {}) {
+        editor = std::make_unique<TDict>(tray, nullptr, std::move(files));
         return *editor;
     }
     TDict& create() { return create(trayAbout.get()); }
+    // An opening as the tray makes it: the word window's dictionary and the
+    // recovery file in this test's folder. The window before it is gone
+    // first, as it is before the tray can open another.
+    TDict& open(const QString& dictionary) {
+        editor.reset();
+        return create(trayAbout.get(), {dictionary, recoveryFile(), {}});
+    }
+    QString recoveryFile() const { return path("velix-unsaved.lofw"); }
+    // The rows and the dictionary name in the recovery file; no rows when
+    // there is no such file.
+    RecoveredRows recovered() const { return valueOr(readRecoveryFile(fsName(recoveryFile()))); }
+    // The window closing as the close box closes it: asked, then faded out.
+    // True when it closed.
+    bool closeByCloseBox() {
+        editor->show();
+        editor->close();
+        for (int i = 0; i < 100 && editor->isVisible() && form().FadeTimer()->enabled(); ++i)
+            form().FadeTimerTimer();
+        return !editor->isVisible();
+    }
 
     // Shown and active, so that keys and shortcuts reach it as they would a
     // person's.
@@ -157,10 +201,17 @@ class DictEditorTest : public ::testing::Test {
 
     // Acts on the next import preview once it is shown, as a person would
     // (by default Enter takes it); previewsShown counts the previews met.
+    // The preview may come while the editor is being created (a file given
+    // to open), before the test holds it: it is looked for among the windows.
     void onPreview(std::function<void(ImportPreviewDialog&)> act = {}) {
-        QTimer::singleShot(0, editor.get(), [this, act] {
-            auto* preview = editor->findChild<ImportPreviewDialog*>();
-            if (preview == nullptr || !preview->isVisible())
+        QTimer::singleShot(0, qApp, [this, act] {
+            ImportPreviewDialog* preview = nullptr;
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (auto* shown = qobject_cast<ImportPreviewDialog*>(window);
+                    shown != nullptr && shown->isVisible())
+                    preview = shown;
+            }
+            if (preview == nullptr)
                 return;
             ++previewsShown;
             if (act) {
@@ -214,6 +265,12 @@ class DictEditorTest : public ::testing::Test {
 
     QTemporaryDir dir;
     std::vector<platform::ShownMessage> messages;
+    std::vector<std::string> urls;
+    std::vector<platform::AskedQuestion> questions;
+    // The answers to the next questions, by button number.
+    std::deque<int> questionAnswers;
+    // The buttons of "Сохранить изменения в …?".
+    enum SaveChangesAnswer { Save = 0, DontSave = 1, Cancel = 2 };
     std::unique_ptr<QAction> trayAbout;
     std::unique_ptr<TDict> editor;
     int previewsShown = 0;
@@ -426,11 +483,11 @@ TEST_F(DictEditorTest, OpenLoadsTheFileAndMakesItCurrent) {
               "");
     answer(headerOnly);
     form().OpenItemClick();
-    EXPECT_TRUE(rows().empty());
-    EXPECT_EQ(grid()->currentRow(), -1);
-    // Insert then gives one empty row.
+    EXPECT_EQ(rows(), std::vector<DictRow>{DictRow{}}) << "one empty row to type into";
+    EXPECT_EQ(grid()->currentRow(), 0);
+    // Insert then gives a second empty row.
     form().InsertItemClick();
-    EXPECT_EQ(rows(), std::vector<DictRow>{DictRow{}});
+    EXPECT_EQ(rows(), (std::vector<DictRow>{DictRow{}, DictRow{}}));
 }
 
 TEST_F(DictEditorTest, FileNameInTheStatusBarIsPlainText) {
@@ -486,6 +543,11 @@ TEST_F(DictEditorTest, StatusBarShortensTheFileNameNeverTheMessage) {
         EXPECT_TRUE(shown.endsWith(QStringLiteral("\" ") + q(text::EditorNotSavedStatus)))
             << shown.toStdString();
         EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+        // Cut in the middle: the start of the path and the end of the name
+        // both stay in view.
+        const QString name = shown.section(QLatin1Char('"'), 1, 1);
+        EXPECT_TRUE(name.startsWith(file.left(2))) << name.toStdString();
+        EXPECT_TRUE(name.endsWith(file.right(2))) << name.toStdString();
     }
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
@@ -524,23 +586,40 @@ TEST_F(DictEditorTest, CancelledOpenChangesNothing) {
 }
 
 TEST_F(DictEditorTest, RejectedOpenKeepsTheGridAndTheCurrentFileAndSaysSo) {
+    ASSERT_EQ(::mkfifo(fsName(path("pipe.lofw")).c_str(), 0600), 0);
     struct Case {
         const char* name;
         std::function<QString(const DictEditorTest&)> file;
-        std::function<std::string(const QString&)> message;
-        std::string_view outcome;
+        std::function<QString(const QString&)> message;
+        std::function<QString(const QString&)> status;
+    };
+    // The file layer's reason, which names the file, as a sentence of its
+    // own: in the box under the editor's message, and in the status bar.
+    const auto reason = [](const char* why) {
+        return [why](const QString& f) {
+            return QStringLiteral("Не удалось прочитать \"") + f + QStringLiteral("\": ") +
+                   QString::fromUtf8(why) + QLatin1Char('.');
+        };
+    };
+    const auto boxWith = [](std::function<QString(const QString&)> why) {
+        return [why](const QString& f) { return q(text::EditorOpenError) + "\n" + why(f); };
     };
     const Case cases[] = {
         {"header of a newer format",
          [](const DictEditorTest& t) { return t.fixture("editor_not_a_dict.lofw"); },
-         [](const QString& f) { return text::dictHeaderMessage(f.toUtf8().toStdString()); },
-         text::EditorNotADictStatus},
+         [](const QString& f) {
+             return platform::messageTextForDisplay(
+                 text::dictHeaderMessage(f.toUtf8().toStdString()));
+         },
+         [](const QString& f) { return status(f, text::EditorNotADictStatus); }},
         {"missing file", [](const DictEditorTest& t) { return t.path("missing.lofw"); },
-         [](const QString&) { return std::string(text::EditorOpenError); },
-         text::EditorNotOpenedStatus},
+         boxWith(reason("нет такого файла или папки")), reason("нет такого файла или папки")},
         {"a folder", [](const DictEditorTest& t) { return t.dir.path(); },
-         [](const QString&) { return std::string(text::EditorOpenError); },
-         text::EditorNotOpenedStatus},
+         boxWith(reason("это папка")), reason("это папка")},
+        {"a FIFO", [](const DictEditorTest& t) { return t.path("pipe.lofw"); },
+         boxWith(reason("это не обычный файл")), reason("это не обычный файл")},
+        {"/dev/zero", [](const DictEditorTest&) { return QStringLiteral("/dev/zero"); },
+         boxWith(reason("это не обычный файл")), reason("это не обычный файл")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -556,9 +635,9 @@ TEST_F(DictEditorTest, RejectedOpenKeepsTheGridAndTheCurrentFileAndSaysSo) {
         form().OpenItemClick();
 
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].text, platform::messageTextForDisplay(c.message(rejected)));
+        EXPECT_EQ(messages[0].text, c.message(rejected));
         EXPECT_EQ(rows(), grid) << "the grid stays as it was";
-        EXPECT_EQ(form().statusText(), status(rejected, c.outcome));
+        EXPECT_EQ(form().statusText(), c.status(rejected));
         EXPECT_FALSE(form().statusText().endsWith(q(text::EditorOpenedStatus)));
         // The file that did not load is not current: Save writes the grid to
         // the file it came from and leaves the rejected one alone.
@@ -651,6 +730,69 @@ TEST_F(DictEditorTest, SaveAsLeavesTheCurrentFileForSave) {
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(DictEditorTest, SavingWordsThatHoldAHashAsksFirstAndNamesTheirRows) {
+    const std::vector<DictRow> hashes = {
+        {"C#", "язык"}, {"ok", "перевод # с решёткой"}, {"", ""}, {"a#b", ""}};
+    const std::string question =
+        "Слова в строках 1 и 4 содержат «#», который в файле словаря отделяет перевод: при "
+        "чтении всё, что стоит после «#», станет переводом.\nСохранить всё равно?";
+    enum { GoBack, SaveAnyway };
+    create();
+    setRows(hashes, 1, 1);
+    showActive();
+
+    // Going back writes nothing and puts the cursor on the first such word.
+    const QString file = path("hash.lofw");
+    answer(file);
+    questionAnswers = {GoBack};
+    key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].text, QString::fromUtf8(question.c_str()));
+    EXPECT_EQ(questions[0].buttons,
+              (QStringList{QStringLiteral("Вернуться"), QStringLiteral("Сохранить")}));
+    EXPECT_EQ(questions[0].cancelButton, GoBack);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_TRUE(form().statusText().isEmpty());
+    EXPECT_EQ(grid()->currentRow(), 0);
+    EXPECT_EQ(grid()->currentColumn(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), grid()->cellEditor());
+
+    // Saved all the same, the file holds what the user was warned of.
+    answer(file);
+    questionAnswers = {SaveAnyway};
+    form().SaveAsItemClick();
+    EXPECT_EQ(unscramble(fileBytes(file)),
+              velix::testing::Preamble + "C##язык\n\rok#перевод # с решёткой\n\ra#b#\n\r");
+    EXPECT_EQ(form().statusText(), status(file, text::EditorSavedStatus));
+
+    // An export keeps "#" where it stands and asks nothing; nor does a "#"
+    // in a translation alone.
+    answer(path("hash.csv"));
+    form().SaveAsItemClick();
+    setRows({{"ok", "a # b"}});
+    answer(file);
+    form().SaveAsItemClick();
+    EXPECT_EQ(questions.size(), 2u);
+
+    // One such word, and more than ten.
+    setRows({{"x", ""}, {"y#", ""}});
+    answer(file);
+    questionAnswers = {GoBack};
+    form().SaveAsItemClick();
+    ASSERT_EQ(questions.size(), 3u);
+    EXPECT_TRUE(questions[2].text.startsWith(QStringLiteral("Слово в строке 2 содержит «#», ")))
+        << questions[2].text.toStdString();
+    setRows(std::vector<DictRow>(12, DictRow{"#", ""}));
+    answer(file);
+    questionAnswers = {GoBack};
+    form().SaveAsItemClick();
+    ASSERT_EQ(questions.size(), 4u);
+    EXPECT_TRUE(questions[3].text.startsWith(
+        QStringLiteral("Слова в строках 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 и ещё в 2 содержат «#», ")))
+        << questions[3].text.toStdString();
+    platform::clearFileDialogSeam();
+}
+
 TEST_F(DictEditorTest, FailedSaveSaysSoAndLeavesTheOldFileWhole) {
     struct Case {
         const char* name;
@@ -718,6 +860,432 @@ TEST_F(DictEditorTest, SaveToACurrentFileThatBecameReadOnlySaysSoAndKeepsIt) {
     EXPECT_EQ(form().currentFileName(), file);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary left beside it";
     EXPECT_EQ(rows()[0][0], "changed") << "the grid keeps the edit";
+}
+
+// ---- unsaved changes -------------------------------------------------------------
+
+TEST_F(DictEditorTest, ClosingWithUnsavedChangesAsksFirst) {
+    struct Way {
+        const char* name;
+        std::function<void(DictEditorTest&)> close;
+    };
+    const Way ways[] = {
+        {"Файл → Выход", [](DictEditorTest& t) { t.item("ExitItem")->trigger(); }},
+        {"the Exit button",
+         [](DictEditorTest& t) { QTest::mouseClick(t.button("ExitButton"), Qt::LeftButton); }},
+        {"the close box (Alt+F4)", [](DictEditorTest& t) { t.editor->close(); }},
+        {"Escape", [](DictEditorTest&) { key(Qt::Key_Escape); }},
+    };
+    struct Case {
+        const char* name;
+        bool hasFile;
+        std::deque<int> answers;
+        const char* saveDialogAnswer; // nullptr: no save dialog expected
+        bool closes;
+        bool written;
+        bool readOnly = false; // the current file cannot be written
+    };
+    const Case cases[] = {
+        {"Отмена keeps the window", true, {Cancel}, nullptr, false, false},
+        {"Не сохранять closes, writing nothing", true, {DontSave}, nullptr, true, false},
+        {"Сохранить writes the current file and closes", true, {Save}, nullptr, true, true},
+        {"Сохранить without a file asks for a name", false, {Save}, "named.lofw", true, true},
+        {"and a cancelled save dialog keeps the window", false, {Save}, "", false, false},
+        {"a save that fails keeps the window", true, {Save}, nullptr, false, false, true},
+    };
+    for (const Way& way : ways) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(way.name) + ": " + c.name);
+            editor.reset();
+            create();
+            const QString current = c.hasFile ? openCurrent(2) : QString();
+            const std::string before = c.hasFile ? fileBytes(current) : std::string();
+            if (c.readOnly) {
+                ASSERT_EQ(::chmod(fsName(current).c_str(), 0444), 0);
+            }
+            messages.clear();
+            showActive();
+            platform::clearFileDialogSeam();
+            grid()->setCurrentCell(0, 0);
+            typeText(QStringLiteral("x"));
+            key(Qt::Key_Tab);
+            typeText(QStringLiteral("y"));
+            // On to the next cell: an Escape in a cell just typed into would
+            // take the typing back instead.
+            key(Qt::Key_Tab);
+            if (c.saveDialogAnswer != nullptr)
+                answer(*c.saveDialogAnswer ? path(c.saveDialogAnswer) : QString());
+            // The question comes before the fade-out starts.
+            bool fadingAtQuestion = true;
+            questions.clear();
+            questionAnswers = c.answers;
+            platform::setQuestionSink([&](const platform::AskedQuestion& question) {
+                questions.push_back(question);
+                fadingAtQuestion = !DictFadeState.FadeIn;
+                const int chosen = questionAnswers.front();
+                questionAnswers.pop_front();
+                return chosen;
+            });
+            way.close(*this);
+            ASSERT_EQ(questions.size(), 1u);
+            EXPECT_FALSE(fadingAtQuestion);
+            EXPECT_EQ(questions[0].text,
+                      c.hasFile ? QStringLiteral("Сохранить изменения в \"current.lofw\"?")
+                                : QStringLiteral("Сохранить изменения в новом словаре?"));
+            EXPECT_EQ(questions[0].buttons,
+                      (QStringList{QStringLiteral("Сохранить"), QStringLiteral("Не сохранять"),
+                                   QStringLiteral("Отмена")}));
+            EXPECT_EQ(questions[0].cancelButton, Cancel);
+            EXPECT_EQ(dialogsAsked(), c.saveDialogAnswer != nullptr ? 1u : 0u);
+            for (int i = 0; i < 100 && form().FadeTimer()->enabled(); ++i)
+                form().FadeTimerTimer();
+            EXPECT_EQ(!editor->isVisible(), c.closes);
+            const std::vector<DictRow> typed = {{"x", "y"}};
+            if (c.hasFile) {
+                if (c.written) {
+                    EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(current))).front(), typed[0]);
+                } else {
+                    EXPECT_EQ(fileBytes(current), before);
+                }
+            } else if (c.written) {
+                EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(path("named.lofw")))), typed);
+            }
+            EXPECT_EQ(rows().front(), typed[0]) << "the grid keeps what was typed";
+            EXPECT_EQ(messages.size(), c.readOnly ? 1u : 0u) << "a failed save says so";
+            if (c.readOnly) {
+                ::chmod(fsName(current).c_str(), 0644);
+            }
+            // Asked once: the fade-out's own close asks nothing.
+            EXPECT_EQ(questions.size(), 1u);
+            platform::setQuestionSink(nullptr);
+            SetUpQuestionSink();
+            std::filesystem::remove(fsName(path("named.lofw")));
+        }
+    }
+}
+
+TEST_F(DictEditorTest, NothingToSaveClosesWithoutAQuestion) {
+    struct Case {
+        const char* name;
+        std::function<void(DictEditorTest&)> change;
+    };
+    const Case cases[] = {
+        {"a fresh window", [](DictEditorTest&) {}},
+        {"a dictionary opened as it is", [](DictEditorTest& t) { t.openCurrent(3); }},
+        {"a cell typed and typed back",
+         [](DictEditorTest& t) {
+             t.openCurrent(1);
+             t.grid()->setCurrentCell(0, 0);
+             key(Qt::Key_End);
+             typeText(QStringLiteral("x"));
+             key(Qt::Key_Backspace);
+         }},
+        {"only empty rows added",
+         [](DictEditorTest& t) {
+             t.openCurrent(1);
+             t.grid()->setCurrentCell(0, 1);
+             key(Qt::Key_Down);
+             key(Qt::Key_Tab);
+             t.form().InsertItemClick();
+         }},
+        {"rows typed, then saved",
+         [](DictEditorTest& t) {
+             typeText(QStringLiteral("x"));
+             answer(t.path("saved.lofw"));
+             key(Qt::Key_S, Qt::ControlModifier);
+         }},
+        {"rows typed, then Save As of a dictionary",
+         [](DictEditorTest& t) {
+             t.openCurrent(1);
+             typeText(QStringLiteral("x"));
+             answer(t.path("copy.lofw"));
+             t.form().SaveAsItemClick();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.reset();
+        create();
+        showActive();
+        c.change(*this);
+        EXPECT_TRUE(closeByCloseBox());
+        EXPECT_TRUE(questions.empty());
+        platform::clearFileDialogSeam();
+    }
+}
+
+TEST_F(DictEditorTest, NewOpenAndImportAskBeforeTheGridGoes) {
+    const QString other = writeDictFile("other.lofw", {{"other", "другой"}});
+    const QString table = fixture("table_plain.tsv");
+    struct Case {
+        const char* name;
+        std::function<void(DictEditorTest&)> command;
+        std::vector<DictRow> afterDontSave;
+        QString fileAfterDontSave;
+    };
+    const Case cases[] = {
+        {"New", [](DictEditorTest& t) { t.form().NewtemClick(); }, {DictRow{}}, {}},
+        {"Open",
+         [&other](DictEditorTest& t) {
+             answer(other);
+             t.form().OpenItemClick();
+         },
+         {{"other", "другой"}},
+         other},
+        {"Open of a table",
+         [&table](DictEditorTest& t) { t.importFile(table); },
+         {{"one", "один"}, {"two", "два"}, {"  three ", " три  "}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.reset();
+        create();
+        const QString current = openCurrent(2);
+        model()->setCell(0, 0, "changed");
+        const std::vector<DictRow> edited = rows();
+        const QString status = form().statusText();
+
+        // Отмена: the grid, its file and the status stay.
+        questionAnswers = {Cancel};
+        c.command(*this);
+        EXPECT_EQ(questions.size(), 1u);
+        EXPECT_EQ(rows(), edited);
+        EXPECT_EQ(form().currentFileName(), current);
+        EXPECT_EQ(form().statusText(), status);
+
+        // Сохранить: the edit goes to the current file first.
+        questionAnswers = {Save};
+        c.command(*this);
+        EXPECT_EQ(questions.size(), 2u);
+        EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(current))), edited);
+        EXPECT_EQ(rows(), c.afterDontSave);
+
+        // Не сохранять: the grid goes, the file keeps what it had.
+        editor.reset();
+        create();
+        openCurrent(2);
+        model()->setCell(0, 0, "again");
+        questionAnswers = {DontSave};
+        c.command(*this);
+        EXPECT_EQ(questions.size(), 3u);
+        EXPECT_EQ(rows(), c.afterDontSave);
+        EXPECT_EQ(form().currentFileName(), c.fileAfterDontSave);
+        EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(current))), numberedRows(2));
+        questions.clear();
+        platform::clearFileDialogSeam();
+    }
+    // A file that does not open leaves the grid: nothing to ask.
+    model()->setCell(0, 0, "changed");
+    answer(path("missing.lofw"));
+    form().OpenItemClick();
+    EXPECT_TRUE(questions.empty());
+    messages.clear();
+}
+
+TEST_F(DictEditorTest, ImportedRowsAreUnsavedUntilSavedAsADictionary) {
+    create();
+    openCurrent(2);
+    importFile(fixture("table_plain.tsv"));
+    ASSERT_TRUE(questions.empty()) << "the dictionary was as saved";
+    // An export is no dictionary: the close still asks.
+    answer(path("out.csv"));
+    form().SaveAsItemClick();
+    questionAnswers = {Cancel};
+    EXPECT_FALSE(closeByCloseBox());
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].text, QStringLiteral("Сохранить изменения в новом словаре?"));
+    // Saved as a dictionary, they are safe.
+    answer(path("imported.lofw"));
+    form().SaveItemClick();
+    EXPECT_TRUE(closeByCloseBox());
+    EXPECT_EQ(questions.size(), 1u);
+}
+
+// ---- the opening: the word window's dictionary, the recovery file ----------------
+
+TEST_F(DictEditorTest, OpensTheWordWindowsDictionaryAsTheCurrentFile) {
+    const QString dictionary = writeDictFile("main.lofw", numberedRows(3));
+    open(dictionary);
+    EXPECT_EQ(rows(), numberedRows(3));
+    EXPECT_EQ(grid()->currentRow(), 0);
+    ASSERT_EQ(form().currentFileName(), dictionary);
+    EXPECT_EQ(form().statusText(), status(dictionary, text::EditorOpenedStatus));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(questions.empty());
+    // A word added and saved goes into that dictionary, asking for no name.
+    showActive();
+    grid()->setCurrentCell(2, 0);
+    key(Qt::Key_Down);
+    typeText(QStringLiteral("new"));
+    key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(dialogsAsked(), 0u);
+    std::vector<DictRow> expected = numberedRows(3);
+    expected.push_back({"new", ""});
+    EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(dictionary))), expected);
+}
+
+TEST_F(DictEditorTest, AFileTheProgramWasAskedToOpenComesInsteadOfTheDictionary) {
+    const QString dictionary = writeDictFile("main.lofw", numberedRows(3));
+    // A dictionary: it is the current file, as one chosen in "Открыть".
+    const QString given = writeDictFile("given.lofw", numberedRows(2));
+    editor.reset();
+    create(trayAbout.get(), {dictionary, recoveryFile(), given});
+    EXPECT_EQ(rows(), numberedRows(2));
+    EXPECT_EQ(form().currentFileName(), given);
+    EXPECT_EQ(form().statusText(), status(given, text::EditorOpenedStatus));
+    // A file of another format is imported: its rows, no current file.
+    const QString table = fixture("table_plain.tsv");
+    editor.reset();
+    previewsShown = 0;
+    onPreview();
+    create(trayAbout.get(), {dictionary, recoveryFile(), table});
+    EXPECT_EQ(previewsShown, 1) << "through the import preview, as from \"Открыть\"";
+    EXPECT_EQ(rows(),
+              (std::vector<DictRow>{{"one", "один"}, {"two", "два"}, {"  three ", " три  "}}));
+    EXPECT_TRUE(form().currentFileName().isEmpty());
+    EXPECT_EQ(form().statusText(), q("Импортировано 3 строки из table_plain.tsv; пропущено 2"));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(DictEditorTest, ADictionaryThatCannotBeReadLeavesTheGridEmptyAndSaysWhy) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.lofw")));
+    struct Case {
+        const char* name;
+        QString file;
+        QString status;
+        QString saveOffers;
+    };
+    const QString missing = path("main.lofw");
+    const QString notADict = fixture("editor_not_a_dict.lofw");
+    const QString folder = path("folder.lofw");
+    const Case cases[] = {
+        {"missing", missing,
+         QStringLiteral("Не удалось прочитать \"") + missing +
+             QStringLiteral("\": нет такого файла или папки."),
+         missing},
+        {"not a dictionary", notADict, status(notADict, text::EditorNotADictStatus), {}},
+        {"a folder",
+         folder,
+         QStringLiteral("Не удалось прочитать \"") + folder + QStringLiteral("\": это папка."),
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.file);
+        EXPECT_EQ(rows(), std::vector<DictRow>{DictRow{}});
+        EXPECT_TRUE(form().currentFileName().isEmpty());
+        EXPECT_EQ(form().statusText(), c.status);
+        EXPECT_TRUE(messages.empty()) << "the bar says it; no box at opening";
+        // Save asks for a name; for a dictionary not made yet, its own.
+        answer({});
+        form().SaveItemClick();
+        ASSERT_EQ(dialogsAsked(), 1u);
+        if (!c.saveOffers.isEmpty()) {
+            EXPECT_EQ(platform::fileDialogRequests()[0].directory, c.saveOffers);
+        }
+        platform::clearFileDialogSeam();
+    }
+}
+
+TEST_F(DictEditorTest, UnsavedRowsAreKeptInTheRecoveryFileAndOfferedAtTheNextOpening) {
+    const QString dictionary = writeDictFile("main.lofw", numberedRows(2));
+    open(dictionary);
+    showActive();
+    // Nothing changed: nothing is kept.
+    form().keepRecovery();
+    EXPECT_FALSE(QFileInfo::exists(recoveryFile()));
+    grid()->setCurrentCell(1, 0);
+    key(Qt::Key_Down);
+    typeText(QStringLiteral("C#"));
+    key(Qt::Key_Tab);
+    typeText(QStringLiteral("язык"));
+    // A moment after the change the rows are in the file.
+    ASSERT_TRUE(form().recoveryTimer()->isActive());
+    EXPECT_EQ(form().recoveryTimer()->interval(), 1000);
+    form().keepRecovery();
+    std::vector<DictRow> typed = numberedRows(2);
+    typed.push_back({"C#", "язык"});
+    EXPECT_EQ(recovered().rows, typed);
+    EXPECT_EQ(recovered().dictionaryName, fsName(dictionary));
+
+    // The program ends without a question: the window is destroyed.
+    model()->setCell(0, 0, "last");
+    typed[0][0] = "last";
+    editor.reset();
+    EXPECT_EQ(recovered().rows, typed);
+    EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(dictionary))), numberedRows(2))
+        << "the dictionary itself is untouched";
+
+    // The next opening offers them, before the dictionary.
+    enum { Restore, DontRestore };
+    questionAnswers = {Restore};
+    open(dictionary);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].text,
+              QStringLiteral("После прошлой работы остались несохранённые изменения словаря \"") +
+                  dictionary + QStringLiteral("\": 3 строки.\nВосстановить несохранённые строки?"));
+    EXPECT_EQ(questions[0].buttons,
+              (QStringList{QStringLiteral("Восстановить"), QStringLiteral("Не восстанавливать")}));
+    EXPECT_EQ(questions[0].cancelButton, Restore) << "Escape keeps them";
+    EXPECT_EQ(rows(), typed);
+    EXPECT_EQ(form().currentFileName(), dictionary);
+    EXPECT_EQ(form().statusText(),
+              QStringLiteral("Восстановлены несохранённые строки: 3 (словарь \"") + dictionary +
+                  QStringLiteral("\")"));
+    // Still unsaved: closing asks, and "Не сохранять" lets them go for good.
+    questionAnswers = {DontSave};
+    EXPECT_TRUE(closeByCloseBox());
+    EXPECT_EQ(questions.size(), 2u);
+    EXPECT_FALSE(QFileInfo::exists(recoveryFile()));
+    editor.reset();
+    EXPECT_FALSE(QFileInfo::exists(recoveryFile()));
+    questions.clear();
+    open(dictionary);
+    EXPECT_TRUE(questions.empty());
+    EXPECT_EQ(rows(), numberedRows(2));
+
+    // "Не восстанавливать" drops them and opens the dictionary.
+    model()->setCell(0, 1, "unsaved");
+    editor.reset();
+    ASSERT_EQ(recovered().rows.size(), 2u);
+    questionAnswers = {DontRestore};
+    open(dictionary);
+    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_EQ(rows(), numberedRows(2));
+    ASSERT_EQ(form().currentFileName(), dictionary);
+    EXPECT_FALSE(QFileInfo::exists(recoveryFile()));
+
+    // Saved rows need no keeping: the file goes with the save.
+    model()->setCell(0, 1, "saved");
+    form().keepRecovery();
+    ASSERT_TRUE(QFileInfo::exists(recoveryFile()));
+    form().SaveItemClick();
+    EXPECT_FALSE(QFileInfo::exists(recoveryFile()));
+    editor.reset();
+    EXPECT_FALSE(QFileInfo::exists(recoveryFile()));
+}
+
+TEST_F(DictEditorTest, RowsOfANewDictionaryComeBackWithoutAFile) {
+    open({});
+    showActive();
+    typeText(QStringLiteral("cat"));
+    editor.reset();
+    EXPECT_EQ(recovered().rows, (std::vector<DictRow>{{"cat", ""}}));
+    EXPECT_EQ(recovered().dictionaryName, "");
+    questionAnswers = {0};
+    open({});
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_TRUE(questions[0].text.startsWith(
+        QStringLiteral("После прошлой работы остались несохранённые изменения нового словаря: 1 "
+                       "строка.")));
+    EXPECT_EQ(rows(), (std::vector<DictRow>{{"cat", ""}}));
+    EXPECT_TRUE(form().currentFileName().isEmpty());
+    // Nothing typed, nothing kept: a window that only opened leaves no file.
+    questionAnswers = {DontSave};
+    form().NewtemClick();
+    editor.reset();
+    EXPECT_FALSE(QFileInfo::exists(recoveryFile()));
 }
 
 // ---- Import and export ---------------------------------------------------------
@@ -824,15 +1392,25 @@ TEST_F(DictEditorTest, DamagedOrEmptyImportKeepsTheGridAndTheCurrentFileAndSaysW
         EXPECT_TRUE(messages.empty());
         platform::clearFileDialogSeam();
     }
-    // A file that cannot be read at all is reported as for a dictionary.
-    create();
-    const QString missing = path("missing.csv");
-    answer(missing);
-    form().OpenItemClick();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, q(text::EditorOpenError));
-    EXPECT_EQ(form().statusText(), status(missing, text::EditorNotOpenedStatus));
-    EXPECT_EQ(rows(), std::vector<DictRow>{DictRow{}});
+    // A file that cannot be read at all is reported as for a dictionary,
+    // with the reason.
+    ASSERT_EQ(::mkfifo(fsName(path("pipe.csv")).c_str(), 0600), 0);
+    const std::pair<const char*, const char*> unreadable[] = {
+        {"missing.csv", "нет такого файла или папки"}, {"pipe.csv", "это не обычный файл"}};
+    for (const auto& [name, why] : unreadable) {
+        SCOPED_TRACE(name);
+        create();
+        const QString file = path(name);
+        answer(file);
+        form().OpenItemClick();
+        const QString sentence = QStringLiteral("Не удалось прочитать \"") + file +
+                                 QStringLiteral("\": ") + QString::fromUtf8(why) + QLatin1Char('.');
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, q(text::EditorOpenError) + "\n" + sentence);
+        EXPECT_EQ(form().statusText(), sentence);
+        EXPECT_EQ(rows(), std::vector<DictRow>{DictRow{}});
+        messages.clear();
+    }
 }
 
 TEST_F(DictEditorTest, SaveAfterImportAsksForANameAndWritesADictionary) {
@@ -876,7 +1454,8 @@ TEST_F(DictEditorTest, KvtmlExportKeepsTheLanguagesOfTheImportedFile) {
                                             interchange::ColumnLanguage{"Русский", "ru"}}));
     EXPECT_EQ(read->rows[0], (DictRow{"Haus", "здание"}));
 
-    // Another grid: today's names, and nothing asked.
+    // Another grid: today's names, and nothing asked for them.
+    questionAnswers = {DontSave};
     form().NewtemClick();
     answer(exported);
     form().SaveAsItemClick();
@@ -1005,7 +1584,7 @@ TEST_F(DictEditorTest, InsertPutsAnEmptyRowAtTheCursor) {
          {five[0], five[1], empty, five[2], five[3], five[4]}},
         {"cursor on row 1", five, 0, {empty, five[0], five[1], five[2], five[3], five[4]}},
         {"cursor on the last row", five, 4, {five[0], five[1], five[2], five[3], empty, five[4]}},
-        {"no data rows", {}, -1, {empty}},
+        {"no data rows: one empty row", {}, -1, {empty, empty}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1033,8 +1612,8 @@ TEST_F(DictEditorTest, DeleteRemovesTheCursorRow) {
     const Case cases[] = {
         {"five rows, cursor on row 3", five, 2, {five[0], five[1], five[3], five[4]}, 2},
         {"cursor on the last row", five, 4, {five[0], five[1], five[2], five[3]}, 3},
-        {"the only row", {five[0]}, 0, {}, -1},
-        {"no data rows", {}, -1, {}, -1},
+        {"the only row", {five[0]}, 0, {DictRow{}}, 0},
+        {"no data rows: one empty row", {}, -1, {DictRow{}}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1043,6 +1622,106 @@ TEST_F(DictEditorTest, DeleteRemovesTheCursorRow) {
         form().DeleteItemClick();
         EXPECT_EQ(rows(), c.after);
         EXPECT_EQ(grid()->currentRow(), c.cursorAfter);
+    }
+}
+
+TEST_F(DictEditorTest, DeleteTakesEverySelectedRowAndCtrlZBringsThemBack) {
+    const std::vector<DictRow> five = numberedRows(5);
+    create();
+    setRows(five, 0, 1);
+    showActive();
+    // Rows 2 to 4 picked by their numbers: a click, then Shift and a click.
+    QHeaderView* numbers = grid()->verticalHeader();
+    const auto numberAt = [numbers](int row) {
+        return QPoint(numbers->width() / 2,
+                      numbers->sectionViewportPosition(row) + numbers->sectionSize(row) / 2);
+    };
+    QTest::mouseClick(numbers->viewport(), Qt::LeftButton, Qt::NoModifier, numberAt(1));
+    QTest::mouseClick(numbers->viewport(), Qt::LeftButton, Qt::ShiftModifier, numberAt(3));
+    ASSERT_EQ(grid()->selectionModel()->selectedRows().size(), 3);
+    grid()->setFocus();
+    key(Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(rows(), (std::vector<DictRow>{five[0], five[4]}));
+    EXPECT_EQ(grid()->currentRow(), 1) << "the cursor on the first deleted row's number";
+    ASSERT_EQ(QApplication::focusWidget(), grid()->cellEditor());
+
+    // Ctrl+Z takes back what was typed into the cell first, then the delete.
+    typeText(QStringLiteral("x"));
+    EXPECT_EQ(rows()[1][0], "x");
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(rows()[1][0], "word5");
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(rows(), five);
+    EXPECT_EQ(grid()->currentRow(), 1);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(rows(), five) << "one delete, one undo";
+
+    // A range of cells deletes the rows it touches.
+    grid()->selectionModel()->select(QItemSelection(model()->index(2, 1), model()->index(3, 1)),
+                                     QItemSelectionModel::ClearAndSelect);
+    form().DeleteItemClick();
+    EXPECT_EQ(rows(), (std::vector<DictRow>{five[0], five[1], five[4]}));
+
+    // Every row: the grid offers one empty row, and the undo leaves no empty
+    // row behind.
+    setRows(five);
+    grid()->selectAll();
+    form().DeleteButtonClick();
+    EXPECT_EQ(rows(), std::vector<DictRow>{DictRow{}});
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(rows(), five);
+
+    // Once the grid has gained or lost a row otherwise, the deleted rows stay
+    // deleted.
+    grid()->setCurrentCell(0, 0);
+    form().DeleteItemClick();
+    form().InsertItemClick();
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(rows(), (std::vector<DictRow>{DictRow{}, five[1], five[2], five[3], five[4]}));
+}
+
+TEST_F(DictEditorTest, AGridWithoutEntriesStillTakesTyping) {
+    const QString headerOnly = path("header-only.lofw");
+    ASSERT_EQ(reasonOf(platform::writeFileAtomically(
+                  fsName(headerOnly), EncodeDictLine("Velix higher 1.6\n\r\n\r$\n\r"))),
+              "");
+    struct Case {
+        const char* name;
+        std::function<void(DictEditorTest&)> empty;
+    };
+    const Case cases[] = {
+        {"the only row deleted", [](DictEditorTest&) { key(Qt::Key_D, Qt::ControlModifier); }},
+        {"the last of two rows deleted, then the other",
+         [](DictEditorTest& t) {
+             t.grid()->setCurrentCell(0, 0);
+             t.form().InsertItemClick();
+             t.form().DeleteItemClick();
+             t.form().DeleteButtonClick();
+         }},
+        {"a dictionary without entries opened",
+         [&headerOnly](DictEditorTest& t) {
+             answer(headerOnly);
+             t.questionAnswers = {DontSave};
+             key(Qt::Key_O, Qt::ControlModifier);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        create();
+        setRows({{"only", "один"}});
+        showActive();
+        c.empty(*this);
+        QApplication::processEvents();
+        EXPECT_EQ(rows(), std::vector<DictRow>{DictRow{}}) << "one empty row to type into";
+        EXPECT_EQ(grid()->currentRow(), 0);
+        ASSERT_EQ(QApplication::focusWidget(), grid()->cellEditor());
+        typeText(QStringLiteral("cat"));
+        key(Qt::Key_Tab);
+        typeText(QStringLiteral("кошка"));
+        key(Qt::Key_Down);
+        typeText(QStringLiteral("dog"));
+        EXPECT_EQ(rows(), (std::vector<DictRow>{{"cat", "кошка"}, {"", "dog"}}));
+        platform::clearFileDialogSeam();
     }
 }
 
@@ -1060,8 +1739,8 @@ TEST_F(DictEditorTest, DeleteFromTheTranslationColumnAddsNoRowBack) {
     const Case cases[] = {
         {"last row, Ctrl+D", {one, two}, 1, Qt::Key_D, {one}},
         {"last row, tool button", {one, two}, 1, 0, {one}},
-        {"the only row, Ctrl+D", {one}, 0, Qt::Key_D, {}},
-        {"the only row, tool button", {one}, 0, 0, {}},
+        {"the only row, Ctrl+D", {one}, 0, Qt::Key_D, {DictRow{}}},
+        {"the only row, tool button", {one}, 0, 0, {DictRow{}}},
         {"first of two rows, Ctrl+D", {one, two}, 0, Qt::Key_D, {two}},
     };
     for (const Case& c : cases) {
@@ -1076,16 +1755,13 @@ TEST_F(DictEditorTest, DeleteFromTheTranslationColumnAddsNoRowBack) {
             QTest::mouseClick(button("DeleteButton"), Qt::LeftButton);
         QApplication::processEvents();
         EXPECT_EQ(rows(), c.after);
-        if (!c.after.empty()) {
-            EXPECT_NE(grid()->cellEditor(), nullptr);
-            EXPECT_EQ(QApplication::focusWidget(), grid()->cellEditor())
-                << "typing goes on in the cell under the cursor";
-        }
+        EXPECT_NE(grid()->cellEditor(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), grid()->cellEditor())
+            << "typing goes on in the cell under the cursor";
         const QString file = path("deleted.lofw");
         answer(file);
         form().SaveAsItemClick();
-        EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(file))),
-                  c.after.empty() ? std::vector<DictRow>{DictRow{}} : c.after);
+        EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(file))), c.after);
     }
 }
 
@@ -1102,6 +1778,9 @@ TEST_F(DictEditorTest, HighlightedCellIsTheEditedOneAfterInsertAndOpen) {
         setRows(numberedRows(3), 1, DictGridModel::TranslationColumn);
         showActive();
         answer(file);
+        // Open and New ask about the rows set here; they go.
+        if (c.key != Qt::Key_I)
+            questionAnswers = {DontSave};
         key(c.key, Qt::ControlModifier);
         QApplication::processEvents();
         platform::clearFileDialogSeam();
@@ -1113,11 +1792,47 @@ TEST_F(DictEditorTest, HighlightedCellIsTheEditedOneAfterInsertAndOpen) {
     }
 }
 
+TEST_F(DictEditorTest, RowsWithBothCellsEmptyAreNeitherSavedNorExported) {
+    create();
+    setRows({{"cat", "кошка"}, {"", ""}, {"dog", ""}});
+    showActive();
+    // Down on the last row and Tab from the last cell leave empty rows behind.
+    grid()->setCurrentCell(2, 1);
+    key(Qt::Key_Down);
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    ASSERT_EQ(rows().size(), 5u);
+    const std::vector<DictRow> entries = {{"cat", "кошка"}, {"dog", ""}};
+
+    const QString saved = path("saved.lofw");
+    answer(saved);
+    form().SaveAsItemClick();
+    EXPECT_EQ(unscramble(fileBytes(saved)), velix::testing::Preamble + "cat#кошка\n\rdog#\n\r");
+
+    const QString exported = path("exported.csv");
+    answer(exported);
+    form().SaveAsItemClick();
+    const auto table = interchange::readTable(fileBytes(exported));
+    ASSERT_TRUE(table.ok()) << table.error();
+    EXPECT_EQ(table->rows, entries);
+    EXPECT_EQ(table->skippedTotal(), 0u) << "no blank line was written";
+    EXPECT_EQ(form().statusText(), QStringLiteral("Экспортировано 2 строки в exported.csv"));
+
+    const QString kvtml = path("exported.kvtml");
+    answer(kvtml);
+    form().SaveAsItemClick();
+    const auto vocabulary = interchange::readKvtml(fileBytes(kvtml));
+    ASSERT_TRUE(vocabulary.ok()) << vocabulary.error();
+    EXPECT_EQ(vocabulary->rows, entries);
+    EXPECT_EQ(vocabulary->skippedTotal(), 0u) << "no empty entry was written";
+    EXPECT_EQ(rows().size(), 5u) << "the grid keeps its rows";
+}
+
 TEST_F(DictEditorTest, DeletingTheOnlyRowSavesOneEmptyEntryLine) {
     create();
     setRows({{"only", "один"}});
     form().DeleteButtonClick();
-    ASSERT_TRUE(rows().empty());
+    ASSERT_EQ(rows(), std::vector<DictRow>{DictRow{}});
     const QString file = path("nothing.lofw");
     answer(file);
     form().SaveAsItemClick();
@@ -1215,13 +1930,16 @@ TEST_F(DictEditorTest, EscapeGivesTheCellItsTextBackAndKeepsTheWindow) {
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->text(), QStringLiteral("dog"));
     EXPECT_TRUE(editor->isVisible());
-    EXPECT_TRUE(DictFadeState.FadeIn) << "Escape is no close request";
+    EXPECT_TRUE(DictFadeState.FadeIn) << "this Escape is no close request";
 
-    // With no cell to edit, Escape reaches the window and still does nothing.
-    form().DeleteItemClick();
-    grid()->setFocus();
+    // With nothing typed to take back, Escape reaches the window and closes
+    // it like the close box, asking first about the rows set here.
+    EXPECT_TRUE(questions.empty());
+    questionAnswers = {DontSave};
     key(Qt::Key_Escape);
-    EXPECT_TRUE(DictFadeState.FadeIn);
+    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_FALSE(DictFadeState.FadeIn) << "the fade-out runs";
+    EXPECT_EQ(DictFadeState.FadeAlpha, 250);
 }
 
 TEST_F(DictEditorTest, MouseDragSelectsARangeOfCells) {
@@ -1298,8 +2016,15 @@ TEST_F(DictEditorTest, ShortcutsAndToolButtonsRunTheirCommands) {
         {"InsertButton", 0, Qt::NoModifier, "InsertButton", 4, 0, false, {}},
         {"Ctrl+D", Qt::Key_D, Qt::ControlModifier, nullptr, 2, 0, false, {}},
         {"DeleteButton", 0, Qt::NoModifier, "DeleteButton", 2, 0, false, {}},
-        {"F1 does nothing", Qt::Key_F1, Qt::NoModifier, nullptr, 3, 0, false, {}},
-        {"SpeedButton6 does nothing", 0, Qt::NoModifier, "SpeedButton6", 3, 0, false, {}},
+        {"F1: the help page, rows unchanged", Qt::Key_F1, Qt::NoModifier, nullptr, 3, 0, false, {}},
+        {"SpeedButton6: the help page, rows unchanged",
+         0,
+         Qt::NoModifier,
+         "SpeedButton6",
+         3,
+         0,
+         false,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1309,6 +2034,9 @@ TEST_F(DictEditorTest, ShortcutsAndToolButtonsRunTheirCommands) {
         ASSERT_EQ(QApplication::focusWidget(), grid()->cellEditor());
         platform::clearFileDialogSeam();
         answer({}); // a dialog, if one opens, is cancelled
+        // New asks about the rows set here; they go.
+        if (c.status == text::EditorNewStatus)
+            questionAnswers = {DontSave};
         if (c.key != 0)
             key(c.key, c.modifiers);
         else
@@ -1325,6 +2053,20 @@ TEST_F(DictEditorTest, ShortcutsAndToolButtonsRunTheirCommands) {
         }
         platform::clearFileDialogSeam();
     }
+}
+
+TEST_F(DictEditorTest, HelpOpensTheOnlineHelpPageAsTheTrayDoes) {
+    create();
+    showActive();
+    setWebSiteHostForTesting("127.0.0.1:8099");
+    const std::string page = "http://127.0.0.1:8099/velix17help.html";
+    key(Qt::Key_F1);
+    item("HelpContextItem")->trigger();
+    QTest::mouseClick(button("SpeedButton6"), Qt::LeftButton);
+    setWebSiteHostForTesting(DefaultWebSiteHost);
+    EXPECT_EQ(urls, (std::vector<std::string>{page, page, page}));
+    EXPECT_EQ(button("SpeedButton6")->toolTip(), QStringLiteral("Помощь (F1)"));
+    EXPECT_TRUE(editor->isVisible());
 }
 
 TEST_F(DictEditorTest, F10OpensTheFileMenuAndTheArrowsGoOn) {
@@ -1433,14 +2175,66 @@ TEST_F(DictEditorTest, LongCellSurvivesItsEditor) {
     showActive();
     const std::string longCell(100000, 'w');
     setRows({{longCell, "x"}, {"a", "b"}});
-    auto* cell = qobject_cast<QLineEdit*>(grid()->cellEditor());
-    ASSERT_NE(cell, nullptr);
-    EXPECT_EQ(cell->text().size(), 100000);
+    // Longer than a cell can be: no editor opens on it.
+    EXPECT_EQ(grid()->cellEditor(), nullptr);
     key(Qt::Key_Down);
     typeText(QStringLiteral("c"));
     key(Qt::Key_Up);
     key(Qt::Key_Down);
     EXPECT_EQ(rows()[0][0], longCell);
+}
+
+TEST_F(DictEditorTest, ACellLongerThanTheLimitIsShownCutAndSavedAsItIs) {
+    // 1000 characters is the limit; a file written elsewhere holds longer
+    // cells, one of them of a million characters.
+    const std::string atLimit(1000, 'a');
+    std::string overLimit;
+    for (int i = 0; i < 1001; ++i)
+        overLimit += "ж";
+    const std::string huge(1000000, 'h');
+    const std::vector<DictRow> content = {
+        {"short", atLimit}, {overLimit, "перевод"}, {"x", huge}, {"last", "последний"}};
+    const QString file = writeDictFile("long.lofw", content);
+    create();
+    showActive();
+    answer(file);
+    form().OpenItemClick();
+    ASSERT_EQ(rows(), content);
+    QApplication::processEvents();
+
+    const QString cut = QString(1000, QChar(0x436)) + QChar(0x2026);
+    EXPECT_EQ(model()->index(1, 0).data(Qt::DisplayRole).toString(), cut);
+    EXPECT_EQ(model()->index(2, 1).data(Qt::DisplayRole).toString().size(), 1001);
+    EXPECT_EQ(model()->index(1, 0).data(Qt::ToolTipRole).toString(), q(text::EditorLongCellHint));
+    EXPECT_EQ(model()->index(0, 1).data(Qt::DisplayRole).toString().size(), 1000)
+        << "a cell at the limit is shown whole";
+    EXPECT_TRUE(model()->flags(model()->index(0, 1)).testFlag(Qt::ItemIsEditable));
+    EXPECT_FALSE(model()->flags(model()->index(1, 0)).testFlag(Qt::ItemIsEditable));
+    EXPECT_FALSE(model()->flags(model()->index(2, 1)).testFlag(Qt::ItemIsEditable));
+
+    // Walking over the cells opens no editor on the long ones; the others
+    // are edited as ever.
+    grid()->setCurrentCell(0, 0);
+    for (int i = 0; i < 7; ++i) {
+        key(Qt::Key_Tab);
+        const bool isLong = (grid()->currentRow() == 1 && grid()->currentColumn() == 0) ||
+                            (grid()->currentRow() == 2 && grid()->currentColumn() == 1);
+        EXPECT_EQ(grid()->cellEditor() == nullptr, isLong)
+            << grid()->currentRow() << "," << grid()->currentColumn();
+    }
+    ASSERT_EQ(grid()->currentRow(), 3);
+    ASSERT_EQ(grid()->currentColumn(), 1);
+    key(Qt::Key_End);
+    typeText(QStringLiteral("!"));
+
+    // Saved, the long cells are whole, byte for byte.
+    const QString copy = path("copy.lofw");
+    answer(copy);
+    form().SaveAsItemClick();
+    std::vector<DictRow> expected = content;
+    expected[3][1] += "!";
+    EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(copy))), expected);
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(DictEditorTest, GridWrittenAndReadBackGivesTheSameRows) {
@@ -1460,12 +2254,15 @@ TEST_F(DictEditorTest, GridWrittenAndReadBackGivesTheSameRows) {
     setRows(big);
     const QString file = path("big.lofw");
     ASSERT_EQ(reasonOf(form().SaveDict(file)), "");
-    EXPECT_TRUE(valueOr(readDictForEditor(fsName(file))) == big);
+    // The row with both cells empty is the one not written.
+    const std::vector<DictRow> entries = entriesOf(big);
+    ASSERT_EQ(entries.size(), big.size() - 1);
+    EXPECT_TRUE(valueOr(readDictForEditor(fsName(file))) == entries);
 
     form().NewtemClick();
     ASSERT_EQ(reasonOf(form().OpenDict(file)), "");
-    EXPECT_TRUE(rows() == big) << "every row and every byte, no cap and no cut";
-    EXPECT_EQ(model()->headerData(100001, Qt::Vertical).toString(), QStringLiteral("100002"));
+    EXPECT_TRUE(rows() == entries) << "every row and every byte, no cap and no cut";
+    EXPECT_EQ(model()->headerData(100000, Qt::Vertical).toString(), QStringLiteral("100001"));
     EXPECT_GT(grid()->verticalHeader()->width(), 30) << "six-digit row numbers fit";
     EXPECT_TRUE(messages.empty());
 }
@@ -1505,6 +2302,7 @@ TEST_F(DictEditorTest, NoCellEditorOpensOnceTheWindowHasClosed) {
     showActive();
     typeText(QStringLiteral("abc"));
     ASSERT_EQ(QApplication::focusWidget(), grid()->cellEditor());
+    questionAnswers = {DontSave};
     item("ExitItem")->trigger();
     for (int i = 0; i < 100 && editor->isVisible(); ++i)
         form().FadeTimerTimer();

@@ -5,11 +5,13 @@
 #include "about/AboutUnit.h"
 #include "core/Cycle.h"
 #include "core/DictFormat.h"
+#include "core/DictRecovery.h"
 #include "core/FileIO.h"
 #include "core/Messages.h"
 #include "core/SettingsFile.h"
 #include "core/Version.h"
 #include "desktop/StorageMode.h"
+#include "dict/DictGridView.h"
 #include "dict/DictUnit.h"
 #include "platform/Dialogs.h"
 #include "platform/Timer.h"
@@ -17,9 +19,11 @@
 #include "support/FormTestAccess.h"
 #include "support/MainUnitTestAccess.h"
 #include "support/Outcome.h"
+#include "support/ProgramEnd.h"
 
 #include <QAction>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
@@ -594,6 +598,105 @@ TEST_F(WordWindowTest, WithoutTheMakersSiteHelpOpensTheHelpPageInstalledWithTheP
     const std::string page = readFile(url.toLocalFile().toStdString());
     EXPECT_NE(page.find("<html lang=\"ru\">"), std::string::npos);
     EXPECT_TRUE(messages.empty());
+}
+
+namespace {
+
+// The working folder is dir while it lives, as installed mode makes it.
+class WorkingFolder {
+  public:
+    explicit WorkingFolder(const QString& folder) : before_(QDir::currentPath()) {
+        QDir::setCurrent(folder);
+    }
+    ~WorkingFolder() { QDir::setCurrent(before_); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+  private:
+    QString before_;
+};
+
+} // namespace
+
+TEST_F(WordWindowTest, TheEditorOpensTheDictionaryAndKeepsUnsavedRowsWhenTheProgramEnds) {
+    // A relative name, as the default main.lofw: taken in the working folder.
+    writeIni("[General]\r\nDic=words.lofw\r\n");
+    const WorkingFolder working(dir.path());
+    create();
+    std::vector<dict::DictRow> opened;
+    QString currentFile;
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (dict::Dict == nullptr || !dict::Dict->isVisible() || seen)
+            return;
+        seen = true;
+        const dict::TDictTestAccess editor{*dict::Dict};
+        opened = editor.StringGrid()->gridModel()->rows();
+        currentFile = editor.currentFileName();
+        editor.StringGrid()->gridModel()->setCell(0, 1, "здравствуй");
+        // The tray's "Выход" (or SIGTERM) while the rows are unsaved.
+        app::requestProgramExit();
+    });
+    poll.start();
+    QTimer::singleShot(20000, [] {
+        if (dict::Dict != nullptr)
+            dict::Dict->done(QDialog::Rejected);
+    });
+    form().DicMenu()->trigger();
+    poll.stop();
+    velix::testing::clearProgramEnd();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(opened, (std::vector<dict::DictRow>{
+                          {"hello", "привет"}, {"cat", "кошка"}, {"<b>dog</b>", "собака"}}));
+    EXPECT_EQ(currentFile, dir.filePath(QStringLiteral("words.lofw")));
+    EXPECT_EQ(dict::Dict, nullptr);
+    // Nothing asked (nobody is there to answer): the rows are in the working
+    // folder's recovery file, with the name of their dictionary.
+    const auto kept = dict::readRecoveryFile(path("velix-unsaved.lofw"));
+    ASSERT_TRUE(kept.ok()) << kept.error().reason;
+    EXPECT_EQ(kept->rows,
+              (std::vector<dict::DictRow>{
+                  {"hello", "здравствуй"}, {"cat", "кошка"}, {"<b>dog</b>", "собака"}}));
+    EXPECT_EQ(kept->dictionaryName, path("words.lofw"));
+    EXPECT_EQ(
+        readFile(path("words.lofw")),
+        dict::buildDictFile({{"hello", "привет"}, {"cat", "кошка"}, {"<b>dog</b>", "собака"}}));
+}
+
+TEST_F(WordWindowTest, AnEndRequestedDuringTheEditorsRecoveryQuestionEndsTheCommand) {
+    writeIni("[General]\r\nDic=words.lofw\r\n");
+    const WorkingFolder working(dir.path());
+    ASSERT_TRUE(
+        dict::writeRecoveryFile(path("velix-unsaved.lofw"), {{"kept", "сохранено"}}, "").ok());
+    create();
+    int asked = 0;
+    platform::setQuestionSink([&](const platform::AskedQuestion& question) {
+        ++asked;
+        app::requestProgramExit();
+        return question.cancelButton;
+    });
+    bool editorShown = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (dict::Dict != nullptr && dict::Dict->isVisible()) {
+            editorShown = true;
+            dict::Dict->done(QDialog::Rejected);
+        }
+    });
+    poll.start();
+    form().DicMenu()->trigger();
+    poll.stop();
+    velix::testing::clearProgramEnd();
+    platform::setQuestionSink(nullptr);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(editorShown) << "no modal run starts once the program is ending";
+    EXPECT_EQ(dict::Dict, nullptr);
+    const auto kept = dict::readRecoveryFile(path("velix-unsaved.lofw"));
+    ASSERT_TRUE(kept.ok());
+    EXPECT_EQ(kept->rows, (std::vector<dict::DictRow>{{"kept", "сохранено"}}));
 }
 
 TEST_F(WordWindowTest, TheEditorsAboutOpensTheAboutBoxInsideTheEditor) {

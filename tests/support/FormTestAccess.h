@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 
 namespace velix::fade {
 
@@ -59,10 +60,14 @@ struct TDictTestAccess {
 
     platform::Timer* FadeTimer() const { return fade::FadingDialogTestAccess{form}.FadeTimer(); }
     void FadeTimerTimer() const { fade::FadingDialogTestAccess{form}.FadeTimerTimer(); }
-    Result<void, DictError> OpenDict(const QString& FileName) const {
+    Result<bool, DictError> OpenDict(const QString& FileName) const {
         return form.OpenDict(FileName);
     }
     Status SaveDict(const QString& FileName) const { return form.SaveDict(FileName); }
+
+    // The recovery file's timer, and what it runs when it fires.
+    QTimer* recoveryTimer() const { return form.recoveryTimer_; }
+    void keepRecovery() const { form.keepRecovery(); }
 };
 
 struct ImportPreviewDialogTestAccess {
@@ -94,6 +99,10 @@ struct TAboutBoxTestAccess {
     QLabel* UrlLabel() const { return form.UrlLabel; }
     QPushButton* OkButton() const { return form.OkButton; }
     bool ownTaskBarButton() const { return form.ownTaskBarButton_; }
+    // The update check has been started and its answer has not come yet.
+    bool updateCheckRunning() const {
+        return form.updateFetch_ != nullptr && form.updateFetch_->running();
+    }
 
     platform::Timer* FadeTimer() const { return fade::FadingDialogTestAccess{form}.FadeTimer(); }
     void FadeTimerTimer() const { fade::FadingDialogTestAccess{form}.FadeTimerTimer(); }
