@@ -2,10 +2,12 @@
 
 #include "core/DictRecovery.h"
 #include "core/FileIO.h"
+#include "core/ImportGuess.h"
 #include "core/KvtmlFormat.h"
 #include "core/Messages.h"
 #include "core/TableFormat.h"
 #include "dict/DictGridView.h"
+#include "dict/ImportPreviewDialog.h"
 #include "fade/DialogFade.h"
 #include "platform/Text.h"
 #include "platform/WebSite.h"
@@ -356,7 +358,7 @@ QString TDict::shownStatusText() const {
         ->shown();
 }
 
-void TDict::setStatusText(const QString& text, const QString& fileName) {
+void TDict::setStatusText(const QString& text, const QString& fileName, const QString& details) {
     statusText_ = text;
     auto* label =
         static_cast<StatusText*>(ui->StatusBar->findChild<QLabel*>(QStringLiteral("SimpleText")));
@@ -364,9 +366,10 @@ void TDict::setStatusText(const QString& text, const QString& fileName) {
     // The whole text for a path shortened in the bar. Qt shows a tooltip that
     // looks like markup as rich text: the file name is escaped so that it
     // shows as it is, and white-space:pre keeps its spaces.
-    label->setToolTip(text.isEmpty() ? QString()
-                                     : QStringLiteral("<p style='white-space:pre'>") +
-                                           text.toHtmlEscaped() + QStringLiteral("</p>"));
+    const QString tip = details.isEmpty() ? text : details;
+    label->setToolTip(tip.isEmpty() ? QString()
+                                    : QStringLiteral("<p style='white-space:pre'>") +
+                                          tip.toHtmlEscaped() + QStringLiteral("</p>"));
 }
 
 // ---- creation and closing -------------------------------------------------
@@ -525,6 +528,7 @@ void TDict::NewtemClick() {
     StringGrid()->gridModel()->setRows({DictRow{}});
     StringGrid()->setCurrentCell(0, column);
     OpenDialog.fileName.clear();
+    columnLanguages_ = {};
     markSaved();
     setStatusText(fromBytes(text::EditorNewStatus));
 }
@@ -553,6 +557,7 @@ void TDict::openFile(const QString& fileName) {
         if (!*opened)
             return;
         OpenDialog.fileName = fileName;
+        columnLanguages_ = {};
         setStatusText(fileStatus(fileName, text::EditorOpenedStatus), fileName);
         return;
     }
@@ -800,21 +805,30 @@ void TDict::ImportFile(const QString& FileName, interchange::Format format) {
         setStatusText(sentence(file.error().reason), FileName);
         return;
     }
-    Result<interchange::Import> read = interchange::readImport(*file, format);
     // The status names the file without its folder: the counts and reasons
     // after the name are what the bar has room for.
     const QString shownName = QFileInfo(FileName).fileName();
-    // A file with nothing for the grid (empty, or a list without
-    // translations) does not wipe the words already there.
-    if (!read || read->rows.empty()) {
-        const std::string reason = read ? interchange::nothingImportedReason(*read) : read.error();
-        reportFailure(interchange::importFailure(toBytes(shownName), reason), shownName);
+    ImportPreviewDialog preview(*file, format, core::guessImportOptions(*file, format), shownName,
+                                this);
+    // A KVTML file that cannot be read gives no choice that could change it.
+    if (format == interchange::Format::Kvtml && !preview.preview()) {
+        reportFailure(interchange::importFailure(toBytes(shownName), preview.preview().error()),
+                      shownName);
         return;
     }
-    const QString status = fromBytes(interchange::importStatus(*read, toBytes(shownName)));
+    platform::execModal(&preview);
+    // Escape: the grid, the file and the status stay as they were.
+    if (preview.result() != QDialog::Accepted)
+        return;
+    // Asked once the rows to come are known: saving the grid there still
+    // writes it with its own languages.
     if (!confirmUnsavedChanges())
         return;
-    StringGrid()->gridModel()->setRows(std::move(read->rows));
+    interchange::Import read = preview.takeImport();
+    const QString status = fromBytes(interchange::importStatusShort(read, toBytes(shownName)));
+    const QString account = fromBytes(interchange::importStatus(read, toBytes(shownName)));
+    columnLanguages_ = read.columnLanguages();
+    StringGrid()->gridModel()->setRows(std::move(read.rows));
     // The imported words are in no dictionary yet: unsaved, until saved as
     // one (the question at closing names no file, and they are kept in the
     // recovery file meanwhile).
@@ -827,7 +841,8 @@ void TDict::ImportFile(const QString& FileName, interchange::Format format) {
     SaveDialog.fileName =
         imported.dir().filePath(imported.completeBaseName() + QStringLiteral(".lofw"));
     SaveDialog.request.selectedFilter.clear();
-    setStatusText(status, shownName);
+    // The bar has room for the counts; the whole account is the tooltip's.
+    setStatusText(status, shownName, account);
 }
 
 void TDict::reportFailure(const std::string& failure, const QString& fileName) {
@@ -844,7 +859,8 @@ void TDict::ExportFile(const QString& FileName, interchange::Format format) {
     const std::string name = toBytes(FileName);
     const std::string bytes =
         format == interchange::Format::Kvtml
-            ? interchange::writeKvtml(rows, {}, {}, toBytes(QFileInfo(FileName).completeBaseName()))
+            ? interchange::writeKvtml(rows, columnLanguages_,
+                                      toBytes(QFileInfo(FileName).completeBaseName()))
             : interchange::writeTable(rows, interchange::separatorForFileName(name));
     const QString shownName = QFileInfo(FileName).fileName();
     if (const auto written = platform::writeFileAtomically(fileSystemName(FileName), bytes);
