@@ -135,7 +135,7 @@ int run(int argc, char** argv) {
     if (!commandLine.files.empty())
         waiting.push_back(fileNames(commandLine.files));
     if (instance)
-        instance->listen([&waiting](std::vector<std::string> files) {
+        instance->listen([&waiting](const std::vector<std::string>& files) {
             if (En == nullptr)
                 waiting.push_back(fileNames(files));
             else

@@ -289,9 +289,9 @@ Result<Headers> readHeaders(std::string_view text, SourceText source, std::size_
                            [&](std::string_view name) { return sameAsciiText(key, name); });
                        meta != std::end(MetaColumnKeys)) {
                 std::size_t column = 0;
-                const auto [end, error] =
+                const auto [numberEnd, error] =
                     std::from_chars(value.data(), value.data() + value.size(), column);
-                if (error != std::errc{} || end != value.data() + value.size() || column == 0)
+                if (error != std::errc{} || numberEnd != value.data() + value.size() || column == 0)
                     return Failure{badHeader(line, source)};
                 headers.metaColumns[static_cast<std::size_t>(meta - std::begin(MetaColumnKeys))] =
                     column;

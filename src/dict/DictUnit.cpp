@@ -105,7 +105,7 @@ class StatusText : public QLabel {
 
     // The text as the bar shows it at its present width.
     QString shown() const {
-        const QString whole = text();
+        QString whole = text();
         const QFontMetrics metrics = fontMetrics();
         const int room = contentsRect().width();
         const qsizetype at = fileName_.isEmpty() ? -1 : whole.indexOf(fileName_);
@@ -782,7 +782,7 @@ Result<bool, DictError> TDict::OpenDict(const QString& FileName) {
 
 Status TDict::SaveDict(const QString& FileName) {
     StringGrid()->commitEditor();
-    const Status saved = writeDict(fileSystemName(FileName), StringGrid()->gridModel()->rows());
+    Status saved = writeDict(fileSystemName(FileName), StringGrid()->gridModel()->rows());
     if (!saved) {
         platform::showMessage(this, text::EditorSaveError);
         return saved;
