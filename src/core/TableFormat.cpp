@@ -213,13 +213,13 @@ struct Headers {
     }
     // The first two columns that are not meta columns.
     std::array<std::size_t, 2> wordColumns() const {
-        std::array<std::size_t, 2> columns{};
+        std::array<std::size_t, 2> chosen{};
         std::size_t found = 0;
         for (std::size_t column = 0; found < 2; ++column) {
             if (!isMeta(column))
-                columns[found++] = column;
+                chosen[found++] = column;
         }
-        return columns;
+        return chosen;
     }
 };
 
