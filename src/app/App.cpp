@@ -142,7 +142,7 @@ int run(int argc, char** argv) {
     if (!commandLine.files.empty())
         waiting.push_back(fileNames(commandLine.files));
     if (instance)
-        instance->listen([&waiting, &tray](std::vector<std::string> files) {
+        instance->listen([&waiting, &tray](const std::vector<std::string>& files) {
             if (!tray)
                 waiting.push_back(fileNames(files));
             else

@@ -16,11 +16,25 @@ void CellText::append(std::string_view piece) {
         appendUtf8Bytes(piece);
         return;
     }
-    // Each Windows-1251 byte gives at least one byte of UTF-8: as many bytes
-    // as there is room for fill it.
+    // Each byte gives at least one byte of UTF-8: as many bytes as there is
+    // room for fill it.
     const std::string_view fits = piece.substr(0, maxBytes_ - text_.size());
     std::string utf8;
-    appendWindows1251(utf8, fits);
+    switch (source_) {
+    case SourceText::Utf8StrayBytes:
+        utf8 = toValidUtf8(fits);
+        break;
+    case SourceText::Windows1251:
+        appendOneByteText(utf8, fits, SourceEncoding::Windows1251);
+        break;
+    case SourceText::Koi8r:
+        appendOneByteText(utf8, fits, SourceEncoding::Koi8r);
+        break;
+    case SourceText::Latin1:
+    case SourceText::Utf8:
+        appendOneByteText(utf8, fits, SourceEncoding::Latin1);
+        break;
+    }
     appendUtf8Bytes(utf8);
     if (fits.size() < piece.size())
         overflow_ = true;

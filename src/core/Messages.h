@@ -121,6 +121,48 @@ inline constexpr std::string_view EditorNotADictStatus = "не открыт: э�
 inline constexpr std::string_view EditorTooLargeStatus = "не открыт: файл больше 512 МБ.";
 inline constexpr std::string_view EditorNotSavedStatus = "не сохранен: ошибка сохранения файла.";
 
+// The import preview: what an import of a table or a KVTML file will take,
+// shown before the grid changes.
+inline constexpr std::string_view ImportPreviewCaption = "Импорт";
+inline constexpr std::string_view ImportSeparatorLabel = "&Разделитель:";
+inline constexpr std::string_view ImportSeparatorTab = "Табуляция";
+inline constexpr std::string_view ImportSeparatorSemicolon = "Точка с запятой ;";
+inline constexpr std::string_view ImportSeparatorComma = "Запятая ,";
+inline constexpr std::string_view ImportSeparatorPipe = "Вертикальная черта |";
+inline constexpr std::string_view ImportSeparatorSpace = "Пробел";
+inline constexpr std::string_view ImportSeparatorOther = "Другой:";
+inline constexpr std::string_view ImportOtherSeparatorHint = "Другой разделитель: один символ";
+inline constexpr std::string_view ImportEncodingLabel = "&Кодировка:";
+inline constexpr std::string_view ImportHeaderRowBox = "&Первая строка — заголовок";
+inline constexpr std::string_view ImportAnkiBox = "Файл &Anki: строки с «#» — комментарии";
+inline constexpr std::string_view ImportWordColumnLabel = "&Слово:";
+inline constexpr std::string_view ImportTranslationColumnLabel = "П&еревод:";
+inline constexpr std::string_view ImportLinesLabel = "Первые строки файла:";
+inline constexpr std::string_view ImportEntriesLabel = "Первые записи файла:";
+inline constexpr std::string_view ImportTakeButton = "&Импортировать";
+inline constexpr std::string_view ImportCancelButton = "Отмена";
+inline constexpr std::string_view ImportSameColumns = "Слово и перевод взяты из одного столбца";
+
+// "Столбец 3", a column of a table without names.
+inline std::string importColumn(std::size_t number) {
+    return "Столбец " + std::to_string(number);
+}
+// "Столбец 3: Front", a column of a table and its name in the file.
+inline std::string importColumnNamed(std::size_t number, std::string_view name) {
+    std::string text = importColumn(number);
+    if (!name.empty()) {
+        text += ": ";
+        text += name;
+    }
+    return text;
+}
+// "пропущена: нет перевода", a line's tooltip in the preview.
+inline std::string importLineSkipped(std::string_view reason) {
+    std::string text = "пропущена: ";
+    text += reason;
+    return text;
+}
+
 // "Файл \"<name>\" <outcome>", the editor's status text after an open or a save.
 inline std::string editorFileStatus(std::string_view fileName, std::string_view outcome) {
     std::string text = "Файл \"";
@@ -202,7 +244,7 @@ inline std::string editorRecoveredStatus(std::size_t rows, std::string_view dict
 }
 
 // The editor's status text after rows went out to a file of another format
-// (the import's texts are interchange::importStatus and importFailure).
+// (the import's texts are Interchange.h's importStatus and importFailure).
 inline std::string editorExportStatus(std::size_t rows, std::string_view fileName) {
     std::string text(pluralRu(rows, "Экспортирована ", "Экспортировано ", "Экспортировано "));
     text += std::to_string(rows);
@@ -219,7 +261,7 @@ inline std::string editorExportFailure(std::string_view fileName, std::string_vi
 }
 
 // Import: what the readers of other programs' files cut, left out or refused
-// (the rest of the import's texts are in interchange::importStatus and the
+// (the rest of the import's texts are in Interchange.h's importStatus and the
 // readers).
 
 // "1 000 000": a count in a reason, its digits in groups of three.
@@ -248,6 +290,51 @@ inline std::string importEntitiesSkipped(std::size_t references) {
                  " ссылки на внешние сущности пропущены", " ссылок на внешние сущности пропущено");
     return text;
 }
+
+// Why a line of a file read by Anki's rules is no row.
+inline constexpr std::string_view ImportCommentSkip = "комментарий";
+
+// "в 2 строках кавычки не закрыты и прочитаны как текст"
+inline std::string importQuotesNotClosed(std::size_t lines) {
+    std::string text = "в ";
+    text += std::to_string(lines);
+    text += pluralRu(lines, " строке кавычка не закрыта и прочитана как текст",
+                     " строках кавычки не закрыты и прочитаны как текст",
+                     " строках кавычки не закрыты и прочитаны как текст");
+    return text;
+}
+
+// "3 байта не читаются в кодировке UTF-8 и заменены на «�»"
+inline std::string importBytesReplaced(std::size_t bytes, std::string_view encoding) {
+    std::string text = std::to_string(bytes);
+    text += pluralRu(bytes, " байт не читается", " байта не читаются", " байт не читаются");
+    text += " в кодировке ";
+    text += encoding;
+    text += pluralRu(bytes, " и заменён на «\uFFFD»", " и заменены на «\uFFFD»",
+                     " и заменены на «\uFFFD»");
+    return text;
+}
+
+// Rows that had text beside the two columns chosen in the import preview.
+inline std::string importExtraCellsChosen(std::size_t rows) {
+    std::string text = "в ";
+    text += std::to_string(rows);
+    text += pluralRu(rows, " строке", " строках", " строках");
+    text += " есть текст и в других столбцах, взяты два выбранных";
+    return text;
+}
+
+// The import preview's account starts "Будет импортировано 120 строк".
+inline std::string importPreviewRows(std::size_t rows) {
+    std::string text(
+        pluralRu(rows, "Будет импортирована ", "Будет импортировано ", "Будет импортировано "));
+    text += std::to_string(rows);
+    text += pluralRu(rows, " строка", " строки", " строк");
+    return text;
+}
+
+// KVTML of a version the reader does not know.
+inline constexpr std::string_view KvtmlVersionReason = "читается только KVTML версий 1 и 2";
 
 inline std::string importTooManyRows(std::size_t maxRows) {
     std::string text = "в файле больше ";

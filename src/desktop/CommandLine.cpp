@@ -124,9 +124,7 @@ std::string autostartEntry(const std::string& executablePath) {
         // instead of failing to start it at every login.
         if (line.rfind("Exec=", 0) == 0)
             line = "Exec=" + execValue(executablePath) + "\nTryExec=" + stringValue(executablePath);
-        else if (line.rfind("TryExec=", 0) == 0)
-            continue;
-        else if (line.rfind("X-GNOME-Autostart-enabled=", 0) == 0)
+        else if (line.rfind("TryExec=", 0) == 0 || line.rfind("X-GNOME-Autostart-enabled=", 0) == 0)
             continue;
         entry += line;
         entry += '\n';

@@ -2,10 +2,12 @@
 
 #include "core/DictRecovery.h"
 #include "core/FileIO.h"
+#include "core/ImportGuess.h"
 #include "core/KvtmlFormat.h"
 #include "core/Messages.h"
 #include "core/TableFormat.h"
 #include "dict/DictGridView.h"
+#include "dict/ImportPreviewDialog.h"
 #include "fade/DialogFade.h"
 #include "platform/Text.h"
 #include "platform/WebSite.h"
@@ -102,7 +104,7 @@ class StatusText : public QLabel {
 
     // The text as the bar shows it at its present width.
     QString shown() const {
-        const QString whole = text();
+        QString whole = text();
         const QFontMetrics metrics = fontMetrics();
         const int room = contentsRect().width();
         const qsizetype at = fileName_.isEmpty() ? -1 : whole.indexOf(fileName_);
@@ -355,7 +357,8 @@ QString DictionaryEditor::shownStatusText() const {
         ->shown();
 }
 
-void DictionaryEditor::setStatusText(const QString& text, const QString& fileName) {
+void DictionaryEditor::setStatusText(const QString& text, const QString& fileName,
+                                     const QString& details) {
     statusText_ = text;
     auto* label =
         static_cast<StatusText*>(ui->StatusBar->findChild<QLabel*>(QStringLiteral("SimpleText")));
@@ -363,9 +366,10 @@ void DictionaryEditor::setStatusText(const QString& text, const QString& fileNam
     // The whole text for a path shortened in the bar. Qt shows a tooltip that
     // looks like markup as rich text: the file name is escaped so that it
     // shows as it is, and white-space:pre keeps its spaces.
-    label->setToolTip(text.isEmpty() ? QString()
-                                     : QStringLiteral("<p style='white-space:pre'>") +
-                                           text.toHtmlEscaped() + QStringLiteral("</p>"));
+    const QString tip = details.isEmpty() ? text : details;
+    label->setToolTip(tip.isEmpty() ? QString()
+                                    : QStringLiteral("<p style='white-space:pre'>") +
+                                          tip.toHtmlEscaped() + QStringLiteral("</p>"));
 }
 
 // ---- creation and closing -------------------------------------------------
@@ -526,6 +530,7 @@ void DictionaryEditor::newDictionary() {
     grid()->gridModel()->setRows({core::DictRow{}});
     grid()->setCurrentCell(0, column);
     OpenDialog.fileName.clear();
+    columnLanguages_ = {};
     markSaved();
     setStatusText(fromBytes(core::text::EditorNewStatus));
 }
@@ -554,6 +559,7 @@ void DictionaryEditor::openFile(const QString& fileName) {
         if (!*opened)
             return;
         OpenDialog.fileName = fileName;
+        columnLanguages_ = {};
         setStatusText(fileStatus(fileName, core::text::EditorOpenedStatus), fileName);
         return;
     }
@@ -755,8 +761,7 @@ core::Result<bool, core::DictError> DictionaryEditor::openDictionaryFile(const Q
 
 core::Status DictionaryEditor::saveDictionaryFile(const QString& FileName) {
     grid()->commitEditor();
-    const core::Status saved =
-        core::writeDict(fileSystemName(FileName), grid()->gridModel()->rows());
+    core::Status saved = core::writeDict(fileSystemName(FileName), grid()->gridModel()->rows());
     if (!saved) {
         platform::showMessage(this, core::text::EditorSaveError);
         return saved;
@@ -779,21 +784,30 @@ void DictionaryEditor::importFile(const QString& FileName, core::FileFormat form
         setStatusText(sentence(file.error().reason), FileName);
         return;
     }
-    core::Result<core::Import> read = core::readImport(*file, format);
     // The status names the file without its folder: the counts and reasons
     // after the name are what the bar has room for.
     const QString shownName = QFileInfo(FileName).fileName();
-    // A file with nothing for the grid (empty, or a list without
-    // translations) does not wipe the words already there.
-    if (!read || read->rows.empty()) {
-        const std::string reason = read ? core::nothingImportedReason(*read) : read.error();
-        reportFailure(core::importFailure(toBytes(shownName), reason), shownName);
+    ImportPreviewDialog preview(*file, format, core::guessImportOptions(*file, format), shownName,
+                                this);
+    // A KVTML file that cannot be read gives no choice that could change it.
+    if (format == core::FileFormat::Kvtml && !preview.preview()) {
+        reportFailure(core::importFailure(toBytes(shownName), preview.preview().error()),
+                      shownName);
         return;
     }
-    const QString status = fromBytes(core::importStatus(*read, toBytes(shownName)));
+    platform::execModal(&preview);
+    // Escape: the grid, the file and the status stay as they were.
+    if (preview.result() != QDialog::Accepted)
+        return;
+    // Asked once the rows to come are known: saving the grid there still
+    // writes it with its own languages.
     if (!confirmUnsavedChanges())
         return;
-    grid()->gridModel()->setRows(std::move(read->rows));
+    core::Import read = preview.takeImport();
+    const QString status = fromBytes(core::importStatusShort(read, toBytes(shownName)));
+    const QString account = fromBytes(core::importStatus(read, toBytes(shownName)));
+    columnLanguages_ = read.columnLanguages();
+    grid()->gridModel()->setRows(std::move(read.rows));
     // The imported words are in no dictionary yet: unsaved, until saved as
     // one (the question at closing names no file, and they are kept in the
     // recovery file meanwhile).
@@ -806,7 +820,8 @@ void DictionaryEditor::importFile(const QString& FileName, core::FileFormat form
     SaveDialog.fileName =
         imported.dir().filePath(imported.completeBaseName() + QStringLiteral(".lofw"));
     SaveDialog.request.selectedFilter.clear();
-    setStatusText(status, shownName);
+    // The bar has room for the counts; the whole account is the tooltip's.
+    setStatusText(status, shownName, account);
 }
 
 void DictionaryEditor::reportFailure(const std::string& failure, const QString& fileName) {
@@ -823,7 +838,8 @@ void DictionaryEditor::exportFile(const QString& FileName, core::FileFormat form
     const std::string name = toBytes(FileName);
     const std::string bytes =
         format == core::FileFormat::Kvtml
-            ? core::writeKvtml(rows, {}, {}, toBytes(QFileInfo(FileName).completeBaseName()))
+            ? core::writeKvtml(rows, columnLanguages_,
+                               toBytes(QFileInfo(FileName).completeBaseName()))
             : core::writeTable(rows, core::separatorForFileName(name));
     const QString shownName = QFileInfo(FileName).fileName();
     if (const auto written = core::writeFileAtomically(fileSystemName(FileName), bytes); !written) {

@@ -176,8 +176,9 @@ class DictionaryEditor : public fade::FadingDialog {
     // failure is shown in a message box and returned; the old file is then
     // left whole.
     core::Status saveDictionaryFile(const QString& FileName);
-    // Reads a file of another format into the grid (all or nothing) and says
-    // in the status bar what came of it; no file is current afterwards.
+    // Reads a file of another format into the grid (all or nothing) through
+    // the import preview, where the user sees and takes what comes in, and
+    // says in the status bar what came of it; no file is current afterwards.
     void importFile(const QString& FileName, core::FileFormat format);
     // Writes the grid to a file of another format, replacing it atomically,
     // and says in the status bar what came of it.
@@ -196,8 +197,10 @@ class DictionaryEditor : public fade::FadingDialog {
         QString fileName;
     };
 
-    // fileName: the part of text that the bar may shorten.
-    void setStatusText(const QString& text, const QString& fileName = {});
+    // fileName: the part of text that the bar may shorten; details: the
+    // tooltip's text when it says more than text.
+    void setStatusText(const QString& text, const QString& fileName = {},
+                       const QString& details = {});
     // Why a dictionary did not open, after the file's name.
     void setOpenFailureStatus(const QString& fileName, const core::DictError& error);
     // A failed import or export: its text in the status bar and in a box.
@@ -214,6 +217,9 @@ class DictionaryEditor : public fade::FadingDialog {
     FileDialog OpenDialog;
     FileDialog SaveDialog;
     QString statusText_;
+    // The languages of the columns of an imported KVTML file (or Anki's
+    // "#columns:"), for a KVTML export of the same grid; empty otherwise.
+    core::ColumnLanguages columnLanguages_;
     QPointer<QAction> trayAboutMenu_;
     AboutCommand about_;
     QAction* undoDelete_ = nullptr;

@@ -12,6 +12,7 @@
 #include "core/Version.h"
 #include "dict/DictGridModel.h"
 #include "dict/DictGridView.h"
+#include "dict/ImportPreviewDialog.h"
 #include "fade/DialogFade.h"
 #include "platform/Dialogs.h"
 #include "platform/Timer.h"
@@ -199,6 +200,35 @@ class DictEditorTest : public ::testing::Test {
 
     // Confirms the next file dialog with this name ("" cancels it).
     static void answer(const QString& fileName) { platform::queueFileDialogAnswer(fileName); }
+
+    // Acts on the next import preview once it is shown, as a person would
+    // (by default Enter takes it); previewsShown counts the previews met.
+    // The preview may come while the editor is being created (a file given
+    // to open), before the test holds it: it is looked for among the windows.
+    void onPreview(std::function<void(ImportPreviewDialog&)> act = {}) {
+        QTimer::singleShot(0, qApp, [this, act] {
+            ImportPreviewDialog* preview = nullptr;
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (auto* shown = qobject_cast<ImportPreviewDialog*>(window);
+                    shown != nullptr && shown->isVisible())
+                    preview = shown;
+            }
+            if (preview == nullptr)
+                return;
+            ++previewsShown;
+            if (act) {
+                act(*preview);
+                return;
+            }
+            QTest::keyClick(preview, Qt::Key_Return);
+        });
+    }
+    // Opens a file of another format through "Открыть" and its preview.
+    void importFile(const QString& file, std::function<void(ImportPreviewDialog&)> act = {}) {
+        answer(file);
+        onPreview(std::move(act));
+        form().openDictionary();
+    }
     static std::size_t dialogsAsked() { return platform::fileDialogRequests().size(); }
 
     // What the open and save dialogs offer, the first filter the default.
@@ -245,6 +275,7 @@ class DictEditorTest : public ::testing::Test {
     enum SaveChangesAnswer { Save = 0, DontSave = 1, Cancel = 2 };
     std::unique_ptr<QAction> trayAbout;
     std::unique_ptr<DictionaryEditor> editor;
+    int previewsShown = 0;
 };
 
 // ---- the form ----------------------------------------------------------------
@@ -525,20 +556,25 @@ TEST_F(DictEditorTest, StatusBarShortensTheFileNameNeverTheMessage) {
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-TEST_F(DictEditorTest, ImportAccountTooLongForTheBarKeepsTheNameAndEndsInAnEllipsis) {
+TEST_F(DictEditorTest, ImportStatusFitsTheBarAndTheTooltipHoldsTheWholeAccount) {
     create();
     showActive();
-    answer(fixture("table_spreadsheet.csv"));
-    form().openDictionary();
+    importFile(fixture("table_spreadsheet.csv"));
     QApplication::processEvents();
+    // The counts in full at the editor's width; the reasons were in the
+    // preview, and are in the tooltip.
     const QString shown = form().shownStatusText();
-    EXPECT_TRUE(
-        shown.startsWith(QStringLiteral("Импортировано 5 строк из table_spreadsheet.csv; ")))
-        << shown.toStdString();
-    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_EQ(shown,
+              QStringLiteral("Импортировано 4 строки из table_spreadsheet.csv; пропущено 2"));
+    EXPECT_EQ(shown, form().statusText());
     const auto* label = editor->findChild<QLabel*>("SimpleText");
     EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width());
-    EXPECT_FALSE(label->toolTip().isEmpty()) << "the whole text on hover";
+    QTextDocument tip;
+    tip.setHtml(label->toolTip());
+    EXPECT_EQ(tip.toPlainText(),
+              QStringLiteral("Импортировано 4 строки из table_spreadsheet.csv; пропущено 2: пустая "
+                             "строка (1), нет перевода (1); в 1 строке больше двух столбцов, "
+                             "взяты первые два"));
 }
 
 TEST_F(DictEditorTest, CancelledOpenChangesNothing) {
@@ -1002,10 +1038,7 @@ TEST_F(DictEditorTest, NewOpenAndImportAskBeforeTheGridGoes) {
          {{"other", "другой"}},
          other},
         {"Open of a table",
-         [&table](DictEditorTest& t) {
-             answer(table);
-             t.form().openDictionary();
-         },
+         [&table](DictEditorTest& t) { t.importFile(table); },
          {{"one", "один"}, {"two", "два"}, {"  three ", " три  "}},
          {}},
     };
@@ -1058,8 +1091,7 @@ TEST_F(DictEditorTest, NewOpenAndImportAskBeforeTheGridGoes) {
 TEST_F(DictEditorTest, ImportedRowsAreUnsavedUntilSavedAsADictionary) {
     create();
     openCurrent(2);
-    answer(fixture("table_plain.tsv"));
-    form().openDictionary();
+    importFile(fixture("table_plain.tsv"));
     ASSERT_TRUE(questions.empty()) << "the dictionary was as saved";
     // An export is no dictionary: the close still asks.
     answer(path("out.csv"));
@@ -1110,12 +1142,14 @@ TEST_F(DictEditorTest, AFileTheProgramWasAskedToOpenComesInsteadOfTheDictionary)
     // A file of another format is imported: its rows, no current file.
     const QString table = fixture("table_plain.tsv");
     editor.reset();
+    previewsShown = 0;
+    onPreview();
     create(trayAbout.get(), {dictionary, recoveryFile(), table});
+    EXPECT_EQ(previewsShown, 1) << "through the import preview, as from \"Открыть\"";
     EXPECT_EQ(rows(), (std::vector<core::DictRow>{
                           {"one", "один"}, {"two", "два"}, {"  three ", " три  "}}));
     EXPECT_TRUE(form().currentFileName().isEmpty());
-    EXPECT_EQ(form().statusText(), q("Импортировано 3 строки из table_plain.tsv; пропущено 2: "
-                                     "пустая строка (1), нет перевода (1)"));
+    EXPECT_EQ(form().statusText(), q("Импортировано 3 строки из table_plain.tsv; пропущено 2"));
     EXPECT_TRUE(messages.empty());
 }
 
@@ -1268,30 +1302,25 @@ TEST_F(DictEditorTest, OpenImportsOtherFormatsIntoTheGridAndNoFileIsCurrent) {
         const char* status;
     };
     const Case cases[] = {
+        // The header rows are guessed as such and taken as they are.
         {"table_spreadsheet.csv",
-         {{"word", "translation"},
-          {"apple, green", "яблоко"},
+         {{"apple, green", "яблоко"},
           {"say \"hi\"", "сказать \"привет\""},
           {"two lines", "две строки"},
           {"cat", "кошка"}},
-         "Импортировано 5 строк из table_spreadsheet.csv; пропущено 2: пустая строка (1), нет "
-         "перевода (1); в 1 строке больше двух столбцов, взяты первые два"},
+         "Импортировано 4 строки из table_spreadsheet.csv; пропущено 2"},
         {"table_cp1251.csv",
-         {{"слово", "перевод"},
-          {"дом", "house"},
-          {"ёж", "hedgehog"},
-          {"«кавычки»", "quotes — dash"}},
-         "Импортировано 4 строки из table_cp1251.csv (кодировка Windows-1251)"},
+         {{"дом", "house"}, {"ёж", "hedgehog"}, {"«кавычки»", "quotes — dash"}},
+         "Импортировано 3 строки из table_cp1251.csv"},
         {"table_anki.txt",
          {{"dog", "собака пёс"}, {"cat", "кошка & кот"}, {"a\ttab", "<tag> жж"}},
          "Импортировано 3 строки из table_anki.txt"},
         {"table_plain.tsv",
          {{"one", "один"}, {"two", "два"}, {"  three ", " три  "}},
-         "Импортировано 3 строки из table_plain.tsv; пропущено 2: пустая строка (1), нет "
-         "перевода (1)"},
+         "Импортировано 3 строки из table_plain.tsv; пропущено 2"},
         {"vocab_three.kvtml",
          {{"house", "дом"}, {"cat <pet>", "кошка & кот"}},
-         "Импортировано 2 строки из vocab_three.kvtml; пропущено 1: нет перевода"},
+         "Импортировано 2 строки из vocab_three.kvtml; пропущено 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -1302,7 +1331,10 @@ TEST_F(DictEditorTest, OpenImportsOtherFormatsIntoTheGridAndNoFileIsCurrent) {
         const QString file = fixture(c.file);
         const std::string before = fileBytes(file);
         answer(file);
+        previewsShown = 0;
+        onPreview();
         form().clickOpenButton();
+        EXPECT_EQ(previewsShown, 1) << "every import shows what it will take first";
         EXPECT_EQ(rows(), c.rows);
         EXPECT_EQ(grid()->currentRow(), 0);
         EXPECT_EQ(form().statusText(), QString::fromUtf8(c.status));
@@ -1315,19 +1347,34 @@ TEST_F(DictEditorTest, OpenImportsOtherFormatsIntoTheGridAndNoFileIsCurrent) {
 }
 
 TEST_F(DictEditorTest, DamagedOrEmptyImportKeepsTheGridAndTheCurrentFileAndSaysWhy) {
+    // A KVTML file that cannot be read offers no choice: said at once.
+    create();
+    const QString current = openCurrent(2);
+    model()->setCell(0, 0, "edited");
+    const std::vector<core::DictRow> grid = rows();
+    previewsShown = 0;
+    importFile(fixture("vocab_broken.kvtml"));
+    EXPECT_EQ(previewsShown, 0);
+    const QString broken = QStringLiteral("Не удалось импортировать vocab_broken.kvtml: файл "
+                                          "KVTML повреждён: ошибка XML в строке 6, столбце 7");
+    EXPECT_EQ(rows(), grid);
+    EXPECT_EQ(form().statusText(), broken);
+    EXPECT_EQ(form().currentFileName(), current);
+    // The bar may have no room for the reason: a box shows it whole.
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, broken);
+    messages.clear();
+
+    // A table shows why in its preview, where another separator or encoding
+    // may still make rows of it; nothing is taken, and Escape leaves all as
+    // it was.
     struct Case {
         const char* file;
-        const char* status;
+        const char* account;
     };
     const Case cases[] = {
-        {"table_open_quote.csv",
-         "Не удалось импортировать table_open_quote.csv: кавычка в строке 1 не закрыта до конца "
-         "файла"},
-        {"vocab_broken.kvtml", "Не удалось импортировать vocab_broken.kvtml: файл KVTML повреждён: "
-                               "ошибка XML в строке 6, столбце 7"},
         {"table_binary.csv", "Не удалось импортировать table_binary.csv: это не текстовый файл: в "
                              "нём есть нулевые байты"},
-        // Nothing for the grid is not a grid emptied.
         {"table_one_column.txt", "Не удалось импортировать table_one_column.txt: в файле нет ни "
                                  "одной строки для словаря; пропущено 3: нет перевода"},
         {"table_empty.csv",
@@ -1335,20 +1382,19 @@ TEST_F(DictEditorTest, DamagedOrEmptyImportKeepsTheGridAndTheCurrentFileAndSaysW
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        create();
-        const QString current = openCurrent(2);
-        model()->setCell(0, 0, "edited");
-        const std::vector<core::DictRow> grid = rows();
-
-        answer(fixture(c.file));
-        form().openDictionary();
+        const QString before = form().statusText();
+        importFile(fixture(c.file), [&](ImportPreviewDialog& preview) {
+            ImportPreviewDialogTestAccess shown{preview};
+            EXPECT_EQ(shown.accountLabel()->text(), QString::fromUtf8(c.account));
+            EXPECT_FALSE(shown.takeButton()->isEnabled());
+            QTest::keyClick(&preview, Qt::Key_Return);
+            EXPECT_TRUE(preview.isVisible()) << "Enter takes nothing";
+            QTest::keyClick(&preview, Qt::Key_Escape);
+        });
         EXPECT_EQ(rows(), grid);
-        EXPECT_EQ(form().statusText(), QString::fromUtf8(c.status));
+        EXPECT_EQ(form().statusText(), before);
         EXPECT_EQ(form().currentFileName(), current);
-        // The bar may have no room for the reason: a box shows it whole.
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].text, QString::fromUtf8(c.status));
-        messages.clear();
+        EXPECT_TRUE(messages.empty());
         platform::clearFileDialogSeam();
     }
     // A file that cannot be read at all is reported as for a dictionary,
@@ -1376,8 +1422,7 @@ TEST_F(DictEditorTest, SaveAfterImportAsksForANameAndWritesADictionary) {
     create();
     const QString table = fixture("table_plain.tsv");
     const std::string tableBytes = fileBytes(table);
-    answer(table);
-    form().openDictionary();
+    importFile(table);
     const std::vector<core::DictRow> imported = rows();
 
     const QString saved = path("saved.lofw");
@@ -1392,6 +1437,44 @@ TEST_F(DictEditorTest, SaveAfterImportAsksForANameAndWritesADictionary) {
     EXPECT_EQ(valueOr(core::parseDictForEditor(fileBytes(saved))), imported);
     EXPECT_EQ(fileBytes(table), tableBytes);
     EXPECT_EQ(form().statusText(), status(saved, core::text::EditorSavedStatus));
+}
+
+TEST_F(DictEditorTest, KvtmlExportKeepsTheLanguagesOfTheImportedFile) {
+    create();
+    // German as the word, Russian as the translation, chosen in the preview.
+    importFile(fixture("vocab_three.kvtml"), [](ImportPreviewDialog& preview) {
+        ImportPreviewDialogTestAccess shown{preview};
+        shown.wordColumnBox()->setCurrentIndex(2);
+        QTest::keyClick(&preview, Qt::Key_Return);
+    });
+    ASSERT_EQ(rows(), (std::vector<core::DictRow>{{"Haus", "дом"}, {"Katze", "кошка & кот"}}));
+    model()->setCell(0, 1, "здание"); // the same grid, edited
+    const QString exported = path("out.kvtml");
+    answer(exported);
+    form().saveAs();
+    const auto read = core::readKvtml(fileBytes(exported));
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(read->columnLanguages(),
+              (core::ColumnLanguages{core::ColumnLanguage{"Deutsch", "de"},
+                                     core::ColumnLanguage{"Русский", "ru"}}));
+    EXPECT_EQ(read->rows[0], (core::DictRow{"Haus", "здание"}));
+
+    // Another grid: today's names, and nothing asked for them.
+    questionAnswers = {DontSave};
+    form().newDictionary();
+    answer(exported);
+    form().saveAs();
+    EXPECT_EQ(dialogsAsked(), 3u);
+    EXPECT_EQ(core::readKvtml(fileBytes(exported))->columnLanguages(),
+              (core::ColumnLanguages{core::ColumnLanguage{"Слово", ""},
+                                     core::ColumnLanguage{"Перевод", ""}}));
+    // A table without names gives none either.
+    importFile(fixture("table_plain.tsv"));
+    answer(exported);
+    form().saveAs();
+    EXPECT_EQ(core::readKvtml(fileBytes(exported))->columnNames,
+              (core::DictRow{"Слово", "Перевод"}));
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(DictEditorTest, SaveAsWritesTheFormatOfTheNameOrTheChosenFilter) {

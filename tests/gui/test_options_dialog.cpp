@@ -595,8 +595,8 @@ INSTANTIATE_TEST_SUITE_P(
         Clamp{"Color", "clwhite", "ColorButton", "00FFFFFF", "clWhite"},
         Clamp{"BgColor", "$000000FF", "BgColorButton", "000000FF", "clRed"},
         Clamp{"BgColor", "$12345678", "BgColorButton", "12345678", "$12345678"}),
-    [](const ::testing::TestParamInfo<Clamp>& info) {
-        std::string name = std::string(info.param.key) + "_" + info.param.storedValue;
+    [](const ::testing::TestParamInfo<Clamp>& clamp) {
+        std::string name = std::string(clamp.param.key) + "_" + clamp.param.storedValue;
         for (char& c : name)
             if (!std::isalnum(static_cast<unsigned char>(c)))
                 c = '_';

@@ -12,13 +12,18 @@
 
 #include "about/AboutDialog.h"
 #include "dict/DictionaryEditor.h"
+#include "dict/ImportPreviewDialog.h"
 #include "fade/FadingDialog.h"
 #include "platform/Timer.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 
@@ -71,6 +76,21 @@ struct DictionaryEditorTestAccess {
     // The recovery file's timer, and what it runs when it fires.
     QTimer* recoveryTimer() const { return form.recoveryTimer_; }
     void keepRecovery() const { form.keepRecovery(); }
+};
+
+struct ImportPreviewDialogTestAccess {
+    ImportPreviewDialog& form;
+
+    QComboBox* separatorBox() const { return form.separatorBox; }
+    QLineEdit* otherSeparatorEdit() const { return form.otherSeparatorEdit; }
+    QComboBox* encodingBox() const { return form.encodingBox; }
+    QCheckBox* headerRowBox() const { return form.headerRowBox; }
+    QCheckBox* ankiBox() const { return form.ankiBox; }
+    QComboBox* wordColumnBox() const { return form.wordColumnBox; }
+    QComboBox* translationColumnBox() const { return form.translationColumnBox; }
+    QTableView* linesView() const { return form.linesView; }
+    QLabel* accountLabel() const { return form.accountLabel; }
+    QPushButton* takeButton() const { return form.takeButton; }
 };
 
 } // namespace velix::dict

@@ -312,12 +312,12 @@ TEST_F(FileIOTest, AWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
     const ChildResult saved = inChild([&](int out) {
         if (!dropPrivileges())
             return 2;
-        if (const auto saved = writeFileAtomically(file, "new"); !saved) {
-            send(out, saved.error());
+        if (const auto written = writeFileAtomically(file, "new"); !written) {
+            send(out, written.error());
             return 1;
         }
-        if (const auto saved = writeFileAtomically(linked, "newer"); !saved) {
-            send(out, saved.error());
+        if (const auto written = writeFileAtomically(linked, "newer"); !written) {
+            send(out, written.error());
             return 1;
         }
         // A file that is not there cannot be made in such a folder.

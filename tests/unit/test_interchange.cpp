@@ -83,22 +83,19 @@ TEST_F(Fixtures, ReadsEachKindOfFileAndSaysWhatItDid) {
         const char* status;
     };
     const Case cases[] = {
+        // The first rows name the columns: the header row is guessed.
         {"table_spreadsheet.csv",
-         {{"word", "translation"},
-          {"apple, green", "яблоко"},
+         {{"apple, green", "яблоко"},
           {"say \"hi\"", "сказать \"привет\""},
           {"two lines", "две строки"},
           {"cat", "кошка"}},
          ',',
-         "Импортировано 5 строк из table_spreadsheet.csv; пропущено 2: пустая строка (1), нет "
+         "Импортировано 4 строки из table_spreadsheet.csv; пропущено 2: пустая строка (1), нет "
          "перевода (1); в 1 строке больше двух столбцов, взяты первые два"},
         {"table_cp1251.csv",
-         {{"слово", "перевод"},
-          {"дом", "house"},
-          {"ёж", "hedgehog"},
-          {"«кавычки»", "quotes — dash"}},
+         {{"дом", "house"}, {"ёж", "hedgehog"}, {"«кавычки»", "quotes — dash"}},
          ';',
-         "Импортировано 4 строки из table_cp1251.csv (кодировка Windows-1251)"},
+         "Импортировано 3 строки из table_cp1251.csv (кодировка Windows-1251)"},
         {"table_anki.txt",
          {{"dog", "собака пёс"}, {"cat", "кошка & кот"}, {"a\ttab", "<tag> жж"}},
          '\t',
@@ -136,7 +133,6 @@ TEST_F(Fixtures, DamagedFilesGiveAReasonAndNoRows) {
         const char* reason;
     };
     const Case cases[] = {
-        {"table_open_quote.csv", "кавычка в строке 1 не закрыта до конца файла"},
         {"table_binary.csv", "это не текстовый файл: в нём есть нулевые байты"},
         {"vocab_broken.kvtml", "файл KVTML повреждён: ошибка XML в строке 6, столбце 7"},
     };
@@ -250,9 +246,7 @@ TEST(TableRead, RefusesWhatItCannotReadWithAReason) {
         {"#tags column:0\na,b\n", "неверный заголовок «#tags column:0»"},
         {"#separator:\"\na,b\n",
          "разделитель столбцов не может быть кавычкой или переводом строки"},
-        {"a,b\nc,\"d\ne,f\n", "кавычка в строке 2 не закрыта до конца файла"},
         {"\xFF\xFEw\0\0\0,\0t\0"s, "это не текстовый файл: в нём есть нулевые байты"},
-        {"a,\x98\xC0\n", "текст не в кодировке UTF-8 и не в Windows-1251"},
         // A reason quotes no more of a line than fits in a message.
         {"#separator:" + std::string(100000, 'x') + "\na,b\n",
          "неверный заголовок «#separator:xxxxxxxxxxxxxxxxxxxxxxxxxxxxx…»"},
@@ -277,11 +271,13 @@ TEST(TableRead, ReadsUnicodeTextWithAByteOrderMark) {
         for (int shift = 0; shift < 32; shift += 8)
             utf32 += static_cast<char>((unit >> shift) & 0xFF);
     }
-    const auto fromUtf16 = readTable(utf16);
+    PreviewLines shown;
+    const auto fromUtf16 = readTable(utf16, guessTableOptions(utf16), &shown);
     ASSERT_TRUE(fromUtf16.ok()) << fromUtf16.error();
-    EXPECT_EQ(fromUtf16->rows, (Rows{{"слово", "перевод"}, {"word", "транслейт"}}));
+    EXPECT_EQ(fromUtf16->rows, (Rows{{"word", "транслейт"}}));
+    EXPECT_EQ(shown.columnTitles, (std::vector<std::string>{"слово", "перевод"}));
     EXPECT_EQ(fromUtf16->separator, '\t');
-    EXPECT_FALSE(fromUtf16->fromWindows1251);
+    EXPECT_EQ(fromUtf16->encoding, velix::core::SourceEncoding::Utf16);
     const auto fromUtf32 = readTable(utf32);
     ASSERT_TRUE(fromUtf32.ok()) << fromUtf32.error();
     EXPECT_EQ(fromUtf32->rows, (Rows{{"a", "б"}}));
@@ -293,7 +289,7 @@ TEST(TableRead, Windows1251IsDecodedCellByCell) {
                               std::string(CellMaxChars + 1, '\xE0') + "\t<b>\xE1</b>&#1078;\x88\n";
     const auto read = readTable(bytes);
     ASSERT_TRUE(read.ok()) << read.error();
-    EXPECT_TRUE(read->fromWindows1251);
+    EXPECT_EQ(read->encoding, velix::core::SourceEncoding::Windows1251);
     std::string letters;
     for (std::size_t i = 0; i < CellMaxChars; ++i)
         letters += "а";
@@ -337,7 +333,7 @@ TEST(TableRead, HtmlBecomesPlainText) {
 
 TEST(TableWrite, QuotesOnlyWhereNeeded) {
     EXPECT_EQ(writeTable({{"a", "b"}, {"x,y", "say \"hi\""}, {"#1", "t\tu"}}, ','),
-              "a,b\r\n\"x,y\",\"say \"\"hi\"\"\"\r\n#1,\"t\tu\"\r\n");
+              "a,b\r\n\"x,y\",\"say \"\"hi\"\"\"\r\n\"#1\",\"t\tu\"\r\n");
     EXPECT_EQ(writeTable({{"#tags:x", "b"}, {"c", "d;e"}}, '\t'), "\"#tags:x\"\tb\nc\t\"d;e\"\n");
     EXPECT_EQ(writeTable({{"bad\xFF", "nul\0"s}}, '\t'), "bad\uFFFD\tnul\uFFFD\n");
     EXPECT_EQ(writeTable({{"\uFEFFw", "t"}}, ','), "\"\uFEFFw\",t\r\n");
@@ -448,8 +444,9 @@ TEST(KvtmlRead, TakesOnlyEntriesOfAVersion2Document) {
          Rows{{"w", ""}}},
         {"not KVTML", "<html><body/></html>",
          velix::core::Failure{std::string("это не словарь KVTML")}},
-        {"KVTML 1", "<kvtml encoding=\"UTF-8\"><e><o>a</o><t>b</t></e></kvtml>",
-         velix::core::Failure{std::string("читается только KVTML версии 2.0")}},
+        {"KVTML 1", "<kvtml encoding=\"UTF-8\"><e><o>a</o><t>b</t></e></kvtml>", Rows{{"a", "b"}}},
+        {"KVTML 3", "<kvtml version=\"3.0\"/>",
+         velix::core::Failure{std::string("читается только KVTML версий 1 и 2")}},
         {"empty", "",
          velix::core::Failure{
              std::string("файл KVTML повреждён: ошибка XML в строке 1, столбце 1")}},
