@@ -131,9 +131,9 @@ inline void checkRoundTrips(const std::vector<core::DictRow>& rows) {
         check(again->cellsCut == 0);
         check(rows.empty() || again->separator == separator);
     }
-    std::vector<Row> xmlRows;
+    std::vector<DictRow> xmlRows;
     xmlRows.reserve(rows.size());
-    for (const Row& row : rows)
+    for (const DictRow& row : rows)
         xmlRows.push_back({asXmlText(row[0]), asXmlText(row[1])});
     const auto again = readKvtml(writeKvtml(rows, rows.empty() ? "" : rows[0][0]));
     check(again.ok());
