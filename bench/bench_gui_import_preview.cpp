@@ -22,10 +22,10 @@
 
 namespace {
 
+using velix::core::DictRow;
+using velix::core::FileFormat;
 using velix::dict::ImportPreviewDialog;
 using velix::dict::ImportPreviewDialogTestAccess;
-using velix::interchange::Format;
-using velix::interchange::Row;
 
 // A spreadsheet's export: a header row, a short word and a translation of a
 // few words; every tenth holds a comma, quoted, and every line a "; ", as
@@ -41,7 +41,7 @@ std::string sampleTable(std::int64_t rows) {
 
 std::unique_ptr<ImportPreviewDialog> shownPreview(const std::string& bytes) {
     auto dialog = std::make_unique<ImportPreviewDialog>(
-        bytes, Format::Table, velix::core::guessImportOptions(bytes, Format::Table),
+        bytes, FileFormat::Table, velix::core::guessImportOptions(bytes, FileFormat::Table),
         QStringLiteral("words.csv"));
     dialog->show();
     QApplication::processEvents(); // laid out and painted

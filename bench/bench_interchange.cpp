@@ -18,15 +18,15 @@
 #include <string>
 #include <vector>
 
-using namespace velix::interchange;
+using namespace velix::core;
 
 namespace {
 
 // Rows shaped like a real vocabulary: a short Latin word and a Cyrillic
 // translation of a few words; every tenth translation holds a comma, so that
 // the writer quotes it and the reader unquotes it.
-std::vector<Row> sampleRows(std::int64_t count) {
-    std::vector<Row> rows;
+std::vector<DictRow> sampleRows(std::int64_t count) {
+    std::vector<DictRow> rows;
     rows.reserve(static_cast<std::size_t>(count));
     for (std::int64_t i = 0; i < count; ++i) {
         std::string translation = "перевод слова " + std::to_string(i);
@@ -51,20 +51,20 @@ void ImportCsv(benchmark::State& state) {
 void GuessCsv(benchmark::State& state) {
     const std::string bytes = writeTable(sampleRows(state.range(0)), ',');
     for (auto _ : state) {
-        auto options = velix::core::guessImportOptions(bytes, Format::Table);
+        auto options = guessImportOptions(bytes, FileFormat::Table);
         benchmark::DoNotOptimize(options);
     }
 }
 
 void PreviewCsv(benchmark::State& state) {
     const std::string bytes = writeTable(sampleRows(state.range(0)), ',');
-    velix::core::ImportOptions options = velix::core::guessImportOptions(bytes, Format::Table);
+    ImportOptions options = guessImportOptions(bytes, FileFormat::Table);
     // A change of separator and back: each read is a redraw.
     const char separators[2] = {';', ','};
     std::size_t change = 0;
     for (auto _ : state) {
         options.separator = separators[change++ % 2];
-        auto preview = velix::core::previewImport(bytes, Format::Table, options);
+        auto preview = previewImport(bytes, FileFormat::Table, options);
         if (!preview)
             state.SkipWithError("preview failed");
         benchmark::DoNotOptimize(preview->shown.lines.data());
@@ -73,7 +73,7 @@ void PreviewCsv(benchmark::State& state) {
 }
 
 void ExportCsv(benchmark::State& state) {
-    const std::vector<Row> rows = sampleRows(state.range(0));
+    const std::vector<DictRow> rows = sampleRows(state.range(0));
     for (auto _ : state) {
         std::string bytes = writeTable(rows, ',');
         benchmark::DoNotOptimize(bytes.data());
@@ -92,7 +92,7 @@ void ImportKvtml(benchmark::State& state) {
 }
 
 void ExportKvtml(benchmark::State& state) {
-    const std::vector<Row> rows = sampleRows(state.range(0));
+    const std::vector<DictRow> rows = sampleRows(state.range(0));
     for (auto _ : state) {
         std::string bytes = writeKvtml(rows);
         benchmark::DoNotOptimize(bytes.data());

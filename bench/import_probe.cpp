@@ -34,7 +34,7 @@
 #include <string>
 #include <vector>
 
-using namespace velix::interchange;
+using namespace velix::core;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -122,11 +122,11 @@ int make(const std::string& kind, const char* path, std::uint64_t count, std::ui
         const std::string line = std::string(size, '\xE0') + ",\xE1\n";
         out.repeat(line, count);
     } else if (kind == "vocabulary") {
-        std::vector<Row> rows;
+        std::vector<DictRow> rows;
         rows.reserve(count);
         for (std::uint64_t i = 0; i < count; ++i)
             rows.push_back({"word" + std::to_string(i), "перевод слова " + std::to_string(i)});
-        out.put(formatForFileName(path) == Format::Kvtml
+        out.put(formatForFileName(path) == FileFormat::Kvtml
                     ? writeKvtml(rows, "English", "Русский", "Vocabulary")
                     : writeTable(rows, separatorForFileName(path)));
     } else if (kind == "utf16") {
@@ -147,7 +147,7 @@ int make(const std::string& kind, const char* path, std::uint64_t count, std::ui
 int read(const char* path) {
     const Clock::time_point start = Clock::now();
     try {
-        const auto file = velix::platform::readWholeFile(path);
+        const auto file = velix::core::readWholeFile(path);
         if (!file) {
             std::printf("not read: %s\n", file.error().reason.c_str());
             return 1;

@@ -21,32 +21,33 @@ UpdateFetch* runningCheck = nullptr;
 bool holdsVersionFile(const platform::HttpGetResult& response) {
     if (!response.completed || response.status != 200)
         return false;
-    return response.contentEncoding.empty() || sameAsciiText(response.contentEncoding, "identity");
+    return response.contentEncoding.empty() ||
+           core::sameAsciiText(response.contentEncoding, "identity");
 }
 
 } // namespace
 
-Result<std::unique_ptr<UpdateFetch>, UpdateFetchError> UpdateFetch::start(Done done,
-                                                                          std::string tempPath) {
+core::Result<std::unique_ptr<UpdateFetch>, UpdateFetchError>
+UpdateFetch::start(Done done, std::string tempPath) {
     if (runningCheck != nullptr)
         runningCheck->abandon();
     // The name lies in whatever directory the program was started from: a
     // link, FIFO or directory in its place is not written through.
-    auto out = platform::openRegularFile(tempPath, platform::FileAccess::CreateOrTruncate,
-                                         platform::Links::Refuse);
+    auto out =
+        core::openRegularFile(tempPath, core::FileAccess::CreateOrTruncate, core::Links::Refuse);
     if (!out)
-        return Failure{UpdateFetchError{UpdateFetchFailure::CreateFailed,
-                                        std::string(text::UpdateTempCreateReason)}};
+        return core::Failure{UpdateFetchError{UpdateFetchFailure::CreateFailed,
+                                              std::string(core::text::UpdateTempCreateReason)}};
     std::unique_ptr<UpdateFetch> check(
         new UpdateFetch(std::move(tempPath), std::move(out).value(), std::move(done)));
     runningCheck = check.get();
     return check;
 }
 
-UpdateFetch::UpdateFetch(std::string tempPath, platform::FileDescriptor out, Done done)
+UpdateFetch::UpdateFetch(std::string tempPath, core::FileDescriptor out, Done done)
     : tempPath_(std::move(tempPath)), out_(std::move(out)), done_(std::move(done)),
       request_(std::make_unique<platform::HttpGet>(
-          webSiteUrl(VersionFilePath),
+          platform::webSiteUrl(VersionFilePath),
           [this](const platform::HttpGetResult& response) { answered(response); })) {}
 
 UpdateFetch::~UpdateFetch() {
@@ -69,7 +70,7 @@ void UpdateFetch::answered(const platform::HttpGetResult& response) {
     runningCheck = nullptr;
     // Errors while writing are ignored: the read-back finds what is there.
     if (holdsVersionFile(response))
-        static_cast<void>(platform::writeAll(out_.get(), response.body));
+        static_cast<void>(core::writeAll(out_.get(), response.body));
     Outcome outcome = readBack();
     // Taken out first: done may destroy this check.
     Done done = std::move(done_);
@@ -81,15 +82,15 @@ UpdateFetch::Outcome UpdateFetch::readBack() {
     static_cast<void>(out_.close());
     // Only the first two lines matter; the body was cut at this size too.
     const auto bytes =
-        platform::readFileStart(tempPath_, platform::MaxHttpBodyBytes, platform::Links::Refuse);
+        core::readFileStart(tempPath_, platform::MaxHttpBodyBytes, core::Links::Refuse);
     if (!bytes)
-        return Failure{UpdateFetchError{bytes.error().kind == platform::ReadFailure::ReadFailed
-                                            ? UpdateFetchFailure::ReadFailed
-                                            : UpdateFetchFailure::ReopenFailed,
-                                        std::string(text::UpdateTempReadReason)}};
-    auto file = parseVersionFile(*bytes);
+        return core::Failure{UpdateFetchError{bytes.error().kind == core::ReadFailure::ReadFailed
+                                                  ? UpdateFetchFailure::ReadFailed
+                                                  : UpdateFetchFailure::ReopenFailed,
+                                              std::string(core::text::UpdateTempReadReason)}};
+    auto file = core::parseVersionFile(*bytes);
     if (!file)
-        return Failure{UpdateFetchError{UpdateFetchFailure::InvalidNumber, file.error()}};
+        return core::Failure{UpdateFetchError{UpdateFetchFailure::InvalidNumber, file.error()}};
     ::unlink(tempPath_.c_str());
     return std::move(file).value();
 }

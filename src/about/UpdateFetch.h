@@ -51,12 +51,12 @@ struct UpdateFetchError {
 // check leaves the file half-written.
 class UpdateFetch {
   public:
-    using Outcome = Result<VersionFile, UpdateFetchError>;
+    using Outcome = core::Result<core::VersionFile, UpdateFetchError>;
     using Done = std::function<void(Outcome)>;
 
     // One check runs at a time: one still running is abandoned first, so
     // that two never share the temporary file.
-    static Result<std::unique_ptr<UpdateFetch>, UpdateFetchError>
+    static core::Result<std::unique_ptr<UpdateFetch>, UpdateFetchError>
     start(Done done, std::string tempPath = UpdateTempFileName);
 
     // A check still running is abandoned: the request is cancelled at once
@@ -71,7 +71,7 @@ class UpdateFetch {
     bool running() const { return request_ != nullptr; }
 
   private:
-    UpdateFetch(std::string tempPath, platform::FileDescriptor out, Done done);
+    UpdateFetch(std::string tempPath, core::FileDescriptor out, Done done);
 
     void answered(const platform::HttpGetResult& response);
     void abandon();
@@ -79,7 +79,7 @@ class UpdateFetch {
     Outcome readBack();
 
     std::string tempPath_;
-    platform::FileDescriptor out_;
+    core::FileDescriptor out_;
     Done done_;
     std::unique_ptr<platform::HttpGet> request_;
 };

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace velix::interchange {
+namespace velix::core {
 
 CellText::CellText(std::size_t maxChars, SourceText source)
     : maxChars_(maxChars), source_(source),
@@ -25,14 +25,14 @@ void CellText::append(std::string_view piece) {
         utf8 = toValidUtf8(fits);
         break;
     case SourceText::Windows1251:
-        appendOneByteText(utf8, fits, core::SourceEncoding::Windows1251);
+        appendOneByteText(utf8, fits, SourceEncoding::Windows1251);
         break;
     case SourceText::Koi8r:
-        appendOneByteText(utf8, fits, core::SourceEncoding::Koi8r);
+        appendOneByteText(utf8, fits, SourceEncoding::Koi8r);
         break;
     case SourceText::Latin1:
     case SourceText::Utf8:
-        appendOneByteText(utf8, fits, core::SourceEncoding::Latin1);
+        appendOneByteText(utf8, fits, SourceEncoding::Latin1);
         break;
     }
     appendUtf8Bytes(utf8);
@@ -63,7 +63,7 @@ std::string CellText::take(bool* cut) {
     // that overflowed has more than that and is cut; one of no more bytes
     // than maxChars_ has no more characters either.
     const std::size_t kept =
-        text_.size() <= maxChars_ ? text_.size() : dict::utf8PrefixBytes(text_, maxChars_);
+        text_.size() <= maxChars_ ? text_.size() : utf8PrefixBytes(text_, maxChars_);
     if (cut != nullptr)
         *cut = overflow_ || kept < text_.size();
     text_.resize(kept);
@@ -77,4 +77,4 @@ void CellText::clear() {
     overflow_ = false;
 }
 
-} // namespace velix::interchange
+} // namespace velix::core

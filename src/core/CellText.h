@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace velix::interchange {
+namespace velix::core {
 
 // What the pieces appended to a cell are.
 enum class SourceText {
@@ -60,4 +60,4 @@ class CellText {
     bool overflow_ = false;
 };
 
-} // namespace velix::interchange
+} // namespace velix::core

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <iterator>
 
-namespace velix::dict {
+namespace velix::core {
 
 namespace {
 
@@ -265,7 +265,7 @@ Result<std::vector<DictRow>, DictError> parseDictForEditor(std::string_view file
 }
 
 Result<std::vector<DictRow>, DictError> readDictForEditor(const std::string& fileName) {
-    const auto file = platform::readWholeFile(fileName, EditorMaxFileBytes);
+    const auto file = readWholeFile(fileName, EditorMaxFileBytes);
     if (!file)
         return Failure{openError(file.error())};
     return parseDictForEditor(*file);
@@ -310,17 +310,16 @@ std::vector<std::size_t> rowsWithHashInWord(const std::vector<DictRow>& rows) {
 
 Status writeDict(const std::string& fileName, const std::vector<DictRow>& rows) {
     // The editor writes an empty line 2 and a line 3 of a lone "$".
-    return platform::writeFileAtomically(fileName, buildDictFile(entriesOf(rows)));
+    return writeFileAtomically(fileName, buildDictFile(entriesOf(rows)));
 }
 
 DictError badHeaderError() {
     return {DictFailure::BadHeader, std::string(text::DictBadHeaderReason)};
 }
 
-DictError openError(const platform::ReadError& error) {
-    return {error.kind == platform::ReadFailure::TooLarge ? DictFailure::TooLarge
-                                                          : DictFailure::OpenFailed,
+DictError openError(const ReadError& error) {
+    return {error.kind == ReadFailure::TooLarge ? DictFailure::TooLarge : DictFailure::OpenFailed,
             error.reason};
 }
 
-} // namespace velix::dict
+} // namespace velix::core

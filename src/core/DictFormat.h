@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace velix::dict {
+namespace velix::core {
 
 inline constexpr std::string_view DictHeader = "Velix higher 1.6";
 inline constexpr std::uint8_t DictScrambleOffset = 0x5A;
@@ -77,7 +77,7 @@ class DictLineReader {
 class DictStreamReader {
   public:
     // Gives the next piece; an empty piece ends the data.
-    using Source = std::function<platform::FilePiece()>;
+    using Source = std::function<FilePiece()>;
     explicit DictStreamReader(Source source) : source_(std::move(source)) {}
 
     bool atEnd();
@@ -96,10 +96,12 @@ class DictStreamReader {
     bool fill();
 
     Source source_;
-    platform::FilePiece piece_;
+    FilePiece piece_;
     bool ended_ = false;
 };
 
+// One entry as the editor's grid and the readers of other formats hold it:
+// the word and its translation, UTF-8 bytes without line breaks.
 using DictRow = std::array<std::string, 2>;
 
 // A row with text in either cell. A row with both cells empty (what Down on
@@ -146,7 +148,7 @@ struct DictError {
 // The error of a file whose line 1 is rejected.
 DictError badHeaderError();
 // The error of a file that could not be read (TooLarge stays TooLarge).
-DictError openError(const platform::ReadError& error);
+DictError openError(const ReadError& error);
 
 // The largest file the editor opens: it holds every row in memory, several
 // times the file's size, and a larger file is refused before it is read.
@@ -166,4 +168,4 @@ Result<std::vector<DictRow>, DictError> parseDictForEditor(std::string_view file
 // failure the old file is left whole and the reason is returned.
 Status writeDict(const std::string& fileName, const std::vector<DictRow>& rows);
 
-} // namespace velix::dict
+} // namespace velix::core

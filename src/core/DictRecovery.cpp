@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <utility>
 
-namespace velix::dict {
+namespace velix::core {
 
 namespace {
 
@@ -79,7 +79,7 @@ Result<RecoveredRows, DictError> parseRecoveryFile(std::string_view fileBytes) {
 }
 
 Result<RecoveredRows, DictError> readRecoveryFile(const std::string& path) {
-    const auto file = platform::readWholeFile(path, EditorMaxFileBytes);
+    const auto file = readWholeFile(path, EditorMaxFileBytes);
     if (!file)
         return Failure{openError(file.error())};
     return parseRecoveryFile(*file);
@@ -87,7 +87,7 @@ Result<RecoveredRows, DictError> readRecoveryFile(const std::string& path) {
 
 Status writeRecoveryFile(const std::string& path, const std::vector<DictRow>& rows,
                          std::string_view dictionaryName) {
-    return platform::writeFileAtomically(path, buildRecoveryFile(rows, dictionaryName));
+    return writeFileAtomically(path, buildRecoveryFile(rows, dictionaryName));
 }
 
 Status removeRecoveryFile(const std::string& path) {
@@ -97,4 +97,4 @@ Status removeRecoveryFile(const std::string& path) {
     return Failure{text::fileErrorReason(text::FileRemoveAction, path, errno)};
 }
 
-} // namespace velix::dict
+} // namespace velix::core

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-namespace velix::dict {
+namespace velix::core {
 
 inline constexpr std::string_view RecoveryFileName = "velix-unsaved.lofw";
 
@@ -41,4 +41,4 @@ Status writeRecoveryFile(const std::string& path, const std::vector<DictRow>& ro
 // Removes the file; a file that is not there counts as removed.
 Status removeRecoveryFile(const std::string& path);
 
-} // namespace velix::dict
+} // namespace velix::core

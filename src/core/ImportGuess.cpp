@@ -136,9 +136,9 @@ bool isColumnTitle(const std::string& folded) {
 
 } // namespace
 
-ImportOptions guessImportOptions(std::string_view bytes, interchange::Format format) {
-    if (format == interchange::Format::Table)
-        return interchange::guessTableOptions(bytes);
+ImportOptions guessImportOptions(std::string_view bytes, FileFormat format) {
+    if (format == FileFormat::Table)
+        return guessTableOptions(bytes);
     return ImportOptions{};
 }
 

@@ -11,7 +11,7 @@ namespace velix::core {
 // Tables: the rules are in TableFormat.h (guessTableOptions). KVTML:
 // identifiers 0 and 1, the first two languages, as KDE's programs show them;
 // nothing else applies to it.
-ImportOptions guessImportOptions(std::string_view bytes, interchange::Format format);
+ImportOptions guessImportOptions(std::string_view bytes, FileFormat format);
 
 // Whether a table's first row names its columns rather than holding a word:
 // both cells, without blanks around them and in any case, are titles that

@@ -4,11 +4,11 @@
 
 namespace velix::core {
 
-Result<ImportPreview> previewImport(std::string_view bytes, interchange::Format format,
+Result<ImportPreview> previewImport(std::string_view bytes, FileFormat format,
                                     const ImportOptions& options, std::size_t maxLines) {
     ImportPreview preview;
     preview.shown.maxLines = maxLines;
-    auto read = interchange::readImport(bytes, format, options, &preview.shown);
+    auto read = readImport(bytes, format, options, &preview.shown);
     if (!read)
         return Failure{read.error()};
     preview.import = std::move(read).value();

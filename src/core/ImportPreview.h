@@ -19,12 +19,12 @@ inline constexpr std::size_t PreviewMaxLines = 100;
 
 struct ImportPreview {
     // What taking the preview gives: the rows and the account of the rest.
-    interchange::Import import;
+    Import import;
     // The first lines, and the columns' names.
-    interchange::PreviewLines shown;
+    PreviewLines shown;
 };
 
-Result<ImportPreview> previewImport(std::string_view bytes, interchange::Format format,
+Result<ImportPreview> previewImport(std::string_view bytes, FileFormat format,
                                     const ImportOptions& options,
                                     std::size_t maxLines = PreviewMaxLines);
 

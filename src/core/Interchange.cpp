@@ -11,7 +11,7 @@
 #include <new>
 #include <numeric>
 
-namespace velix::interchange {
+namespace velix::core {
 
 using text::pluralRu;
 
@@ -58,25 +58,25 @@ std::string_view skipReasonText(Skip reason) {
     return {};
 }
 
-Format formatForFileName(std::string_view name) {
+FileFormat formatForFileName(std::string_view name) {
     for (const std::string_view table : {".csv", ".tsv", ".txt"}) {
         if (endsWithAsciiText(name, table))
-            return Format::Table;
+            return FileFormat::Table;
     }
     if (endsWithAsciiText(name, ".kvtml"))
-        return Format::Kvtml;
-    return Format::Dict;
+        return FileFormat::Kvtml;
+    return FileFormat::Dict;
 }
 
-Format formatForSaveAs(std::string_view name, std::string_view chosenFilter) {
-    if (const Format byName = formatForFileName(name);
-        byName != Format::Dict || endsWithAsciiText(name, ".lofw"))
+FileFormat formatForSaveAs(std::string_view name, std::string_view chosenFilter) {
+    if (const FileFormat byName = formatForFileName(name);
+        byName != FileFormat::Dict || endsWithAsciiText(name, ".lofw"))
         return byName;
     if (chosenFilter == text::EditorTableFilter)
-        return Format::Table;
+        return FileFormat::Table;
     if (chosenFilter == text::EditorKvtmlFilter)
-        return Format::Kvtml;
-    return Format::Dict;
+        return FileFormat::Kvtml;
+    return FileFormat::Dict;
 }
 
 std::size_t Import::skippedTotal() const {
@@ -88,23 +88,23 @@ ColumnLanguages Import::columnLanguages() const {
             ColumnLanguage{columnNames[1], columnLocales[1]}};
 }
 
-Result<Import> readImport(std::string_view bytes, Format format, const core::ImportOptions& options,
+Result<Import> readImport(std::string_view bytes, FileFormat format, const ImportOptions& options,
                           PreviewLines* shown) {
     // The readers keep every cell and every row within their limits, but the
     // rows of a large file still take memory: a machine without it gets a
     // reason, not an exception's English name.
     try {
-        return format == Format::Kvtml ? readKvtml(bytes, options, shown)
-                                       : readTable(bytes, options, shown);
+        return format == FileFormat::Kvtml ? readKvtml(bytes, options, shown)
+                                           : readTable(bytes, options, shown);
     } catch (const std::bad_alloc&) {
         return Failure{std::string(text::ImportOutOfMemoryReason)};
     }
 }
 
-Result<Import> readImport(std::string_view bytes, Format format) {
-    core::ImportOptions options;
+Result<Import> readImport(std::string_view bytes, FileFormat format) {
+    ImportOptions options;
     try {
-        options = core::guessImportOptions(bytes, format);
+        options = guessImportOptions(bytes, format);
     } catch (const std::bad_alloc&) {
         return Failure{std::string(text::ImportOutOfMemoryReason)};
     }
@@ -112,7 +112,7 @@ Result<Import> readImport(std::string_view bytes, Format format) {
 }
 
 std::string excerptForMessage(std::string_view text) {
-    const std::size_t kept = dict::utf8PrefixBytes(text, MessageExcerptChars);
+    const std::size_t kept = utf8PrefixBytes(text, MessageExcerptChars);
     std::string out = toValidUtf8(text.substr(0, kept));
     if (kept < text.size())
         out += "…";
@@ -135,9 +135,9 @@ std::string importedRows(const Import& import, std::string_view fileName) {
 
 // Everything the status says after the rows and the file's name.
 void appendAccount(std::string& text, const Import& import) {
-    if (import.encoding != core::SourceEncoding::Utf8) {
+    if (import.encoding != SourceEncoding::Utf8) {
         text += " (кодировка ";
-        text += core::encodingName(import.encoding);
+        text += encodingName(import.encoding);
         text += ')';
     }
     appendSkipped(text, import);
@@ -155,8 +155,7 @@ void appendAccount(std::string& text, const Import& import) {
     }
     if (import.bytesReplaced > 0) {
         text += "; ";
-        text +=
-            text::importBytesReplaced(import.bytesReplaced, core::encodingName(import.encoding));
+        text += text::importBytesReplaced(import.bytesReplaced, encodingName(import.encoding));
     }
     if (import.cellsCut > 0) {
         text += "; ";
@@ -171,7 +170,7 @@ void appendAccount(std::string& text, const Import& import) {
     // shows it whole.
     const auto hashInWord = static_cast<std::size_t>(
         std::count_if(import.rows.begin(), import.rows.end(),
-                      [](const Row& row) { return row[0].find('#') != std::string::npos; }));
+                      [](const DictRow& row) { return row[0].find('#') != std::string::npos; }));
     if (hashInWord > 0) {
         text += "; в ";
         text += std::to_string(hashInWord);
@@ -217,4 +216,4 @@ std::string importFailure(std::string_view fileName, std::string_view reason) {
     return text;
 }
 
-} // namespace velix::interchange
+} // namespace velix::core

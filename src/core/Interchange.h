@@ -5,9 +5,10 @@
 // TXT and Anki's "Notes in Plain Text") and KvtmlFormat.h (KDE's KVTML 2.0 and 1.0).
 //
 // Every read works on the whole file's bytes, with the options the import
-// preview shows (core::ImportOptions), and gives either the rows and an
+// preview shows (ImportOptions), and gives either the rows and an
 // account of every source line or entry that did not become a row, or a
 // Russian reason and no rows at all.
+#include "core/DictFormat.h"
 #include "core/ImportOptions.h"
 #include "core/Result.h"
 
@@ -18,13 +19,9 @@
 #include <string_view>
 #include <vector>
 
-namespace velix::interchange {
+namespace velix::core {
 
-// One row of the editor's grid: the word and its translation, UTF-8 bytes
-// without line breaks.
-using Row = std::array<std::string, 2>;
-
-enum class Format {
+enum class FileFormat {
     Dict,  // the program's own dictionary file
     Table, // .csv, .tsv, .txt
     Kvtml, // .kvtml
@@ -32,12 +29,12 @@ enum class Format {
 
 // By the extension, in any case: .csv, .tsv and .txt are tables, .kvtml is
 // KVTML, anything else (.lofw, no extension) the program's own format.
-Format formatForFileName(std::string_view name);
+FileFormat formatForFileName(std::string_view name);
 
 // The format "Сохранить как" writes: that of a known extension typed into the
 // name (.lofw included), else that of the filter chosen in the dialog (one of
 // the editor's filter texts; any other means the program's own format).
-Format formatForSaveAs(std::string_view name, std::string_view chosenFilter);
+FileFormat formatForSaveAs(std::string_view name, std::string_view chosenFilter);
 
 // The longest cell the editor takes, in characters (UTF-8 code points, a
 // stray byte counting as one): a word or a translation is a few words, and a
@@ -79,7 +76,7 @@ struct ColumnLanguage {
 using ColumnLanguages = std::array<ColumnLanguage, 2>;
 
 struct Import {
-    std::vector<Row> rows;
+    std::vector<DictRow> rows;
     // Source lines (tables) or entries (KVTML) that did not become a row, by
     // Skip.
     std::array<std::size_t, SkipKinds> skipped{};
@@ -96,7 +93,7 @@ struct Import {
     // read, each shown as U+FFFD.
     std::size_t bytesReplaced = 0;
     // Tables: the encoding the bytes were read in.
-    core::SourceEncoding encoding = core::SourceEncoding::Utf8;
+    SourceEncoding encoding = SourceEncoding::Utf8;
     // Tables: the separator the cells were split at.
     char separator = 0;
     // Rows took other columns than the first two (that are not Anki's meta
@@ -143,11 +140,11 @@ struct PreviewLines {
 // (readTable or readKvtml); shown, when given, receives the first lines as
 // the preview shows them. A failure's reason is Russian, a lack of memory
 // included.
-Result<Import> readImport(std::string_view bytes, Format format, const core::ImportOptions& options,
+Result<Import> readImport(std::string_view bytes, FileFormat format, const ImportOptions& options,
                           PreviewLines* shown = nullptr);
 // The same with the options guessed from the bytes (guessImportOptions), as
 // the preview first shows them.
-Result<Import> readImport(std::string_view bytes, Format format);
+Result<Import> readImport(std::string_view bytes, FileFormat format);
 
 // Why a line was skipped, as the status text and the preview name it, e.g.
 // "нет перевода".
@@ -185,4 +182,4 @@ std::string excerptForMessage(std::string_view text);
 // файла".
 std::string importFailure(std::string_view fileName, std::string_view reason);
 
-} // namespace velix::interchange
+} // namespace velix::core

@@ -14,11 +14,9 @@
 #include <cstring>
 #include <optional>
 
-namespace velix::interchange {
+namespace velix::core {
 
 namespace {
-
-using core::ImportOptions;
 
 // Where the parser stands, as far as the reader cares.
 enum class Node {
@@ -421,7 +419,7 @@ void appendElement(std::string& out, std::string_view indent, std::string_view n
 
 } // namespace
 
-Result<Import> readKvtml(std::string_view bytes, const core::ImportOptions& options,
+Result<Import> readKvtml(std::string_view bytes, const ImportOptions& options,
                          PreviewLines* shown) {
     // Expat reads UTF-16 by itself but not UTF-32; both are decoded here, so
     // that every text with a byte-order mark takes one way, and the parser
@@ -493,10 +491,10 @@ Result<Import> readKvtml(std::string_view bytes, const core::ImportOptions& opti
 }
 
 Result<Import> readKvtml(std::string_view bytes) {
-    return readKvtml(bytes, core::ImportOptions{});
+    return readKvtml(bytes, ImportOptions{});
 }
 
-std::string writeKvtml(const std::vector<Row>& rows, std::string_view wordTitle,
+std::string writeKvtml(const std::vector<DictRow>& rows, std::string_view wordTitle,
                        std::string_view translationTitle, std::string_view title) {
     return writeKvtml(rows,
                       ColumnLanguages{ColumnLanguage{std::string(wordTitle), {}},
@@ -504,11 +502,11 @@ std::string writeKvtml(const std::vector<Row>& rows, std::string_view wordTitle,
                       title);
 }
 
-std::string writeKvtml(const std::vector<Row>& rows, const ColumnLanguages& languages,
+std::string writeKvtml(const std::vector<DictRow>& rows, const ColumnLanguages& languages,
                        std::string_view title) {
     std::string out;
     std::size_t size = 1024;
-    for (const Row& row : rows)
+    for (const DictRow& row : rows)
         size += row[0].size() + row[1].size() + 200;
     out.reserve(size);
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -552,4 +550,4 @@ std::string writeKvtml(const std::vector<Row>& rows, const ColumnLanguages& lang
     return out;
 }
 
-} // namespace velix::interchange
+} // namespace velix::core

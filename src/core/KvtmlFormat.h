@@ -5,7 +5,7 @@
 // Reading goes through expat, a real XML parser: a document that is not
 // well-formed XML is a failure with its line and column. The root element must
 // be <kvtml>, with a version 2.x, or 1.x or none for KVTML 1. The options'
-// word and translation columns (core::ImportOptions; identifiers 0 and 1
+// word and translation columns (ImportOptions; identifiers 0 and 1
 // unless the import preview chose others) name the texts a row takes; other
 // identifiers and every other element (lessons, grades, comments,
 // conjugations...) are left alone.
@@ -55,7 +55,7 @@
 #include <string_view>
 #include <vector>
 
-namespace velix::interchange {
+namespace velix::core {
 
 // Deep enough for every element of KVTML 2.0 (an entry's conjugations and
 // nested lessons go about ten levels down).
@@ -66,17 +66,17 @@ inline constexpr std::size_t KvtmlParserMaxBytes = std::size_t{64} << 20;
 
 // shown, when given, gets the first entries, every column of them, and the
 // identifiers' names as the columns' titles.
-Result<Import> readKvtml(std::string_view bytes, const core::ImportOptions& options,
+Result<Import> readKvtml(std::string_view bytes, const ImportOptions& options,
                          PreviewLines* shown = nullptr);
 // Identifiers 0 and 1.
 Result<Import> readKvtml(std::string_view bytes);
 
 // The identifiers are named as languages says ("Слово" and "Перевод" for an
 // empty name) with its locales; title names the document and its one lesson.
-std::string writeKvtml(const std::vector<Row>& rows, const ColumnLanguages& languages,
+std::string writeKvtml(const std::vector<DictRow>& rows, const ColumnLanguages& languages,
                        std::string_view title = {});
 // The same with names and no locales.
-std::string writeKvtml(const std::vector<Row>& rows, std::string_view wordTitle = {},
+std::string writeKvtml(const std::vector<DictRow>& rows, std::string_view wordTitle = {},
                        std::string_view translationTitle = {}, std::string_view title = {});
 
-} // namespace velix::interchange
+} // namespace velix::core

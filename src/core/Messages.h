@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace velix::text {
+namespace velix::core::text {
 
 // Russian plural form of a noun after the count n: one ("строка"), few
 // ("строки") or many ("строк").
@@ -244,7 +244,7 @@ inline std::string editorRecoveredStatus(std::size_t rows, std::string_view dict
 }
 
 // The editor's status text after rows went out to a file of another format
-// (the import's texts are interchange::importStatus and importFailure).
+// (the import's texts are Interchange.h's importStatus and importFailure).
 inline std::string editorExportStatus(std::size_t rows, std::string_view fileName) {
     std::string text(pluralRu(rows, "Экспортирована ", "Экспортировано ", "Экспортировано "));
     text += std::to_string(rows);
@@ -261,7 +261,7 @@ inline std::string editorExportFailure(std::string_view fileName, std::string_vi
 }
 
 // Import: what the readers of other programs' files cut, left out or refused
-// (the rest of the import's texts are in interchange::importStatus and the
+// (the rest of the import's texts are in Interchange.h's importStatus and the
 // readers).
 
 // "1 000 000": a count in a reason, its digits in groups of three.
@@ -548,4 +548,4 @@ inline std::string waylandUnreachable(std::string_view display, std::string_view
 // A failure that no handler foresaw.
 inline constexpr std::string_view UnknownErrorReason = "неизвестная ошибка";
 
-} // namespace velix::text
+} // namespace velix::core::text

@@ -13,12 +13,9 @@
 #include <iterator>
 #include <optional>
 
-namespace velix::interchange {
+namespace velix::core {
 
 namespace {
-
-using core::ImportOptions;
-using core::SourceEncoding;
 
 constexpr std::size_t DetectionLines = 100;
 
@@ -750,7 +747,7 @@ std::string htmlToText(std::string_view html) {
     return out.take();
 }
 
-core::ImportOptions guessTableOptions(std::string_view bytes) {
+ImportOptions guessTableOptions(std::string_view bytes) {
     ImportOptions options;
     options.encoding = guessEncoding(bytes);
     std::string decoded;
@@ -792,7 +789,7 @@ core::ImportOptions guessTableOptions(std::string_view bytes) {
             },
             notClosed);
         if (anyText) {
-            options.headerRow = core::looksLikeHeaderRow(cells[0].take(), cells[1].take());
+            options.headerRow = looksLikeHeaderRow(cells[0].take(), cells[1].take());
             break;
         }
     }
@@ -803,7 +800,7 @@ Result<Import> readTable(std::string_view bytes) {
     return readTable(bytes, guessTableOptions(bytes));
 }
 
-Result<Import> readTable(std::string_view bytes, const core::ImportOptions& options,
+Result<Import> readTable(std::string_view bytes, const ImportOptions& options,
                          PreviewLines* shown) {
     Import import;
     import.encoding = options.encoding;
@@ -924,15 +921,15 @@ char separatorForFileName(std::string_view name) {
     return endsWithAsciiText(name, ".csv") ? ',' : '\t';
 }
 
-std::string writeTable(const std::vector<Row>& rows, char separator) {
+std::string writeTable(const std::vector<DictRow>& rows, char separator) {
     const std::string_view lineBreak = separator == ',' ? "\r\n" : "\n";
     std::string out;
     std::size_t size = 0;
-    for (const Row& row : rows)
+    for (const DictRow& row : rows)
         size += row[0].size() + row[1].size() + 4;
     out.reserve(size);
     bool firstRow = true;
-    for (const Row& row : rows) {
+    for (const DictRow& row : rows) {
         for (std::size_t i = 0; i < 2; ++i) {
             if (i == 1)
                 out += separator;
@@ -969,4 +966,4 @@ std::string writeTable(const std::vector<Row>& rows, char separator) {
     return out;
 }
 
-} // namespace velix::interchange
+} // namespace velix::core

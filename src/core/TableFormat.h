@@ -1,7 +1,7 @@
 #pragma once
 // Tables of words: CSV, TSV and TXT files from spreadsheets, Quizlet and
 // Anki's "Notes in Plain Text" export. Two columns, the first two unless the
-// import preview chose others (core::ImportOptions), are the word and the
+// import preview chose others (ImportOptions), are the word and the
 // translation.
 //
 // Reading, in this order:
@@ -65,7 +65,7 @@
 //   becomes one space. Cells are otherwise kept byte for byte (no trimming).
 // - The header row (ImportOptions::headerRow; guessed when the file has no
 //   "#columns:" header and its first line with text looks like one,
-//   core::looksLikeHeaderRow): the first line that holds text names the
+//   looksLikeHeaderRow): the first line that holds text names the
 //   columns and is no row; nothing counts it.
 // - Each other line becomes a row or is counted in Import::skipped: a line
 //   whose cells are all empty (Anki's meta columns aside) is Skip::EmptyLine,
@@ -99,11 +99,11 @@
 #include <string_view>
 #include <vector>
 
-namespace velix::interchange {
+namespace velix::core {
 
 // Reads with the options; shown, when given, gets the first lines and the
 // columns' titles.
-Result<Import> readTable(std::string_view bytes, const core::ImportOptions& options,
+Result<Import> readTable(std::string_view bytes, const ImportOptions& options,
                          PreviewLines* shown = nullptr);
 // Reads with the options guessTableOptions gives.
 Result<Import> readTable(std::string_view bytes);
@@ -111,10 +111,10 @@ Result<Import> readTable(std::string_view bytes);
 // The options a table's bytes pre-select, as described above: encoding,
 // separator, Anki's rules, the first two columns that are not Anki's meta
 // columns, the header row.
-core::ImportOptions guessTableOptions(std::string_view bytes);
+ImportOptions guessTableOptions(std::string_view bytes);
 
 // separator: '\t' for .tsv and .txt, ',' for .csv; ';' works as well.
-std::string writeTable(const std::vector<Row>& rows, char separator);
+std::string writeTable(const std::vector<DictRow>& rows, char separator);
 
 // The separator a file of this name is written with: ',' for .csv, else tab.
 char separatorForFileName(std::string_view name);
@@ -130,4 +130,4 @@ char separatorForFileName(std::string_view name);
 // reads «бежать бегать».
 std::string htmlToText(std::string_view html);
 
-} // namespace velix::interchange
+} // namespace velix::core

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstring>
 
-namespace velix::interchange {
+namespace velix::core {
 
 namespace {
 
@@ -132,11 +132,11 @@ constexpr HighHalf Latin1Utf8 = highHalf([](std::size_t i) -> std::uint32_t {
     return i < Latin1Controls.size() ? Latin1Controls[i] : static_cast<std::uint32_t>(0x80 + i);
 });
 
-const HighHalf& highHalfOf(core::SourceEncoding encoding) {
+const HighHalf& highHalfOf(SourceEncoding encoding) {
     switch (encoding) {
-    case core::SourceEncoding::Koi8r:
+    case SourceEncoding::Koi8r:
         return Koi8rUtf8;
-    case core::SourceEncoding::Latin1:
+    case SourceEncoding::Latin1:
         return Latin1Utf8;
     default:
         return Cp1251Utf8;
@@ -232,7 +232,6 @@ std::string decodeUtf32(std::string_view units, bool bigEndian, std::size_t* rep
 }
 
 std::optional<ByteOrderMark> byteOrderMark(std::string_view bytes) {
-    using core::SourceEncoding;
     struct Mark {
         std::string_view bytes;
         ByteOrderMark mark;
@@ -253,11 +252,11 @@ std::optional<ByteOrderMark> byteOrderMark(std::string_view bytes) {
 
 std::optional<std::string> decodeUtf16Or32(std::string_view bytes) {
     const std::optional<ByteOrderMark> mark = byteOrderMark(bytes);
-    if (!mark || mark->encoding == core::SourceEncoding::Utf8)
+    if (!mark || mark->encoding == SourceEncoding::Utf8)
         return std::nullopt;
     const std::string_view units = bytes.substr(mark->size);
-    return mark->encoding == core::SourceEncoding::Utf32 ? decodeUtf32(units, mark->bigEndian)
-                                                         : decodeUtf16(units, mark->bigEndian);
+    return mark->encoding == SourceEncoding::Utf32 ? decodeUtf32(units, mark->bigEndian)
+                                                   : decodeUtf16(units, mark->bigEndian);
 }
 
 bool looksLikeUtf16BigEndian(std::string_view bytes) {
@@ -301,8 +300,7 @@ std::size_t invalidUtf8Bytes(std::string_view bytes) {
     return invalid;
 }
 
-core::SourceEncoding guessEncoding(std::string_view bytes) {
-    using core::SourceEncoding;
+SourceEncoding guessEncoding(std::string_view bytes) {
     if (const std::optional<ByteOrderMark> mark = byteOrderMark(bytes))
         return mark->encoding;
     if (const ZeroHalves zeros = zeroHalves(bytes);
@@ -359,15 +357,15 @@ std::optional<std::string> decodeWindows1251(std::string_view bytes) {
 }
 
 void appendWindows1251(std::string& out, std::string_view bytes) {
-    appendOneByteText(out, bytes, core::SourceEncoding::Windows1251);
+    appendOneByteText(out, bytes, SourceEncoding::Windows1251);
 }
 
-bool isOneByteEncoding(core::SourceEncoding encoding) {
-    return encoding == core::SourceEncoding::Windows1251 ||
-           encoding == core::SourceEncoding::Koi8r || encoding == core::SourceEncoding::Latin1;
+bool isOneByteEncoding(SourceEncoding encoding) {
+    return encoding == SourceEncoding::Windows1251 || encoding == SourceEncoding::Koi8r ||
+           encoding == SourceEncoding::Latin1;
 }
 
-void appendOneByteText(std::string& out, std::string_view bytes, core::SourceEncoding encoding) {
+void appendOneByteText(std::string& out, std::string_view bytes, SourceEncoding encoding) {
     const HighHalf& table = highHalfOf(encoding);
     const std::size_t start = out.size();
     out.resize(start + 3 * bytes.size());
@@ -385,7 +383,7 @@ void appendOneByteText(std::string& out, std::string_view bytes, core::SourceEnc
     out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
-std::size_t unassignedBytes(std::string_view bytes, core::SourceEncoding encoding) {
+std::size_t unassignedBytes(std::string_view bytes, SourceEncoding encoding) {
     const HighHalf& table = highHalfOf(encoding);
     std::size_t count = 0;
     for (const char c : bytes) {
@@ -432,4 +430,4 @@ std::string toValidUtf8(std::string_view bytes) {
     return out;
 }
 
-} // namespace velix::interchange
+} // namespace velix::core

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace velix::interchange {
+namespace velix::core {
 
 // What Windows editors put before UTF-8 text; not part of the text.
 inline constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
@@ -39,7 +39,7 @@ std::string decodeUtf32(std::string_view units, bool bigEndian, std::size_t* rep
 // The encoding a byte-order mark at the start names (UTF-32 before UTF-16, as
 // above), and the mark's size; nullopt without one.
 struct ByteOrderMark {
-    core::SourceEncoding encoding;
+    SourceEncoding encoding;
     bool bigEndian;
     std::size_t size;
 };
@@ -69,7 +69,7 @@ std::size_t invalidUtf8Bytes(std::string_view bytes);
 //   KOI8-R when the seven most frequent Russian letters (о е а и н т с) in
 //   lower case are more often KOI8-R's bytes than Windows-1251's, else
 //   Windows-1251.
-core::SourceEncoding guessEncoding(std::string_view bytes);
+SourceEncoding guessEncoding(std::string_view bytes);
 
 // The bytes read as Windows-1251, as UTF-8. Every byte has a character except
 // 0x98, which the code page leaves unassigned: a text holding it is not
@@ -79,13 +79,13 @@ std::optional<std::string> decodeWindows1251(std::string_view bytes);
 void appendWindows1251(std::string& out, std::string_view bytes);
 
 // The one-byte code pages: Windows-1251, KOI8-R, Latin-1.
-bool isOneByteEncoding(core::SourceEncoding encoding);
+bool isOneByteEncoding(SourceEncoding encoding);
 // Appends the bytes read in that code page, as UTF-8; a byte it leaves
 // unassigned (0x98 in Windows-1251; 0x81, 0x8D, 0x8F, 0x90 and 0x9D in
 // Latin-1) becomes U+FFFD.
-void appendOneByteText(std::string& out, std::string_view bytes, core::SourceEncoding encoding);
+void appendOneByteText(std::string& out, std::string_view bytes, SourceEncoding encoding);
 // How many of the bytes that code page leaves unassigned.
-std::size_t unassignedBytes(std::string_view bytes, core::SourceEncoding encoding);
+std::size_t unassignedBytes(std::string_view bytes, SourceEncoding encoding);
 
 // Appends the code point as UTF-8 (the caller passes a valid scalar value).
 void appendUtf8(std::string& out, std::uint32_t codePoint);
@@ -94,4 +94,4 @@ void appendUtf8(std::string& out, std::uint32_t codePoint);
 // sequence replaced by U+FFFD; valid text comes back unchanged.
 std::string toValidUtf8(std::string_view bytes);
 
-} // namespace velix::interchange
+} // namespace velix::core

@@ -25,7 +25,7 @@ bool inRange(int row, int column, std::size_t rowCount) {
 // The bytes of a cell's first CellMaxChars characters; all of them for a cell
 // no longer than that.
 std::size_t shownBytes(const std::string& cell) {
-    return utf8PrefixBytes(cell, interchange::CellMaxChars);
+    return core::utf8PrefixBytes(cell, core::CellMaxChars);
 }
 
 } // namespace
@@ -51,7 +51,7 @@ QVariant DictGridModel::data(const QModelIndex& index, int role) const {
         if (role == Qt::DisplayRole)
             return fromBytes(std::string_view(bytes).substr(0, shown)) + QChar(0x2026);
         if (role == Qt::ToolTipRole)
-            return fromBytes(text::EditorLongCellHint);
+            return fromBytes(core::text::EditorLongCellHint);
     }
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
@@ -81,9 +81,9 @@ QVariant DictGridModel::headerData(int section, Qt::Orientation orientation, int
         if (role != Qt::DisplayRole)
             return {};
         if (section == WordColumn)
-            return fromBytes(text::EditorWordTitle);
+            return fromBytes(core::text::EditorWordTitle);
         if (section == TranslationColumn)
-            return fromBytes(text::EditorTranslationTitle);
+            return fromBytes(core::text::EditorTranslationTitle);
         return {};
     }
     if (role == Qt::DisplayRole)
@@ -105,7 +105,7 @@ Qt::ItemFlags DictGridModel::flags(const QModelIndex& index) const {
     return flags | Qt::ItemIsEditable;
 }
 
-void DictGridModel::setRows(std::vector<DictRow> rows) {
+void DictGridModel::setRows(std::vector<core::DictRow> rows) {
     beginResetModel();
     rows_ = std::move(rows);
     if (rows_.empty())
@@ -135,7 +135,7 @@ void DictGridModel::insertEmptyRow(int row) {
     if (row < 0 || static_cast<std::size_t>(row) > rows_.size())
         return;
     beginInsertRows({}, row, row);
-    rows_.insert(rows_.begin() + row, DictRow{});
+    rows_.insert(rows_.begin() + row, core::DictRow{});
     endInsertRows();
 }
 
@@ -174,7 +174,7 @@ void DictGridModel::putRowsBack(const RemovedRows& rows) {
         const int first = std::min(run->first, rowCount());
         const int last = first + static_cast<int>(end - run) - 1;
         beginInsertRows({}, first, last);
-        std::vector<DictRow> back;
+        std::vector<core::DictRow> back;
         back.reserve(static_cast<std::size_t>(end - run));
         for (auto it = run; it != end; ++it)
             back.push_back(it->second);

@@ -43,9 +43,9 @@ class DictGridModel : public QAbstractTableModel {
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    const std::vector<DictRow>& rows() const { return rows_; }
+    const std::vector<core::DictRow>& rows() const { return rows_; }
     // Replaces every row (an open, or New); no rows: one empty row.
-    void setRows(std::vector<DictRow> rows);
+    void setRows(std::vector<core::DictRow> rows);
 
     const std::string& cell(int row, int column) const;
     void setCell(int row, int column, std::string bytes);
@@ -58,7 +58,7 @@ class DictGridModel : public QAbstractTableModel {
     void removeRowAt(int row) { takeRows({row}); }
 
     // Rows taken out of the grid, each with the number it had, top first.
-    using RemovedRows = std::vector<std::pair<int, DictRow>>;
+    using RemovedRows = std::vector<std::pair<int, core::DictRow>>;
     // Removes the rows (in any order; repeats and rows out of range are
     // ignored) and gives them back. Removing every row leaves one empty row.
     RemovedRows takeRows(std::vector<int> rows);
@@ -66,7 +66,7 @@ class DictGridModel : public QAbstractTableModel {
     void putRowsBack(const RemovedRows& rows);
 
   private:
-    std::vector<DictRow> rows_;
+    std::vector<core::DictRow> rows_;
 };
 
 } // namespace velix::dict

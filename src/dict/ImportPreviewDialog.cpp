@@ -43,11 +43,11 @@ struct NamedSeparator {
     std::string_view name;
 };
 constexpr std::array<NamedSeparator, 5> NamedSeparators = {{
-    {'\t', text::ImportSeparatorTab},
-    {';', text::ImportSeparatorSemicolon},
-    {',', text::ImportSeparatorComma},
-    {'|', text::ImportSeparatorPipe},
-    {' ', text::ImportSeparatorSpace},
+    {'\t', core::text::ImportSeparatorTab},
+    {';', core::text::ImportSeparatorSemicolon},
+    {',', core::text::ImportSeparatorComma},
+    {'|', core::text::ImportSeparatorPipe},
+    {' ', core::text::ImportSeparatorSpace},
 }};
 // The separator box's last item: the character in otherSeparatorEdit.
 constexpr int OtherSeparatorItem = static_cast<int>(NamedSeparators.size());
@@ -64,12 +64,12 @@ QLabel* labelFor(QWidget* buddy, std::string_view text) {
 
 } // namespace
 
-ImportPreviewDialog::ImportPreviewDialog(std::string_view bytes, interchange::Format format,
+ImportPreviewDialog::ImportPreviewDialog(std::string_view bytes, core::FileFormat format,
                                          const core::ImportOptions& guessed,
                                          const QString& fileName, QWidget* parent)
     : QDialog(parent), bytes_(bytes), format_(format), fileName_(fileName), options_(guessed),
-      preview_(Failure{std::string()}) {
-    setWindowTitle(fromBytes(text::ImportPreviewCaption) + QStringLiteral(": ") + fileName);
+      preview_(core::Failure{std::string()}) {
+    setWindowTitle(fromBytes(core::text::ImportPreviewCaption) + QStringLiteral(": ") + fileName);
     buildControls();
     showChoices();
     redraw();
@@ -91,7 +91,7 @@ ImportPreviewDialog::ImportPreviewDialog(std::string_view bytes, interchange::Fo
 ImportPreviewDialog::~ImportPreviewDialog() = default;
 
 void ImportPreviewDialog::buildControls() {
-    const bool table = format_ == interchange::Format::Table;
+    const bool table = format_ == core::FileFormat::Table;
     // Every control belongs to the dialog, also those that KVTML leaves out
     // of the layout.
 
@@ -99,13 +99,13 @@ void ImportPreviewDialog::buildControls() {
     separatorBox->setObjectName(QStringLiteral("separatorBox"));
     for (const NamedSeparator& named : NamedSeparators)
         separatorBox->addItem(fromBytes(named.name));
-    separatorBox->addItem(fromBytes(text::ImportSeparatorOther));
+    separatorBox->addItem(fromBytes(core::text::ImportSeparatorOther));
     otherSeparatorEdit = new QLineEdit(this);
     otherSeparatorEdit->setObjectName(QStringLiteral("otherSeparatorEdit"));
     otherSeparatorEdit->setMaxLength(1);
     otherSeparatorEdit->setFixedWidth(
         otherSeparatorEdit->fontMetrics().horizontalAdvance(QStringLiteral("WW")) + 12);
-    otherSeparatorEdit->setToolTip(fromBytes(text::ImportOtherSeparatorHint));
+    otherSeparatorEdit->setToolTip(fromBytes(core::text::ImportOtherSeparatorHint));
     // One printable ASCII character, not a quote: a separator shapes the
     // table, so it must be a byte of its own in every encoding read.
     otherSeparatorEdit->setValidator(new QRegularExpressionValidator(
@@ -118,9 +118,9 @@ void ImportPreviewDialog::buildControls() {
     if (options_.encoding == SourceEncoding::Utf32)
         encodingBox->addItem(fromBytes(core::encodingName(SourceEncoding::Utf32)),
                              static_cast<int>(SourceEncoding::Utf32));
-    headerRowBox = new QCheckBox(fromBytes(text::ImportHeaderRowBox), this);
+    headerRowBox = new QCheckBox(fromBytes(core::text::ImportHeaderRowBox), this);
     headerRowBox->setObjectName(QStringLiteral("headerRowBox"));
-    ankiBox = new QCheckBox(fromBytes(text::ImportAnkiBox), this);
+    ankiBox = new QCheckBox(fromBytes(core::text::ImportAnkiBox), this);
     ankiBox->setObjectName(QStringLiteral("ankiBox"));
     wordColumnBox = new QComboBox(this);
     wordColumnBox->setObjectName(QStringLiteral("wordColumnBox"));
@@ -156,11 +156,11 @@ void ImportPreviewDialog::buildControls() {
 
     buttons = new QDialogButtonBox(this);
     takeButton =
-        buttons->addButton(fromBytes(text::ImportTakeButton), QDialogButtonBox::AcceptRole);
+        buttons->addButton(fromBytes(core::text::ImportTakeButton), QDialogButtonBox::AcceptRole);
     takeButton->setObjectName(QStringLiteral("takeButton"));
     takeButton->setDefault(true);
     QPushButton* cancel =
-        buttons->addButton(fromBytes(text::ImportCancelButton), QDialogButtonBox::RejectRole);
+        buttons->addButton(fromBytes(core::text::ImportCancelButton), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -172,9 +172,9 @@ void ImportPreviewDialog::buildControls() {
         auto* separatorRow = new QHBoxLayout;
         separatorRow->addWidget(separatorBox);
         separatorRow->addWidget(otherSeparatorEdit);
-        choices->addWidget(labelFor(separatorBox, text::ImportSeparatorLabel), row, 0);
+        choices->addWidget(labelFor(separatorBox, core::text::ImportSeparatorLabel), row, 0);
         choices->addLayout(separatorRow, row, 1);
-        choices->addWidget(labelFor(encodingBox, text::ImportEncodingLabel), row, 2);
+        choices->addWidget(labelFor(encodingBox, core::text::ImportEncodingLabel), row, 2);
         choices->addWidget(encodingBox, row, 3);
         ++row;
         choices->addWidget(headerRowBox, row, 0, 1, 2);
@@ -185,15 +185,16 @@ void ImportPreviewDialog::buildControls() {
                                                                encodingBox, headerRowBox, ankiBox})
             unused->hide();
     }
-    choices->addWidget(labelFor(wordColumnBox, text::ImportWordColumnLabel), row, 0);
+    choices->addWidget(labelFor(wordColumnBox, core::text::ImportWordColumnLabel), row, 0);
     choices->addWidget(wordColumnBox, row, 1);
-    choices->addWidget(labelFor(translationColumnBox, text::ImportTranslationColumnLabel), row, 2);
+    choices->addWidget(labelFor(translationColumnBox, core::text::ImportTranslationColumnLabel),
+                       row, 2);
     choices->addWidget(translationColumnBox, row, 3);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(choices);
     layout->addWidget(
-        labelFor(linesView, table ? text::ImportLinesLabel : text::ImportEntriesLabel));
+        labelFor(linesView, table ? core::text::ImportLinesLabel : core::text::ImportEntriesLabel));
     layout->addWidget(linesView, 1);
     layout->addWidget(accountLabel);
     layout->addWidget(buttons);
@@ -274,17 +275,16 @@ void ImportPreviewDialog::redraw() {
     QString account;
     bool takeable = false;
     if (!preview_) {
-        account = fromBytes(interchange::importFailure(name, preview_.error()));
+        account = fromBytes(core::importFailure(name, preview_.error()));
         linesModel->setLines({}, options_.wordColumn, options_.translationColumn);
     } else {
-        const interchange::Import& import = preview_->import;
+        const core::Import& import = preview_->import;
         if (options_.wordColumn == options_.translationColumn)
-            account = fromBytes(text::ImportSameColumns);
+            account = fromBytes(core::text::ImportSameColumns);
         else if (import.rows.empty())
-            account = fromBytes(
-                interchange::importFailure(name, interchange::nothingImportedReason(import)));
+            account = fromBytes(core::importFailure(name, core::nothingImportedReason(import)));
         else
-            account = fromBytes(interchange::importPreviewAccount(import));
+            account = fromBytes(core::importPreviewAccount(import));
         takeable = !import.rows.empty() && options_.wordColumn != options_.translationColumn;
         linesModel->setLines(preview_->shown, options_.wordColumn, options_.translationColumn);
     }
@@ -310,7 +310,7 @@ void ImportPreviewDialog::fillColumnChoices() {
         box->clear();
         for (int column = 0; column < columns; ++column) {
             const auto at = static_cast<std::size_t>(column);
-            box->addItem(fromBytes(text::importColumnNamed(
+            box->addItem(fromBytes(core::text::importColumnNamed(
                 at + 1, at < titles.size() ? std::string_view(titles[at]) : std::string_view())));
         }
         box->setCurrentIndex(static_cast<int>(chosen));
@@ -318,7 +318,7 @@ void ImportPreviewDialog::fillColumnChoices() {
     showingChoices_ = false;
 }
 
-interchange::Import ImportPreviewDialog::takeImport() {
+core::Import ImportPreviewDialog::takeImport() {
     if (!preview_)
         return {};
     return std::move(preview_->import);

@@ -41,7 +41,7 @@ class ImportPreviewDialog : public QDialog {
     // bytes: the whole file, which must outlive the dialog; guessed: the
     // choices shown first; fileName: the file's name as the caption and the
     // account show it.
-    ImportPreviewDialog(std::string_view bytes, interchange::Format format,
+    ImportPreviewDialog(std::string_view bytes, core::FileFormat format,
                         const core::ImportOptions& guessed, const QString& fileName,
                         QWidget* parent = nullptr);
     ~ImportPreviewDialog() override;
@@ -50,9 +50,9 @@ class ImportPreviewDialog : public QDialog {
     const core::ImportOptions& options() const { return options_; }
     // The read under those choices: the preview, or why the file cannot be
     // read so.
-    const Result<core::ImportPreview>& preview() const { return preview_; }
+    const core::Result<core::ImportPreview>& preview() const { return preview_; }
     // The import as it is shown; the dialog holds no rows afterwards.
-    interchange::Import takeImport();
+    core::Import takeImport();
 
   private:
     friend struct ImportPreviewDialogTestAccess;
@@ -67,10 +67,10 @@ class ImportPreviewDialog : public QDialog {
     std::optional<char> chosenSeparator() const;
 
     std::string_view bytes_;
-    interchange::Format format_;
+    core::FileFormat format_;
     QString fileName_;
     core::ImportOptions options_;
-    Result<core::ImportPreview> preview_;
+    core::Result<core::ImportPreview> preview_;
 
     QComboBox* separatorBox = nullptr;
     QLineEdit* otherSeparatorEdit = nullptr;

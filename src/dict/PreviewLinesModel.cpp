@@ -31,7 +31,7 @@ bool PreviewLinesModel::isChosen(int column) const {
 QVariant PreviewLinesModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const interchange::PreviewLine& line = lines_.lines[static_cast<std::size_t>(index.row())];
+    const core::PreviewLine& line = lines_.lines[static_cast<std::size_t>(index.row())];
     const auto column = static_cast<std::size_t>(index.column());
     switch (role) {
     case Qt::DisplayRole:
@@ -44,7 +44,7 @@ QVariant PreviewLinesModel::data(const QModelIndex& index, int role) const {
         return {};
     case Qt::ToolTipRole:
         if (line.skipped)
-            return fromBytes(text::importLineSkipped(interchange::skipReasonText(*line.skipped)));
+            return fromBytes(core::text::importLineSkipped(core::skipReasonText(*line.skipped)));
         return {};
     default:
         return {};
@@ -73,18 +73,18 @@ QVariant PreviewLinesModel::headerData(int section, Qt::Orientation orientation,
         // "Слово: Front", or "Слово" for a column without a name.
         std::string title;
         if (column == wordColumn_)
-            title = text::EditorWordTitle;
+            title = core::text::EditorWordTitle;
         if (column == translationColumn_)
-            title += title.empty() ? text::EditorTranslationTitle
-                                   : " / " + std::string(text::EditorTranslationTitle);
+            title += title.empty() ? core::text::EditorTranslationTitle
+                                   : " / " + std::string(core::text::EditorTranslationTitle);
         if (!name.empty() && name != title)
             title += ": " + name;
         return fromBytes(title);
     }
-    return fromBytes(name.empty() ? text::importColumn(column + 1) : name);
+    return fromBytes(name.empty() ? core::text::importColumn(column + 1) : name);
 }
 
-void PreviewLinesModel::setLines(interchange::PreviewLines lines, std::size_t wordColumn,
+void PreviewLinesModel::setLines(core::PreviewLines lines, std::size_t wordColumn,
                                  std::size_t translationColumn) {
     beginResetModel();
     lines_ = std::move(lines);
@@ -92,7 +92,7 @@ void PreviewLinesModel::setLines(interchange::PreviewLines lines, std::size_t wo
     translationColumn_ = translationColumn;
     // The chosen columns are shown even where no line reaches them.
     lines_.columns = std::max({lines_.columns, wordColumn + 1, translationColumn + 1});
-    lines_.columns = std::min(lines_.columns, interchange::ImportMaxColumns);
+    lines_.columns = std::min(lines_.columns, core::ImportMaxColumns);
     endResetModel();
 }
 

@@ -23,13 +23,12 @@ class PreviewLinesModel : public QAbstractTableModel {
                         int role = Qt::DisplayRole) const override;
 
     // Shows these lines, wordColumn and translationColumn marked.
-    void setLines(interchange::PreviewLines lines, std::size_t wordColumn,
-                  std::size_t translationColumn);
+    void setLines(core::PreviewLines lines, std::size_t wordColumn, std::size_t translationColumn);
 
   private:
     bool isChosen(int column) const;
 
-    interchange::PreviewLines lines_;
+    core::PreviewLines lines_;
     std::size_t wordColumn_ = 0;
     std::size_t translationColumn_ = 1;
 };

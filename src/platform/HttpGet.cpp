@@ -118,7 +118,8 @@ struct Received {
 };
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && sameAsciiText(text.substr(0, prefix.size()), prefix);
+    return text.size() >= prefix.size() &&
+           core::sameAsciiText(text.substr(0, prefix.size()), prefix);
 }
 
 std::string_view stripped(std::string_view text) {

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-using namespace velix::dict;
+using namespace velix::core;
 
 namespace {
 

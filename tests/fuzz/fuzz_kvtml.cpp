@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
-using namespace velix::interchange;
+using namespace velix::core;
 using velix::fuzzing::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

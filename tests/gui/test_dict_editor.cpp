@@ -1,7 +1,7 @@
 // The dictionary editor on the offscreen platform: its form, every command,
 // the current-file rules, the grid's keyboard, the shortcuts, the About item,
 // the status texts, byte-exact round trips and the fade.
-#include "dict/DictUnit.h"
+#include "dict/DictionaryEditor.h"
 
 #include "core/DictFormat.h"
 #include "core/DictRecovery.h"
@@ -70,11 +70,11 @@ using velix::testing::unscramble;
 using velix::testing::valueOr;
 
 std::string fileBytes(const QString& path) {
-    return velix::testing::valueOr(platform::readWholeFile(fsName(path)));
+    return velix::testing::valueOr(core::readWholeFile(fsName(path)));
 }
 
-std::vector<DictRow> numberedRows(int count) {
-    std::vector<DictRow> rows;
+std::vector<core::DictRow> numberedRows(int count) {
+    std::vector<core::DictRow> rows;
     for (int i = 1; i <= count; ++i)
         rows.push_back({"word" + std::to_string(i), "перевод" + std::to_string(i)});
     return rows;
@@ -98,7 +98,7 @@ class DictEditorTest : public ::testing::Test {
             [this](const platform::ShownMessage& message) { messages.push_back(message); });
         platform::setUrlSink([this](const std::string& url) { urls.push_back(url); });
         SetUpQuestionSink();
-        trayAbout = std::make_unique<QAction>(q(text::AboutMenu));
+        trayAbout = std::make_unique<QAction>(q(core::text::AboutMenu));
     }
 
     // A question that no test expects is a failure, answered with its cancel
@@ -125,29 +125,31 @@ class DictEditorTest : public ::testing::Test {
         platform::clearFileDialogSeam();
     }
 
-    TDict& create(QAction* tray, TDict::Files files = {}) {
-        editor = std::make_unique<TDict>(tray, nullptr, std::move(files));
+    DictionaryEditor& create(QAction* tray, DictionaryEditor::Files files = {}) {
+        editor = std::make_unique<DictionaryEditor>(tray, nullptr, std::move(files));
         return *editor;
     }
-    TDict& create() { return create(trayAbout.get()); }
+    DictionaryEditor& create() { return create(trayAbout.get()); }
     // An opening as the tray makes it: the word window's dictionary and the
     // recovery file in this test's folder. The window before it is gone
     // first, as it is before the tray can open another.
-    TDict& open(const QString& dictionary) {
+    DictionaryEditor& open(const QString& dictionary) {
         editor.reset();
         return create(trayAbout.get(), {dictionary, recoveryFile(), {}});
     }
     QString recoveryFile() const { return path("velix-unsaved.lofw"); }
     // The rows and the dictionary name in the recovery file; no rows when
     // there is no such file.
-    RecoveredRows recovered() const { return valueOr(readRecoveryFile(fsName(recoveryFile()))); }
+    core::RecoveredRows recovered() const {
+        return valueOr(core::readRecoveryFile(fsName(recoveryFile())));
+    }
     // The window closing as the close box closes it: asked, then faded out.
     // True when it closed.
     bool closeByCloseBox() {
         editor->show();
         editor->close();
-        for (int i = 0; i < 100 && editor->isVisible() && form().FadeTimer()->enabled(); ++i)
-            form().FadeTimerTimer();
+        for (int i = 0; i < 100 && editor->isVisible() && form().fadeTimer()->enabled(); ++i)
+            form().fadeStep();
         return !editor->isVisible();
     }
 
@@ -162,11 +164,11 @@ class DictEditorTest : public ::testing::Test {
         QApplication::processEvents();
     }
 
-    TDictTestAccess form() const { return {*editor}; }
-    DictGridView* grid() const { return form().StringGrid(); }
+    DictionaryEditorTestAccess form() const { return {*editor}; }
+    DictGridView* grid() const { return form().grid(); }
     DictGridModel* model() const { return grid()->gridModel(); }
-    const std::vector<DictRow>& rows() const { return model()->rows(); }
-    void setRows(std::vector<DictRow> rows, int cursorRow = 0, int cursorColumn = 0) {
+    const std::vector<core::DictRow>& rows() const { return model()->rows(); }
+    void setRows(std::vector<core::DictRow> rows, int cursorRow = 0, int cursorColumn = 0) {
         model()->setRows(std::move(rows));
         grid()->setCurrentCell(cursorRow, cursorColumn);
     }
@@ -180,9 +182,9 @@ class DictEditorTest : public ::testing::Test {
         return QString::fromStdString(
             velix::testing::copyFixture(name, dir.path().toStdString()).string());
     }
-    QString writeDictFile(const char* name, const std::vector<DictRow>& content) const {
+    QString writeDictFile(const char* name, const std::vector<core::DictRow>& content) const {
         const QString file = path(name);
-        EXPECT_EQ(reasonOf(platform::writeFileAtomically(fsName(file), buildDictFile(content))),
+        EXPECT_EQ(reasonOf(core::writeFileAtomically(fsName(file), core::buildDictFile(content))),
                   "");
         return file;
     }
@@ -192,7 +194,7 @@ class DictEditorTest : public ::testing::Test {
     QString openCurrent(int count) {
         const QString current = writeDictFile("current.lofw", numberedRows(count));
         answer(current);
-        form().OpenItemClick();
+        form().openDictionary();
         return current;
     }
 
@@ -225,22 +227,22 @@ class DictEditorTest : public ::testing::Test {
     void importFile(const QString& file, std::function<void(ImportPreviewDialog&)> act = {}) {
         answer(file);
         onPreview(std::move(act));
-        form().OpenItemClick();
+        form().openDictionary();
     }
     static std::size_t dialogsAsked() { return platform::fileDialogRequests().size(); }
 
     // What the open and save dialogs offer, the first filter the default.
     static QString openFilters() {
-        return q(text::EditorAllSupportedFilter) + ";;" + q(text::EditorFileFilter) + ";;" +
-               q(text::EditorTableFilter) + ";;" + q(text::EditorKvtmlFilter);
+        return q(core::text::EditorAllSupportedFilter) + ";;" + q(core::text::EditorFileFilter) +
+               ";;" + q(core::text::EditorTableFilter) + ";;" + q(core::text::EditorKvtmlFilter);
     }
     static QString saveFilters() {
-        return q(text::EditorFileFilter) + ";;" + q(text::EditorTableFilter) + ";;" +
-               q(text::EditorKvtmlFilter);
+        return q(core::text::EditorFileFilter) + ";;" + q(core::text::EditorTableFilter) + ";;" +
+               q(core::text::EditorKvtmlFilter);
     }
 
     static QString status(const QString& file, std::string_view outcome) {
-        return q(text::editorFileStatus(file.toUtf8().toStdString(), outcome));
+        return q(core::text::editorFileStatus(file.toUtf8().toStdString(), outcome));
     }
 
     // The key goes to whatever has the focus, as a person's would.
@@ -272,7 +274,7 @@ class DictEditorTest : public ::testing::Test {
     // The buttons of "Сохранить изменения в …?".
     enum SaveChangesAnswer { Save = 0, DontSave = 1, Cancel = 2 };
     std::unique_ptr<QAction> trayAbout;
-    std::unique_ptr<TDict> editor;
+    std::unique_ptr<DictionaryEditor> editor;
     int previewsShown = 0;
 };
 
@@ -280,7 +282,7 @@ class DictEditorTest : public ::testing::Test {
 
 TEST_F(DictEditorTest, FreshWindowIsTheDesignedForm) {
     create();
-    EXPECT_EQ(editor->windowTitle(), q(text::EditorCaption));
+    EXPECT_EQ(editor->windowTitle(), q(core::text::EditorCaption));
     EXPECT_EQ(editor->size(), QSize(450, 385));
     EXPECT_EQ(editor->minimumWidth(), 450);
     EXPECT_EQ(editor->maximumWidth(), 450);
@@ -296,7 +298,7 @@ TEST_F(DictEditorTest, FreshWindowIsTheDesignedForm) {
     EXPECT_LE(std::abs(editor->geometry().center().y() - screen.center().y()), 1);
 
     // One empty data row, no file, no status.
-    EXPECT_EQ(rows(), std::vector<DictRow>{DictRow{}});
+    EXPECT_EQ(rows(), std::vector<core::DictRow>{core::DictRow{}});
     EXPECT_TRUE(form().currentFileName().isEmpty());
     EXPECT_TRUE(form().statusText().isEmpty());
     EXPECT_EQ(grid()->currentRow(), 0);
@@ -308,8 +310,9 @@ TEST_F(DictEditorTest, FreshWindowIsTheDesignedForm) {
     EXPECT_EQ(grid()->verticalHeader()->width(), 30);
     EXPECT_EQ(grid()->horizontalHeader()->sectionSize(0), 200);
     EXPECT_EQ(grid()->horizontalHeader()->sectionSize(1), 200);
-    EXPECT_EQ(model()->headerData(0, Qt::Horizontal).toString(), q(text::EditorWordTitle));
-    EXPECT_EQ(model()->headerData(1, Qt::Horizontal).toString(), q(text::EditorTranslationTitle));
+    EXPECT_EQ(model()->headerData(0, Qt::Horizontal).toString(), q(core::text::EditorWordTitle));
+    EXPECT_EQ(model()->headerData(1, Qt::Horizontal).toString(),
+              q(core::text::EditorTranslationTitle));
     EXPECT_EQ(model()->headerData(0, Qt::Vertical).toString(), QStringLiteral("1"));
     EXPECT_TRUE(grid()->showGrid());
     EXPECT_EQ(grid()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -328,7 +331,7 @@ TEST_F(DictEditorTest, RowNumberColumnIsThirtyPixelsWhileTheNumbersFit) {
     const int marginsPx = 2 * numbers->style()->pixelMetric(QStyle::PM_HeaderMargin);
     for (const int rowCount : {1, 99, 100, 1000, 9999}) {
         SCOPED_TRACE(rowCount);
-        setRows(std::vector<DictRow>(static_cast<std::size_t>(rowCount)));
+        setRows(std::vector<core::DictRow>(static_cast<std::size_t>(rowCount)));
         QApplication::processEvents();
         const int neededPx = metrics.horizontalAdvance(QString::number(rowCount)) + marginsPx;
         if (neededPx <= 30)
@@ -347,7 +350,7 @@ TEST_F(DictEditorTest, RowNumberColumnIsThirtyPixelsWhileTheNumbersFit) {
         EXPECT_EQ(grid()->viewport()->x(), numbers->geometry().right() + 1);
     }
     // Two-digit numbers fit in 30 pixels in any usual font.
-    setRows(std::vector<DictRow>(99));
+    setRows(std::vector<core::DictRow>(99));
     EXPECT_EQ(numbers->width(), 30);
 }
 
@@ -359,15 +362,15 @@ TEST_F(DictEditorTest, MenuItemsHaveTheirCaptionsShortcutsAndPictures) {
         const char* shortcut;
     };
     const Row table[] = {
-        {"Newtem", text::EditorNewItem, "Ctrl+N"},
-        {"OpenItem", text::EditorOpenItem, "Ctrl+O"},
-        {"SaveItem", text::EditorSaveItem, "Ctrl+S"},
-        {"SaveAsItem", text::EditorSaveAsItem, ""},
-        {"ExitItem", text::EditorExitItem, ""},
-        {"InsertItem", text::EditorInsertItem, "Ctrl+I"},
-        {"DeleteItem", text::EditorDeleteItem, "Ctrl+D"},
-        {"HelpContextItem", text::EditorHelpItem, "F1"},
-        {"AboutItem", text::EditorAboutItem, ""},
+        {"NewItem", core::text::EditorNewItem, "Ctrl+N"},
+        {"OpenItem", core::text::EditorOpenItem, "Ctrl+O"},
+        {"SaveItem", core::text::EditorSaveItem, "Ctrl+S"},
+        {"SaveAsItem", core::text::EditorSaveAsItem, ""},
+        {"ExitItem", core::text::EditorExitItem, ""},
+        {"InsertItem", core::text::EditorInsertItem, "Ctrl+I"},
+        {"DeleteItem", core::text::EditorDeleteItem, "Ctrl+D"},
+        {"HelpContextItem", core::text::EditorHelpItem, "F1"},
+        {"AboutItem", core::text::EditorAboutItem, ""},
     };
     for (const Row& row : table) {
         SCOPED_TRACE(row.name);
@@ -381,9 +384,9 @@ TEST_F(DictEditorTest, MenuItemsHaveTheirCaptionsShortcutsAndPictures) {
     // The three menus in order, with the separator before Exit.
     const auto titles = editor->findChild<QMenuBar*>("MainMenu")->actions();
     ASSERT_EQ(titles.size(), 3);
-    EXPECT_EQ(titles[0]->text(), q(text::EditorFileMenu));
-    EXPECT_EQ(titles[1]->text(), q(text::EditorEditMenu));
-    EXPECT_EQ(titles[2]->text(), q(text::EditorHelpMenu));
+    EXPECT_EQ(titles[0]->text(), q(core::text::EditorFileMenu));
+    EXPECT_EQ(titles[1]->text(), q(core::text::EditorEditMenu));
+    EXPECT_EQ(titles[2]->text(), q(core::text::EditorHelpMenu));
     const auto file = titles[0]->menu()->actions();
     ASSERT_EQ(file.size(), 6);
     EXPECT_TRUE(file[4]->isSeparator());
@@ -398,8 +401,8 @@ TEST_F(DictEditorTest, ToolBarButtonsStandWhereTheFormPutsThem) {
         const char* name;
         int leftPx;
     };
-    const Row table[] = {{"NewButton", 7},     {"OpenButton", 30},    {"SpeedButton3", 53},
-                         {"InsertButton", 81}, {"DeleteButton", 104}, {"SpeedButton6", 132},
+    const Row table[] = {{"NewButton", 7},     {"OpenButton", 30},    {"SaveButton", 53},
+                         {"InsertButton", 81}, {"DeleteButton", 104}, {"HelpButton", 132},
                          {"ExitButton", 155}};
     for (const Row& row : table) {
         SCOPED_TRACE(row.name);
@@ -421,11 +424,11 @@ TEST_F(DictEditorTest, ToolBarButtonsStandWhereTheFormPutsThem) {
 TEST_F(DictEditorTest, NewEmptiesTheGridAndForgetsTheFile) {
     struct Case {
         const char* name;
-        std::vector<DictRow> before;
+        std::vector<core::DictRow> before;
         bool openFileFirst;
     };
     const Case cases[] = {
-        {"fresh window", {DictRow{}}, false},
+        {"fresh window", {core::DictRow{}}, false},
         {"opened file of three rows", numberedRows(3), true},
         {"no data rows", {}, false},
     };
@@ -434,20 +437,20 @@ TEST_F(DictEditorTest, NewEmptiesTheGridAndForgetsTheFile) {
         create();
         if (c.openFileFirst) {
             answer(writeDictFile("new.lofw", c.before));
-            form().OpenItemClick();
+            form().openDictionary();
             ASSERT_FALSE(form().currentFileName().isEmpty());
         } else {
             setRows(c.before);
         }
-        form().NewtemClick();
-        EXPECT_EQ(rows(), std::vector<DictRow>{DictRow{}});
+        form().newDictionary();
+        EXPECT_EQ(rows(), std::vector<core::DictRow>{core::DictRow{}});
         EXPECT_EQ(grid()->currentRow(), 0);
         EXPECT_TRUE(form().currentFileName().isEmpty());
-        EXPECT_EQ(form().statusText(), q(text::EditorNewStatus));
+        EXPECT_EQ(form().statusText(), q(core::text::EditorNewStatus));
         EXPECT_TRUE(messages.empty());
         // Nothing current any more: Save asks for a name.
         answer({});
-        form().SaveItemClick();
+        form().save();
         EXPECT_TRUE(platform::fileDialogRequests().back().save);
         platform::clearFileDialogSeam();
     }
@@ -459,7 +462,7 @@ TEST_F(DictEditorTest, OpenLoadsTheFileAndMakesItCurrent) {
     create();
     const QString file = writeDictFile("words.lofw", numberedRows(3));
     answer(file);
-    form().OpenButtonClick();
+    form().clickOpenButton();
 
     ASSERT_EQ(dialogsAsked(), 1u);
     const platform::FileDialogRequest& asked = platform::fileDialogRequests().front();
@@ -469,7 +472,7 @@ TEST_F(DictEditorTest, OpenLoadsTheFileAndMakesItCurrent) {
 
     EXPECT_EQ(rows(), numberedRows(3));
     EXPECT_EQ(form().currentFileName(), file);
-    EXPECT_EQ(form().statusText(), status(file, text::EditorOpenedStatus));
+    EXPECT_EQ(form().statusText(), status(file, core::text::EditorOpenedStatus));
     EXPECT_EQ(form().statusText(), QStringLiteral("Файл \"") + file + QStringLiteral("\" открыт."));
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(model()->headerData(2, Qt::Vertical).toString(), QStringLiteral("3"));
@@ -478,16 +481,16 @@ TEST_F(DictEditorTest, OpenLoadsTheFileAndMakesItCurrent) {
 
     // A dictionary of only its three header lines has no data rows.
     const QString headerOnly = path("header-only.lofw");
-    ASSERT_EQ(reasonOf(platform::writeFileAtomically(
-                  fsName(headerOnly), EncodeDictLine("Velix higher 1.6\n\r\n\r$\n\r"))),
+    ASSERT_EQ(reasonOf(core::writeFileAtomically(
+                  fsName(headerOnly), core::EncodeDictLine("Velix higher 1.6\n\r\n\r$\n\r"))),
               "");
     answer(headerOnly);
-    form().OpenItemClick();
-    EXPECT_EQ(rows(), std::vector<DictRow>{DictRow{}}) << "one empty row to type into";
+    form().openDictionary();
+    EXPECT_EQ(rows(), std::vector<core::DictRow>{core::DictRow{}}) << "one empty row to type into";
     EXPECT_EQ(grid()->currentRow(), 0);
     // Insert then gives a second empty row.
-    form().InsertItemClick();
-    EXPECT_EQ(rows(), (std::vector<DictRow>{DictRow{}, DictRow{}}));
+    form().insertRow();
+    EXPECT_EQ(rows(), (std::vector<core::DictRow>{core::DictRow{}, core::DictRow{}}));
 }
 
 TEST_F(DictEditorTest, FileNameInTheStatusBarIsPlainText) {
@@ -498,8 +501,8 @@ TEST_F(DictEditorTest, FileNameInTheStatusBarIsPlainText) {
     const QString file = writeDictFile("<b>x</b>.lofw", numberedRows(1));
     ASSERT_TRUE(file.endsWith(QStringLiteral("/<b>x</b>.lofw")));
     answer(file);
-    form().OpenItemClick();
-    ASSERT_EQ(form().statusText(), status(file, text::EditorOpenedStatus));
+    form().openDictionary();
+    ASSERT_EQ(form().statusText(), status(file, core::text::EditorOpenedStatus));
 
     auto* label = editor->findChild<QLabel*>("SimpleText");
     ASSERT_NE(label, nullptr);
@@ -526,13 +529,14 @@ TEST_F(DictEditorTest, StatusBarShortensTheFileNameNeverTheMessage) {
     const QString folder = QString(60, QLatin1Char('d'));
     ASSERT_TRUE(QDir(dir.path()).mkdir(folder));
     const QString file = dir.filePath(folder + QStringLiteral("/words.lofw"));
-    ASSERT_EQ(reasonOf(platform::writeFileAtomically(fsName(file), buildDictFile(numberedRows(1)))),
-              "");
+    ASSERT_EQ(
+        reasonOf(core::writeFileAtomically(fsName(file), core::buildDictFile(numberedRows(1)))),
+        "");
     ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner));
     answer(file);
-    form().OpenItemClick();
-    form().SaveItemClick(); // the file is read-only: not saved
-    ASSERT_EQ(form().statusText(), status(file, text::EditorNotSavedStatus));
+    form().openDictionary();
+    form().save(); // the file is read-only: not saved
+    ASSERT_EQ(form().statusText(), status(file, core::text::EditorNotSavedStatus));
     for (int width : {450, 300}) {
         SCOPED_TRACE(width);
         editor->resize(width, editor->height());
@@ -540,7 +544,7 @@ TEST_F(DictEditorTest, StatusBarShortensTheFileNameNeverTheMessage) {
         const QString shown = form().shownStatusText();
         EXPECT_NE(shown, form().statusText()) << "the text is shortened";
         EXPECT_TRUE(shown.startsWith(QStringLiteral("Файл \""))) << shown.toStdString();
-        EXPECT_TRUE(shown.endsWith(QStringLiteral("\" ") + q(text::EditorNotSavedStatus)))
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("\" ") + q(core::text::EditorNotSavedStatus)))
             << shown.toStdString();
         EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
         // Cut in the middle: the start of the path and the end of the name
@@ -577,7 +581,7 @@ TEST_F(DictEditorTest, CancelledOpenChangesNothing) {
     create();
     setRows(numberedRows(2));
     answer({});
-    form().OpenItemClick();
+    form().openDictionary();
     EXPECT_EQ(dialogsAsked(), 1u);
     EXPECT_EQ(rows(), numberedRows(2));
     EXPECT_TRUE(form().statusText().isEmpty());
@@ -602,16 +606,16 @@ TEST_F(DictEditorTest, RejectedOpenKeepsTheGridAndTheCurrentFileAndSaysSo) {
         };
     };
     const auto boxWith = [](std::function<QString(const QString&)> why) {
-        return [why](const QString& f) { return q(text::EditorOpenError) + "\n" + why(f); };
+        return [why](const QString& f) { return q(core::text::EditorOpenError) + "\n" + why(f); };
     };
     const Case cases[] = {
         {"header of a newer format",
          [](const DictEditorTest& t) { return t.fixture("editor_not_a_dict.lofw"); },
          [](const QString& f) {
              return platform::messageTextForDisplay(
-                 text::dictHeaderMessage(f.toUtf8().toStdString()));
+                 core::text::dictHeaderMessage(f.toUtf8().toStdString()));
          },
-         [](const QString& f) { return status(f, text::EditorNotADictStatus); }},
+         [](const QString& f) { return status(f, core::text::EditorNotADictStatus); }},
         {"missing file", [](const DictEditorTest& t) { return t.path("missing.lofw"); },
          boxWith(reason("нет такого файла или папки")), reason("нет такого файла или папки")},
         {"a folder", [](const DictEditorTest& t) { return t.dir.path(); },
@@ -627,23 +631,23 @@ TEST_F(DictEditorTest, RejectedOpenKeepsTheGridAndTheCurrentFileAndSaysSo) {
         messages.clear();
         const QString current = openCurrent(2);
         model()->setCell(0, 0, "edited");
-        const std::vector<DictRow> grid = rows();
+        const std::vector<core::DictRow> grid = rows();
 
         const QString rejected = c.file(*this);
         const std::string rejectedBytes = fileBytes(rejected);
         answer(rejected);
-        form().OpenItemClick();
+        form().openDictionary();
 
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text, c.message(rejected));
         EXPECT_EQ(rows(), grid) << "the grid stays as it was";
         EXPECT_EQ(form().statusText(), c.status(rejected));
-        EXPECT_FALSE(form().statusText().endsWith(q(text::EditorOpenedStatus)));
+        EXPECT_FALSE(form().statusText().endsWith(q(core::text::EditorOpenedStatus)));
         // The file that did not load is not current: Save writes the grid to
         // the file it came from and leaves the rejected one alone.
         EXPECT_EQ(form().currentFileName(), current);
-        form().SaveItemClick();
-        EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(current))), grid);
+        form().save();
+        EXPECT_EQ(valueOr(core::parseDictForEditor(fileBytes(current))), grid);
         EXPECT_EQ(fileBytes(rejected), rejectedBytes);
         platform::clearFileDialogSeam();
     }
@@ -653,18 +657,18 @@ TEST_F(DictEditorTest, AFileBeyondTheSizeLimitIsRefusedBeforeItIsRead) {
     create();
     messages.clear();
     const QString current = openCurrent(2);
-    const std::vector<DictRow> grid = rows();
+    const std::vector<core::DictRow> grid = rows();
 
     // A valid dictionary made sparse beyond the limit: its size costs nothing
     // on disk, and reading it would cost more than half a gigabyte.
     const QString big = writeDictFile("big.lofw", numberedRows(1));
-    std::filesystem::resize_file(fsName(big), EditorMaxFileBytes + 1);
+    std::filesystem::resize_file(fsName(big), core::EditorMaxFileBytes + 1);
     answer(big);
-    form().OpenItemClick();
+    form().openDictionary();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, platform::messageTextForDisplay(text::EditorTooLargeError));
+    EXPECT_EQ(messages[0].text, platform::messageTextForDisplay(core::text::EditorTooLargeError));
     EXPECT_EQ(rows(), grid);
-    EXPECT_EQ(form().statusText(), status(big, text::EditorTooLargeStatus));
+    EXPECT_EQ(form().statusText(), status(big, core::text::EditorTooLargeStatus));
     EXPECT_EQ(form().currentFileName(), current);
     platform::clearFileDialogSeam();
 }
@@ -676,21 +680,21 @@ TEST_F(DictEditorTest, SaveWithoutACurrentFileAsksEveryTime) {
     setRows({{"cat", "кошка"}});
     const QString first = path("first.lofw");
     answer(first);
-    form().SpeedButton3Click();
+    form().clickSaveButton();
     ASSERT_EQ(dialogsAsked(), 1u);
     EXPECT_TRUE(platform::fileDialogRequests()[0].save);
     EXPECT_EQ(platform::fileDialogRequests()[0].filter, saveFilters());
     EXPECT_EQ(platform::fileDialogRequests()[0].defaultSuffix, QStringLiteral("lofw"));
     EXPECT_EQ(unscramble(fileBytes(first)),
               std::string("Velix higher 1.6\n\r\n\r$\n\rcat#кошка\n\r"));
-    EXPECT_EQ(form().statusText(), status(first, text::EditorSavedStatus));
+    EXPECT_EQ(form().statusText(), status(first, core::text::EditorSavedStatus));
     EXPECT_EQ(form().statusText(),
               QStringLiteral("Файл \"") + first + QStringLiteral("\" сохранен."));
     EXPECT_TRUE(form().currentFileName().isEmpty()) << "Save As keeps the current file";
 
     const QString second = path("second.lofw");
     answer(second);
-    form().SaveItemClick();
+    form().save();
     EXPECT_EQ(dialogsAsked(), 2u) << "no current file: asked again";
     EXPECT_EQ(fileBytes(second), fileBytes(first));
     EXPECT_TRUE(messages.empty());
@@ -701,28 +705,28 @@ TEST_F(DictEditorTest, SaveAsLeavesTheCurrentFileForSave) {
     const QString a = writeDictFile("a.lofw", numberedRows(2));
     const std::string aBefore = fileBytes(a);
     answer(a);
-    form().OpenItemClick();
+    form().openDictionary();
     model()->setCell(1, 1, "changed");
 
     const QString b = path("b.lofw");
     answer(b);
-    form().SaveAsItemClick();
-    EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(b))), rows());
+    form().saveAs();
+    EXPECT_EQ(valueOr(core::parseDictForEditor(fileBytes(b))), rows());
     EXPECT_EQ(fileBytes(a), aBefore);
-    EXPECT_EQ(form().statusText(), status(b, text::EditorSavedStatus));
+    EXPECT_EQ(form().statusText(), status(b, core::text::EditorSavedStatus));
     EXPECT_EQ(form().currentFileName(), a);
 
     model()->setCell(0, 0, "again");
-    form().SaveItemClick();
+    form().save();
     EXPECT_EQ(dialogsAsked(), 2u) << "Save asks nothing when there is a current file";
-    EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(a))), rows());
-    EXPECT_NE(valueOr(parseDictForEditor(fileBytes(b))), rows());
-    EXPECT_EQ(form().statusText(), status(a, text::EditorSavedStatus));
+    EXPECT_EQ(valueOr(core::parseDictForEditor(fileBytes(a))), rows());
+    EXPECT_NE(valueOr(core::parseDictForEditor(fileBytes(b))), rows());
+    EXPECT_EQ(form().statusText(), status(a, core::text::EditorSavedStatus));
 
     // A cancelled Save As writes nothing and leaves the status as it was.
     const QString statusBefore = form().statusText();
     answer({});
-    form().SaveAsItemClick();
+    form().saveAs();
     EXPECT_EQ(form().statusText(), statusBefore);
     EXPECT_EQ(platform::fileDialogRequests().back().directory, b)
         << "the save dialog keeps the name it was given last";
@@ -731,7 +735,7 @@ TEST_F(DictEditorTest, SaveAsLeavesTheCurrentFileForSave) {
 }
 
 TEST_F(DictEditorTest, SavingWordsThatHoldAHashAsksFirstAndNamesTheirRows) {
-    const std::vector<DictRow> hashes = {
+    const std::vector<core::DictRow> hashes = {
         {"C#", "язык"}, {"ok", "перевод # с решёткой"}, {"", ""}, {"a#b", ""}};
     const std::string question =
         "Слова в строках 1 и 4 содержат «#», который в файле словаря отделяет перевод: при "
@@ -760,32 +764,32 @@ TEST_F(DictEditorTest, SavingWordsThatHoldAHashAsksFirstAndNamesTheirRows) {
     // Saved all the same, the file holds what the user was warned of.
     answer(file);
     questionAnswers = {SaveAnyway};
-    form().SaveAsItemClick();
+    form().saveAs();
     EXPECT_EQ(unscramble(fileBytes(file)),
               velix::testing::Preamble + "C##язык\n\rok#перевод # с решёткой\n\ra#b#\n\r");
-    EXPECT_EQ(form().statusText(), status(file, text::EditorSavedStatus));
+    EXPECT_EQ(form().statusText(), status(file, core::text::EditorSavedStatus));
 
     // An export keeps "#" where it stands and asks nothing; nor does a "#"
     // in a translation alone.
     answer(path("hash.csv"));
-    form().SaveAsItemClick();
+    form().saveAs();
     setRows({{"ok", "a # b"}});
     answer(file);
-    form().SaveAsItemClick();
+    form().saveAs();
     EXPECT_EQ(questions.size(), 2u);
 
     // One such word, and more than ten.
     setRows({{"x", ""}, {"y#", ""}});
     answer(file);
     questionAnswers = {GoBack};
-    form().SaveAsItemClick();
+    form().saveAs();
     ASSERT_EQ(questions.size(), 3u);
     EXPECT_TRUE(questions[2].text.startsWith(QStringLiteral("Слово в строке 2 содержит «#», ")))
         << questions[2].text.toStdString();
-    setRows(std::vector<DictRow>(12, DictRow{"#", ""}));
+    setRows(std::vector<core::DictRow>(12, core::DictRow{"#", ""}));
     answer(file);
     questionAnswers = {GoBack};
-    form().SaveAsItemClick();
+    form().saveAs();
     ASSERT_EQ(questions.size(), 4u);
     EXPECT_TRUE(questions[3].text.startsWith(
         QStringLiteral("Слова в строках 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 и ещё в 2 содержат «#», ")))
@@ -815,13 +819,13 @@ TEST_F(DictEditorTest, FailedSaveSaysSoAndLeavesTheOldFileWhole) {
         messages.clear();
         setRows(numberedRows(1));
         const QString target = c.target(*this);
-        const auto before = platform::readWholeFile(fsName(target));
+        const auto before = core::readWholeFile(fsName(target));
         answer(target);
-        form().SaveAsItemClick();
+        form().saveAs();
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].text, q(text::EditorSaveError));
-        EXPECT_EQ(form().statusText(), status(target, text::EditorNotSavedStatus));
-        const auto after = platform::readWholeFile(fsName(target));
+        EXPECT_EQ(messages[0].text, q(core::text::EditorSaveError));
+        EXPECT_EQ(form().statusText(), status(target, core::text::EditorNotSavedStatus));
+        const auto after = core::readWholeFile(fsName(target));
         EXPECT_EQ(failureKind(after), failureKind(before));
         EXPECT_EQ(valueOr(after), valueOr(before));
         // No temporary file is left beside it.
@@ -846,16 +850,16 @@ TEST_F(DictEditorTest, SaveToACurrentFileThatBecameReadOnlySaysSoAndKeepsIt) {
         statusAtMessage.push_back(form().statusText());
     });
     messages.clear();
-    form().SaveItemClick();
+    form().save();
     platform::setMessageSink(
         [this](const platform::ShownMessage& message) { messages.push_back(message); });
 
     EXPECT_EQ(dialogsAsked(), 1u) << "only the open dialog: Save asks for nothing";
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, q(text::EditorSaveError));
-    EXPECT_EQ(statusAtMessage[0], status(file, text::EditorOpenedStatus))
+    EXPECT_EQ(messages[0].text, q(core::text::EditorSaveError));
+    EXPECT_EQ(statusAtMessage[0], status(file, core::text::EditorOpenedStatus))
         << "the message comes before the status text";
-    EXPECT_EQ(form().statusText(), status(file, text::EditorNotSavedStatus));
+    EXPECT_EQ(form().statusText(), status(file, core::text::EditorNotSavedStatus));
     EXPECT_EQ(fileBytes(file), before) << "the file keeps its old bytes";
     EXPECT_EQ(form().currentFileName(), file);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary left beside it";
@@ -937,18 +941,19 @@ TEST_F(DictEditorTest, ClosingWithUnsavedChangesAsksFirst) {
                                    QStringLiteral("Отмена")}));
             EXPECT_EQ(questions[0].cancelButton, Cancel);
             EXPECT_EQ(dialogsAsked(), c.saveDialogAnswer != nullptr ? 1u : 0u);
-            for (int i = 0; i < 100 && form().FadeTimer()->enabled(); ++i)
-                form().FadeTimerTimer();
+            for (int i = 0; i < 100 && form().fadeTimer()->enabled(); ++i)
+                form().fadeStep();
             EXPECT_EQ(!editor->isVisible(), c.closes);
-            const std::vector<DictRow> typed = {{"x", "y"}};
+            const std::vector<core::DictRow> typed = {{"x", "y"}};
             if (c.hasFile) {
                 if (c.written) {
-                    EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(current))).front(), typed[0]);
+                    EXPECT_EQ(valueOr(core::parseDictForEditor(fileBytes(current))).front(),
+                              typed[0]);
                 } else {
                     EXPECT_EQ(fileBytes(current), before);
                 }
             } else if (c.written) {
-                EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(path("named.lofw")))), typed);
+                EXPECT_EQ(valueOr(core::parseDictForEditor(fileBytes(path("named.lofw")))), typed);
             }
             EXPECT_EQ(rows().front(), typed[0]) << "the grid keeps what was typed";
             EXPECT_EQ(messages.size(), c.readOnly ? 1u : 0u) << "a failed save says so";
@@ -986,7 +991,7 @@ TEST_F(DictEditorTest, NothingToSaveClosesWithoutAQuestion) {
              t.grid()->setCurrentCell(0, 1);
              key(Qt::Key_Down);
              key(Qt::Key_Tab);
-             t.form().InsertItemClick();
+             t.form().insertRow();
          }},
         {"rows typed, then saved",
          [](DictEditorTest& t) {
@@ -999,7 +1004,7 @@ TEST_F(DictEditorTest, NothingToSaveClosesWithoutAQuestion) {
              t.openCurrent(1);
              typeText(QStringLiteral("x"));
              answer(t.path("copy.lofw"));
-             t.form().SaveAsItemClick();
+             t.form().saveAs();
          }},
     };
     for (const Case& c : cases) {
@@ -1020,15 +1025,15 @@ TEST_F(DictEditorTest, NewOpenAndImportAskBeforeTheGridGoes) {
     struct Case {
         const char* name;
         std::function<void(DictEditorTest&)> command;
-        std::vector<DictRow> afterDontSave;
+        std::vector<core::DictRow> afterDontSave;
         QString fileAfterDontSave;
     };
     const Case cases[] = {
-        {"New", [](DictEditorTest& t) { t.form().NewtemClick(); }, {DictRow{}}, {}},
+        {"New", [](DictEditorTest& t) { t.form().newDictionary(); }, {core::DictRow{}}, {}},
         {"Open",
          [&other](DictEditorTest& t) {
              answer(other);
-             t.form().OpenItemClick();
+             t.form().openDictionary();
          },
          {{"other", "другой"}},
          other},
@@ -1043,7 +1048,7 @@ TEST_F(DictEditorTest, NewOpenAndImportAskBeforeTheGridGoes) {
         create();
         const QString current = openCurrent(2);
         model()->setCell(0, 0, "changed");
-        const std::vector<DictRow> edited = rows();
+        const std::vector<core::DictRow> edited = rows();
         const QString status = form().statusText();
 
         // Отмена: the grid, its file and the status stay.
@@ -1058,7 +1063,7 @@ TEST_F(DictEditorTest, NewOpenAndImportAskBeforeTheGridGoes) {
         questionAnswers = {Save};
         c.command(*this);
         EXPECT_EQ(questions.size(), 2u);
-        EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(current))), edited);
+        EXPECT_EQ(valueOr(core::parseDictForEditor(fileBytes(current))), edited);
         EXPECT_EQ(rows(), c.afterDontSave);
 
         // Не сохранять: the grid goes, the file keeps what it had.
@@ -1071,14 +1076,14 @@ TEST_F(DictEditorTest, NewOpenAndImportAskBeforeTheGridGoes) {
         EXPECT_EQ(questions.size(), 3u);
         EXPECT_EQ(rows(), c.afterDontSave);
         EXPECT_EQ(form().currentFileName(), c.fileAfterDontSave);
-        EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(current))), numberedRows(2));
+        EXPECT_EQ(valueOr(core::parseDictForEditor(fileBytes(current))), numberedRows(2));
         questions.clear();
         platform::clearFileDialogSeam();
     }
     // A file that does not open leaves the grid: nothing to ask.
     model()->setCell(0, 0, "changed");
     answer(path("missing.lofw"));
-    form().OpenItemClick();
+    form().openDictionary();
     EXPECT_TRUE(questions.empty());
     messages.clear();
 }
@@ -1090,14 +1095,14 @@ TEST_F(DictEditorTest, ImportedRowsAreUnsavedUntilSavedAsADictionary) {
     ASSERT_TRUE(questions.empty()) << "the dictionary was as saved";
     // An export is no dictionary: the close still asks.
     answer(path("out.csv"));
-    form().SaveAsItemClick();
+    form().saveAs();
     questionAnswers = {Cancel};
     EXPECT_FALSE(closeByCloseBox());
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0].text, QStringLiteral("Сохранить изменения в новом словаре?"));
     // Saved as a dictionary, they are safe.
     answer(path("imported.lofw"));
-    form().SaveItemClick();
+    form().save();
     EXPECT_TRUE(closeByCloseBox());
     EXPECT_EQ(questions.size(), 1u);
 }
@@ -1110,7 +1115,7 @@ TEST_F(DictEditorTest, OpensTheWordWindowsDictionaryAsTheCurrentFile) {
     EXPECT_EQ(rows(), numberedRows(3));
     EXPECT_EQ(grid()->currentRow(), 0);
     ASSERT_EQ(form().currentFileName(), dictionary);
-    EXPECT_EQ(form().statusText(), status(dictionary, text::EditorOpenedStatus));
+    EXPECT_EQ(form().statusText(), status(dictionary, core::text::EditorOpenedStatus));
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(questions.empty());
     // A word added and saved goes into that dictionary, asking for no name.
@@ -1120,9 +1125,9 @@ TEST_F(DictEditorTest, OpensTheWordWindowsDictionaryAsTheCurrentFile) {
     typeText(QStringLiteral("new"));
     key(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(dialogsAsked(), 0u);
-    std::vector<DictRow> expected = numberedRows(3);
+    std::vector<core::DictRow> expected = numberedRows(3);
     expected.push_back({"new", ""});
-    EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(dictionary))), expected);
+    EXPECT_EQ(valueOr(core::parseDictForEditor(fileBytes(dictionary))), expected);
 }
 
 TEST_F(DictEditorTest, AFileTheProgramWasAskedToOpenComesInsteadOfTheDictionary) {
@@ -1133,7 +1138,7 @@ TEST_F(DictEditorTest, AFileTheProgramWasAskedToOpenComesInsteadOfTheDictionary)
     create(trayAbout.get(), {dictionary, recoveryFile(), given});
     EXPECT_EQ(rows(), numberedRows(2));
     EXPECT_EQ(form().currentFileName(), given);
-    EXPECT_EQ(form().statusText(), status(given, text::EditorOpenedStatus));
+    EXPECT_EQ(form().statusText(), status(given, core::text::EditorOpenedStatus));
     // A file of another format is imported: its rows, no current file.
     const QString table = fixture("table_plain.tsv");
     editor.reset();
@@ -1141,8 +1146,8 @@ TEST_F(DictEditorTest, AFileTheProgramWasAskedToOpenComesInsteadOfTheDictionary)
     onPreview();
     create(trayAbout.get(), {dictionary, recoveryFile(), table});
     EXPECT_EQ(previewsShown, 1) << "through the import preview, as from \"Открыть\"";
-    EXPECT_EQ(rows(),
-              (std::vector<DictRow>{{"one", "один"}, {"two", "два"}, {"  three ", " три  "}}));
+    EXPECT_EQ(rows(), (std::vector<core::DictRow>{
+                          {"one", "один"}, {"two", "два"}, {"  three ", " три  "}}));
     EXPECT_TRUE(form().currentFileName().isEmpty());
     EXPECT_EQ(form().statusText(), q("Импортировано 3 строки из table_plain.tsv; пропущено 2"));
     EXPECT_TRUE(messages.empty());
@@ -1164,7 +1169,7 @@ TEST_F(DictEditorTest, ADictionaryThatCannotBeReadLeavesTheGridEmptyAndSaysWhy) 
          QStringLiteral("Не удалось прочитать \"") + missing +
              QStringLiteral("\": нет такого файла или папки."),
          missing},
-        {"not a dictionary", notADict, status(notADict, text::EditorNotADictStatus), {}},
+        {"not a dictionary", notADict, status(notADict, core::text::EditorNotADictStatus), {}},
         {"a folder",
          folder,
          QStringLiteral("Не удалось прочитать \"") + folder + QStringLiteral("\": это папка."),
@@ -1173,13 +1178,13 @@ TEST_F(DictEditorTest, ADictionaryThatCannotBeReadLeavesTheGridEmptyAndSaysWhy) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         open(c.file);
-        EXPECT_EQ(rows(), std::vector<DictRow>{DictRow{}});
+        EXPECT_EQ(rows(), std::vector<core::DictRow>{core::DictRow{}});
         EXPECT_TRUE(form().currentFileName().isEmpty());
         EXPECT_EQ(form().statusText(), c.status);
         EXPECT_TRUE(messages.empty()) << "the bar says it; no box at opening";
         // Save asks for a name; for a dictionary not made yet, its own.
         answer({});
-        form().SaveItemClick();
+        form().save();
         ASSERT_EQ(dialogsAsked(), 1u);
         if (!c.saveOffers.isEmpty()) {
             EXPECT_EQ(platform::fileDialogRequests()[0].directory, c.saveOffers);
@@ -1204,7 +1209,7 @@ TEST_F(DictEditorTest, UnsavedRowsAreKeptInTheRecoveryFileAndOfferedAtTheNextOpe
     ASSERT_TRUE(form().recoveryTimer()->isActive());
     EXPECT_EQ(form().recoveryTimer()->interval(), 1000);
     form().keepRecovery();
-    std::vector<DictRow> typed = numberedRows(2);
+    std::vector<core::DictRow> typed = numberedRows(2);
     typed.push_back({"C#", "язык"});
     EXPECT_EQ(recovered().rows, typed);
     EXPECT_EQ(recovered().dictionaryName, fsName(dictionary));
@@ -1214,7 +1219,7 @@ TEST_F(DictEditorTest, UnsavedRowsAreKeptInTheRecoveryFileAndOfferedAtTheNextOpe
     typed[0][0] = "last";
     editor.reset();
     EXPECT_EQ(recovered().rows, typed);
-    EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(dictionary))), numberedRows(2))
+    EXPECT_EQ(valueOr(core::parseDictForEditor(fileBytes(dictionary))), numberedRows(2))
         << "the dictionary itself is untouched";
 
     // The next opening offers them, before the dictionary.
@@ -1260,7 +1265,7 @@ TEST_F(DictEditorTest, UnsavedRowsAreKeptInTheRecoveryFileAndOfferedAtTheNextOpe
     model()->setCell(0, 1, "saved");
     form().keepRecovery();
     ASSERT_TRUE(QFileInfo::exists(recoveryFile()));
-    form().SaveItemClick();
+    form().save();
     EXPECT_FALSE(QFileInfo::exists(recoveryFile()));
     editor.reset();
     EXPECT_FALSE(QFileInfo::exists(recoveryFile()));
@@ -1271,7 +1276,7 @@ TEST_F(DictEditorTest, RowsOfANewDictionaryComeBackWithoutAFile) {
     showActive();
     typeText(QStringLiteral("cat"));
     editor.reset();
-    EXPECT_EQ(recovered().rows, (std::vector<DictRow>{{"cat", ""}}));
+    EXPECT_EQ(recovered().rows, (std::vector<core::DictRow>{{"cat", ""}}));
     EXPECT_EQ(recovered().dictionaryName, "");
     questionAnswers = {0};
     open({});
@@ -1279,11 +1284,11 @@ TEST_F(DictEditorTest, RowsOfANewDictionaryComeBackWithoutAFile) {
     EXPECT_TRUE(questions[0].text.startsWith(
         QStringLiteral("После прошлой работы остались несохранённые изменения нового словаря: 1 "
                        "строка.")));
-    EXPECT_EQ(rows(), (std::vector<DictRow>{{"cat", ""}}));
+    EXPECT_EQ(rows(), (std::vector<core::DictRow>{{"cat", ""}}));
     EXPECT_TRUE(form().currentFileName().isEmpty());
     // Nothing typed, nothing kept: a window that only opened leaves no file.
     questionAnswers = {DontSave};
-    form().NewtemClick();
+    form().newDictionary();
     editor.reset();
     EXPECT_FALSE(QFileInfo::exists(recoveryFile()));
 }
@@ -1293,7 +1298,7 @@ TEST_F(DictEditorTest, RowsOfANewDictionaryComeBackWithoutAFile) {
 TEST_F(DictEditorTest, OpenImportsOtherFormatsIntoTheGridAndNoFileIsCurrent) {
     struct Case {
         const char* file;
-        std::vector<DictRow> rows;
+        std::vector<core::DictRow> rows;
         const char* status;
     };
     const Case cases[] = {
@@ -1328,7 +1333,7 @@ TEST_F(DictEditorTest, OpenImportsOtherFormatsIntoTheGridAndNoFileIsCurrent) {
         answer(file);
         previewsShown = 0;
         onPreview();
-        form().OpenButtonClick();
+        form().clickOpenButton();
         EXPECT_EQ(previewsShown, 1) << "every import shows what it will take first";
         EXPECT_EQ(rows(), c.rows);
         EXPECT_EQ(grid()->currentRow(), 0);
@@ -1336,7 +1341,7 @@ TEST_F(DictEditorTest, OpenImportsOtherFormatsIntoTheGridAndNoFileIsCurrent) {
         EXPECT_TRUE(form().currentFileName().isEmpty()) << "an imported file is never current";
         EXPECT_TRUE(messages.empty());
         EXPECT_EQ(fileBytes(file), before);
-        EXPECT_EQ(fileBytes(current), buildDictFile(numberedRows(2))) << "nothing was saved";
+        EXPECT_EQ(fileBytes(current), core::buildDictFile(numberedRows(2))) << "nothing was saved";
         platform::clearFileDialogSeam();
     }
 }
@@ -1346,7 +1351,7 @@ TEST_F(DictEditorTest, DamagedOrEmptyImportKeepsTheGridAndTheCurrentFileAndSaysW
     create();
     const QString current = openCurrent(2);
     model()->setCell(0, 0, "edited");
-    const std::vector<DictRow> grid = rows();
+    const std::vector<core::DictRow> grid = rows();
     previewsShown = 0;
     importFile(fixture("vocab_broken.kvtml"));
     EXPECT_EQ(previewsShown, 0);
@@ -1402,13 +1407,13 @@ TEST_F(DictEditorTest, DamagedOrEmptyImportKeepsTheGridAndTheCurrentFileAndSaysW
         create();
         const QString file = path(name);
         answer(file);
-        form().OpenItemClick();
+        form().openDictionary();
         const QString sentence = QStringLiteral("Не удалось прочитать \"") + file +
                                  QStringLiteral("\": ") + QString::fromUtf8(why) + QLatin1Char('.');
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].text, q(text::EditorOpenError) + "\n" + sentence);
+        EXPECT_EQ(messages[0].text, q(core::text::EditorOpenError) + "\n" + sentence);
         EXPECT_EQ(form().statusText(), sentence);
-        EXPECT_EQ(rows(), std::vector<DictRow>{DictRow{}});
+        EXPECT_EQ(rows(), std::vector<core::DictRow>{core::DictRow{}});
         messages.clear();
     }
 }
@@ -1418,20 +1423,20 @@ TEST_F(DictEditorTest, SaveAfterImportAsksForANameAndWritesADictionary) {
     const QString table = fixture("table_plain.tsv");
     const std::string tableBytes = fileBytes(table);
     importFile(table);
-    const std::vector<DictRow> imported = rows();
+    const std::vector<core::DictRow> imported = rows();
 
     const QString saved = path("saved.lofw");
     answer(saved);
-    form().SpeedButton3Click();
+    form().clickSaveButton();
     ASSERT_EQ(dialogsAsked(), 2u) << "Save asks for a name";
     const platform::FileDialogRequest& asked = platform::fileDialogRequests().back();
     EXPECT_TRUE(asked.save);
     EXPECT_EQ(asked.directory, path("table_plain.lofw"))
         << "a dictionary of the same name beside the imported file";
     EXPECT_TRUE(asked.selectedFilter.isEmpty()) << "the program's own format first";
-    EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(saved))), imported);
+    EXPECT_EQ(valueOr(core::parseDictForEditor(fileBytes(saved))), imported);
     EXPECT_EQ(fileBytes(table), tableBytes);
-    EXPECT_EQ(form().statusText(), status(saved, text::EditorSavedStatus));
+    EXPECT_EQ(form().statusText(), status(saved, core::text::EditorSavedStatus));
 }
 
 TEST_F(DictEditorTest, KvtmlExportKeepsTheLanguagesOfTheImportedFile) {
@@ -1442,33 +1447,33 @@ TEST_F(DictEditorTest, KvtmlExportKeepsTheLanguagesOfTheImportedFile) {
         shown.wordColumnBox()->setCurrentIndex(2);
         QTest::keyClick(&preview, Qt::Key_Return);
     });
-    ASSERT_EQ(rows(), (std::vector<DictRow>{{"Haus", "дом"}, {"Katze", "кошка & кот"}}));
+    ASSERT_EQ(rows(), (std::vector<core::DictRow>{{"Haus", "дом"}, {"Katze", "кошка & кот"}}));
     model()->setCell(0, 1, "здание"); // the same grid, edited
     const QString exported = path("out.kvtml");
     answer(exported);
-    form().SaveAsItemClick();
-    const auto read = interchange::readKvtml(fileBytes(exported));
+    form().saveAs();
+    const auto read = core::readKvtml(fileBytes(exported));
     ASSERT_TRUE(read.ok()) << read.error();
     EXPECT_EQ(read->columnLanguages(),
-              (interchange::ColumnLanguages{interchange::ColumnLanguage{"Deutsch", "de"},
-                                            interchange::ColumnLanguage{"Русский", "ru"}}));
-    EXPECT_EQ(read->rows[0], (DictRow{"Haus", "здание"}));
+              (core::ColumnLanguages{core::ColumnLanguage{"Deutsch", "de"},
+                                     core::ColumnLanguage{"Русский", "ru"}}));
+    EXPECT_EQ(read->rows[0], (core::DictRow{"Haus", "здание"}));
 
     // Another grid: today's names, and nothing asked for them.
     questionAnswers = {DontSave};
-    form().NewtemClick();
+    form().newDictionary();
     answer(exported);
-    form().SaveAsItemClick();
+    form().saveAs();
     EXPECT_EQ(dialogsAsked(), 3u);
-    EXPECT_EQ(interchange::readKvtml(fileBytes(exported))->columnLanguages(),
-              (interchange::ColumnLanguages{interchange::ColumnLanguage{"Слово", ""},
-                                            interchange::ColumnLanguage{"Перевод", ""}}));
+    EXPECT_EQ(core::readKvtml(fileBytes(exported))->columnLanguages(),
+              (core::ColumnLanguages{core::ColumnLanguage{"Слово", ""},
+                                     core::ColumnLanguage{"Перевод", ""}}));
     // A table without names gives none either.
     importFile(fixture("table_plain.tsv"));
     answer(exported);
-    form().SaveAsItemClick();
-    EXPECT_EQ(interchange::readKvtml(fileBytes(exported))->columnNames,
-              (interchange::Row{"Слово", "Перевод"}));
+    form().saveAs();
+    EXPECT_EQ(core::readKvtml(fileBytes(exported))->columnNames,
+              (core::DictRow{"Слово", "Перевод"}));
     EXPECT_TRUE(messages.empty());
 }
 
@@ -1483,14 +1488,15 @@ TEST_F(DictEditorTest, SaveAsWritesTheFormatOfTheNameOrTheChosenFilter) {
     const Case cases[] = {
         {"out.csv", {}, Written::Comma, "Экспортировано 3 строки в out.csv"},
         {"out.TSV", {}, Written::Tab, "Экспортировано 3 строки в out.TSV"},
-        {"out.txt", text::EditorKvtmlFilter, Written::Tab, "Экспортировано 3 строки в out.txt"},
+        {"out.txt", core::text::EditorKvtmlFilter, Written::Tab,
+         "Экспортировано 3 строки в out.txt"},
         {"out.kvtml", {}, Written::Kvtml, "Экспортировано 3 строки в out.kvtml"},
-        {"out", text::EditorTableFilter, Written::Tab, "Экспортировано 3 строки в out"},
-        {"out", text::EditorKvtmlFilter, Written::Kvtml, "Экспортировано 3 строки в out"},
-        {"out.lofw", text::EditorTableFilter, Written::Dict, nullptr},
+        {"out", core::text::EditorTableFilter, Written::Tab, "Экспортировано 3 строки в out"},
+        {"out", core::text::EditorKvtmlFilter, Written::Kvtml, "Экспортировано 3 строки в out"},
+        {"out.lofw", core::text::EditorTableFilter, Written::Dict, nullptr},
         {"out.dict", {}, Written::Dict, nullptr},
     };
-    const std::vector<DictRow> grid = {
+    const std::vector<core::DictRow> grid = {
         {"apple, green", "яблоко"}, {"say \"hi\"", "tab\there"}, {"<b>", "&amp;"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::string(c.filter));
@@ -1500,34 +1506,34 @@ TEST_F(DictEditorTest, SaveAsWritesTheFormatOfTheNameOrTheChosenFilter) {
 
         const QString target = path(c.name);
         platform::queueFileDialogAnswer(target, q(c.filter));
-        form().SaveAsItemClick();
+        form().saveAs();
         const std::string bytes = fileBytes(target);
         switch (c.written) {
         case Written::Dict:
-            EXPECT_EQ(valueOr(parseDictForEditor(bytes)), grid);
+            EXPECT_EQ(valueOr(core::parseDictForEditor(bytes)), grid);
             break;
         case Written::Comma:
         case Written::Tab: {
-            const auto read = interchange::readTable(bytes);
+            const auto read = core::readTable(bytes);
             ASSERT_TRUE(read.ok()) << read.error();
             EXPECT_EQ(read->separator, c.written == Written::Comma ? ',' : '\t');
             EXPECT_EQ(read->rows, grid);
             break;
         }
         case Written::Kvtml: {
-            const auto read = interchange::readKvtml(bytes);
+            const auto read = core::readKvtml(bytes);
             ASSERT_TRUE(read.ok()) << read.error();
             EXPECT_EQ(read->rows, grid);
             EXPECT_NE(bytes.find("<title>out</title>"), std::string::npos);
             break;
         }
         }
-        EXPECT_EQ(form().statusText(),
-                  c.status ? QString::fromUtf8(c.status) : status(target, text::EditorSavedStatus));
+        EXPECT_EQ(form().statusText(), c.status ? QString::fromUtf8(c.status)
+                                                : status(target, core::text::EditorSavedStatus));
         // The current file stays: Save writes the grid to it, as a dictionary.
         EXPECT_EQ(form().currentFileName(), current);
-        form().SaveItemClick();
-        EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(current))), grid);
+        form().save();
+        EXPECT_EQ(valueOr(core::parseDictForEditor(fileBytes(current))), grid);
         EXPECT_TRUE(messages.empty());
         std::filesystem::remove(fsName(target));
         platform::clearFileDialogSeam();
@@ -1537,14 +1543,14 @@ TEST_F(DictEditorTest, SaveAsWritesTheFormatOfTheNameOrTheChosenFilter) {
 TEST_F(DictEditorTest, SaveDialogKeepsTheFilterItWasLeftWith) {
     create();
     setRows(numberedRows(1));
-    platform::queueFileDialogAnswer(path("out.kvtml"), q(text::EditorKvtmlFilter));
-    form().SaveAsItemClick();
+    platform::queueFileDialogAnswer(path("out.kvtml"), q(core::text::EditorKvtmlFilter));
+    form().saveAs();
     answer({});
-    form().SaveAsItemClick();
+    form().saveAs();
     ASSERT_EQ(dialogsAsked(), 2u);
     EXPECT_TRUE(platform::fileDialogRequests()[0].selectedFilter.isEmpty());
     EXPECT_EQ(platform::fileDialogRequests()[0].filter, saveFilters());
-    EXPECT_EQ(platform::fileDialogRequests()[1].selectedFilter, q(text::EditorKvtmlFilter));
+    EXPECT_EQ(platform::fileDialogRequests()[1].selectedFilter, q(core::text::EditorKvtmlFilter));
     EXPECT_EQ(platform::fileDialogRequests()[1].directory, path("out.kvtml"));
 }
 
@@ -1553,7 +1559,7 @@ TEST_F(DictEditorTest, FailedExportSaysWhyInTheBarAndInABoxAndLeavesNoFile) {
     setRows(numberedRows(1));
     const QString target = path("no-such-folder/out.csv");
     answer(target);
-    form().SaveAsItemClick();
+    form().saveAs();
     EXPECT_TRUE(
         form().statusText().startsWith(QStringLiteral("Не удалось экспортировать out.csv: ")))
         << form().statusText().toStdString();
@@ -1569,13 +1575,13 @@ TEST_F(DictEditorTest, FailedExportSaysWhyInTheBarAndInABoxAndLeavesNoFile) {
 // ---- Insert and Delete ----------------------------------------------------------
 
 TEST_F(DictEditorTest, InsertPutsAnEmptyRowAtTheCursor) {
-    const DictRow empty{};
-    const std::vector<DictRow> five = numberedRows(5);
+    const core::DictRow empty{};
+    const std::vector<core::DictRow> five = numberedRows(5);
     struct Case {
         const char* name;
-        std::vector<DictRow> before;
+        std::vector<core::DictRow> before;
         int cursorRow;
-        std::vector<DictRow> after;
+        std::vector<core::DictRow> after;
     };
     const Case cases[] = {
         {"five rows, cursor on row 3",
@@ -1590,7 +1596,7 @@ TEST_F(DictEditorTest, InsertPutsAnEmptyRowAtTheCursor) {
         SCOPED_TRACE(c.name);
         create();
         setRows(c.before, c.cursorRow, 1);
-        form().InsertItemClick();
+        form().insertRow();
         EXPECT_EQ(rows(), c.after);
         EXPECT_EQ(grid()->currentRow(), std::max(c.cursorRow, 0)) << "the cursor is on the new row";
         EXPECT_NE(grid()->cellEditor(), nullptr);
@@ -1601,32 +1607,32 @@ TEST_F(DictEditorTest, InsertPutsAnEmptyRowAtTheCursor) {
 }
 
 TEST_F(DictEditorTest, DeleteRemovesTheCursorRow) {
-    const std::vector<DictRow> five = numberedRows(5);
+    const std::vector<core::DictRow> five = numberedRows(5);
     struct Case {
         const char* name;
-        std::vector<DictRow> before;
+        std::vector<core::DictRow> before;
         int cursorRow;
-        std::vector<DictRow> after;
+        std::vector<core::DictRow> after;
         int cursorAfter;
     };
     const Case cases[] = {
         {"five rows, cursor on row 3", five, 2, {five[0], five[1], five[3], five[4]}, 2},
         {"cursor on the last row", five, 4, {five[0], five[1], five[2], five[3]}, 3},
-        {"the only row", {five[0]}, 0, {DictRow{}}, 0},
-        {"no data rows: one empty row", {}, -1, {DictRow{}}, 0},
+        {"the only row", {five[0]}, 0, {core::DictRow{}}, 0},
+        {"no data rows: one empty row", {}, -1, {core::DictRow{}}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         create();
         setRows(c.before, c.cursorRow);
-        form().DeleteItemClick();
+        form().deleteRows();
         EXPECT_EQ(rows(), c.after);
         EXPECT_EQ(grid()->currentRow(), c.cursorAfter);
     }
 }
 
 TEST_F(DictEditorTest, DeleteTakesEverySelectedRowAndCtrlZBringsThemBack) {
-    const std::vector<DictRow> five = numberedRows(5);
+    const std::vector<core::DictRow> five = numberedRows(5);
     create();
     setRows(five, 0, 1);
     showActive();
@@ -1641,7 +1647,7 @@ TEST_F(DictEditorTest, DeleteTakesEverySelectedRowAndCtrlZBringsThemBack) {
     ASSERT_EQ(grid()->selectionModel()->selectedRows().size(), 3);
     grid()->setFocus();
     key(Qt::Key_D, Qt::ControlModifier);
-    EXPECT_EQ(rows(), (std::vector<DictRow>{five[0], five[4]}));
+    EXPECT_EQ(rows(), (std::vector<core::DictRow>{five[0], five[4]}));
     EXPECT_EQ(grid()->currentRow(), 1) << "the cursor on the first deleted row's number";
     ASSERT_EQ(QApplication::focusWidget(), grid()->cellEditor());
 
@@ -1659,31 +1665,32 @@ TEST_F(DictEditorTest, DeleteTakesEverySelectedRowAndCtrlZBringsThemBack) {
     // A range of cells deletes the rows it touches.
     grid()->selectionModel()->select(QItemSelection(model()->index(2, 1), model()->index(3, 1)),
                                      QItemSelectionModel::ClearAndSelect);
-    form().DeleteItemClick();
-    EXPECT_EQ(rows(), (std::vector<DictRow>{five[0], five[1], five[4]}));
+    form().deleteRows();
+    EXPECT_EQ(rows(), (std::vector<core::DictRow>{five[0], five[1], five[4]}));
 
     // Every row: the grid offers one empty row, and the undo leaves no empty
     // row behind.
     setRows(five);
     grid()->selectAll();
-    form().DeleteButtonClick();
-    EXPECT_EQ(rows(), std::vector<DictRow>{DictRow{}});
+    form().clickDeleteButton();
+    EXPECT_EQ(rows(), std::vector<core::DictRow>{core::DictRow{}});
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(rows(), five);
 
     // Once the grid has gained or lost a row otherwise, the deleted rows stay
     // deleted.
     grid()->setCurrentCell(0, 0);
-    form().DeleteItemClick();
-    form().InsertItemClick();
+    form().deleteRows();
+    form().insertRow();
     key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(rows(), (std::vector<DictRow>{DictRow{}, five[1], five[2], five[3], five[4]}));
+    EXPECT_EQ(rows(),
+              (std::vector<core::DictRow>{core::DictRow{}, five[1], five[2], five[3], five[4]}));
 }
 
 TEST_F(DictEditorTest, AGridWithoutEntriesStillTakesTyping) {
     const QString headerOnly = path("header-only.lofw");
-    ASSERT_EQ(reasonOf(platform::writeFileAtomically(
-                  fsName(headerOnly), EncodeDictLine("Velix higher 1.6\n\r\n\r$\n\r"))),
+    ASSERT_EQ(reasonOf(core::writeFileAtomically(
+                  fsName(headerOnly), core::EncodeDictLine("Velix higher 1.6\n\r\n\r$\n\r"))),
               "");
     struct Case {
         const char* name;
@@ -1694,9 +1701,9 @@ TEST_F(DictEditorTest, AGridWithoutEntriesStillTakesTyping) {
         {"the last of two rows deleted, then the other",
          [](DictEditorTest& t) {
              t.grid()->setCurrentCell(0, 0);
-             t.form().InsertItemClick();
-             t.form().DeleteItemClick();
-             t.form().DeleteButtonClick();
+             t.form().insertRow();
+             t.form().deleteRows();
+             t.form().clickDeleteButton();
          }},
         {"a dictionary without entries opened",
          [&headerOnly](DictEditorTest& t) {
@@ -1712,7 +1719,8 @@ TEST_F(DictEditorTest, AGridWithoutEntriesStillTakesTyping) {
         showActive();
         c.empty(*this);
         QApplication::processEvents();
-        EXPECT_EQ(rows(), std::vector<DictRow>{DictRow{}}) << "one empty row to type into";
+        EXPECT_EQ(rows(), std::vector<core::DictRow>{core::DictRow{}})
+            << "one empty row to type into";
         EXPECT_EQ(grid()->currentRow(), 0);
         ASSERT_EQ(QApplication::focusWidget(), grid()->cellEditor());
         typeText(QStringLiteral("cat"));
@@ -1720,7 +1728,7 @@ TEST_F(DictEditorTest, AGridWithoutEntriesStillTakesTyping) {
         typeText(QStringLiteral("кошка"));
         key(Qt::Key_Down);
         typeText(QStringLiteral("dog"));
-        EXPECT_EQ(rows(), (std::vector<DictRow>{{"cat", "кошка"}, {"", "dog"}}));
+        EXPECT_EQ(rows(), (std::vector<core::DictRow>{{"cat", "кошка"}, {"", "dog"}}));
         platform::clearFileDialogSeam();
     }
 }
@@ -1728,19 +1736,19 @@ TEST_F(DictEditorTest, AGridWithoutEntriesStillTakesTyping) {
 TEST_F(DictEditorTest, DeleteFromTheTranslationColumnAddsNoRowBack) {
     // The cell editor has the focus, in the translation column of the last
     // row: removing the row hides it, and no Tab may come of that.
-    const DictRow one{"w1", "t1"}, two{"w2", "t2"};
+    const core::DictRow one{"w1", "t1"}, two{"w2", "t2"};
     struct Case {
         const char* name;
-        std::vector<DictRow> before;
+        std::vector<core::DictRow> before;
         int cursorRow;
         int key; // 0: the tool button
-        std::vector<DictRow> after;
+        std::vector<core::DictRow> after;
     };
     const Case cases[] = {
         {"last row, Ctrl+D", {one, two}, 1, Qt::Key_D, {one}},
         {"last row, tool button", {one, two}, 1, 0, {one}},
-        {"the only row, Ctrl+D", {one}, 0, Qt::Key_D, {DictRow{}}},
-        {"the only row, tool button", {one}, 0, 0, {DictRow{}}},
+        {"the only row, Ctrl+D", {one}, 0, Qt::Key_D, {core::DictRow{}}},
+        {"the only row, tool button", {one}, 0, 0, {core::DictRow{}}},
         {"first of two rows, Ctrl+D", {one, two}, 0, Qt::Key_D, {two}},
     };
     for (const Case& c : cases) {
@@ -1760,8 +1768,8 @@ TEST_F(DictEditorTest, DeleteFromTheTranslationColumnAddsNoRowBack) {
             << "typing goes on in the cell under the cursor";
         const QString file = path("deleted.lofw");
         answer(file);
-        form().SaveAsItemClick();
-        EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(file))), c.after);
+        form().saveAs();
+        EXPECT_EQ(valueOr(core::parseDictForEditor(fileBytes(file))), c.after);
     }
 }
 
@@ -1802,17 +1810,17 @@ TEST_F(DictEditorTest, RowsWithBothCellsEmptyAreNeitherSavedNorExported) {
     key(Qt::Key_Tab);
     key(Qt::Key_Tab);
     ASSERT_EQ(rows().size(), 5u);
-    const std::vector<DictRow> entries = {{"cat", "кошка"}, {"dog", ""}};
+    const std::vector<core::DictRow> entries = {{"cat", "кошка"}, {"dog", ""}};
 
     const QString saved = path("saved.lofw");
     answer(saved);
-    form().SaveAsItemClick();
+    form().saveAs();
     EXPECT_EQ(unscramble(fileBytes(saved)), velix::testing::Preamble + "cat#кошка\n\rdog#\n\r");
 
     const QString exported = path("exported.csv");
     answer(exported);
-    form().SaveAsItemClick();
-    const auto table = interchange::readTable(fileBytes(exported));
+    form().saveAs();
+    const auto table = core::readTable(fileBytes(exported));
     ASSERT_TRUE(table.ok()) << table.error();
     EXPECT_EQ(table->rows, entries);
     EXPECT_EQ(table->skippedTotal(), 0u) << "no blank line was written";
@@ -1820,8 +1828,8 @@ TEST_F(DictEditorTest, RowsWithBothCellsEmptyAreNeitherSavedNorExported) {
 
     const QString kvtml = path("exported.kvtml");
     answer(kvtml);
-    form().SaveAsItemClick();
-    const auto vocabulary = interchange::readKvtml(fileBytes(kvtml));
+    form().saveAs();
+    const auto vocabulary = core::readKvtml(fileBytes(kvtml));
     ASSERT_TRUE(vocabulary.ok()) << vocabulary.error();
     EXPECT_EQ(vocabulary->rows, entries);
     EXPECT_EQ(vocabulary->skippedTotal(), 0u) << "no empty entry was written";
@@ -1831,16 +1839,16 @@ TEST_F(DictEditorTest, RowsWithBothCellsEmptyAreNeitherSavedNorExported) {
 TEST_F(DictEditorTest, DeletingTheOnlyRowSavesOneEmptyEntryLine) {
     create();
     setRows({{"only", "один"}});
-    form().DeleteButtonClick();
-    ASSERT_EQ(rows(), std::vector<DictRow>{DictRow{}});
+    form().clickDeleteButton();
+    ASSERT_EQ(rows(), std::vector<core::DictRow>{core::DictRow{}});
     const QString file = path("nothing.lofw");
     answer(file);
-    form().SaveAsItemClick();
+    form().saveAs();
     EXPECT_EQ(unscramble(fileBytes(file)), std::string("Velix higher 1.6\n\r\n\r$\n\r\n\r"));
     // Read back, that empty line is one empty row.
     answer(file);
-    form().OpenItemClick();
-    EXPECT_EQ(rows(), std::vector<DictRow>{DictRow{}});
+    form().openDictionary();
+    EXPECT_EQ(rows(), std::vector<core::DictRow>{core::DictRow{}});
 }
 
 // ---- the grid's keyboard ----------------------------------------------------------
@@ -1853,12 +1861,12 @@ TEST_F(DictEditorTest, TypedTextIsInTheGridAtOnce) {
     key(Qt::Key_Tab);
     typeText(QStringLiteral("кошка"));
     // Still in the cell: a command sees what the user sees.
-    EXPECT_EQ(rows(), (std::vector<DictRow>{{"cat", "кошка"}}));
+    EXPECT_EQ(rows(), (std::vector<core::DictRow>{{"cat", "кошка"}}));
     const QString file = path("typed.lofw");
     answer(file);
     key(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(file))),
-              (std::vector<DictRow>{{"cat", "кошка"}}));
+    EXPECT_EQ(valueOr(core::parseDictForEditor(fileBytes(file))),
+              (std::vector<core::DictRow>{{"cat", "кошка"}}));
 }
 
 TEST_F(DictEditorTest, TabEnterAndDownMoveFromCellToCell) {
@@ -1896,7 +1904,7 @@ TEST_F(DictEditorTest, TabEnterAndDownMoveFromCellToCell) {
     }
     // The appended rows are empty; the old ones untouched.
     EXPECT_EQ(rows()[0], numberedRows(2)[0]);
-    EXPECT_EQ(rows()[4], DictRow{});
+    EXPECT_EQ(rows()[4], core::DictRow{});
     // Shift+Tab from the first cell stays there.
     grid()->setCurrentCell(0, 0);
     key(Qt::Key_Backtab, Qt::ShiftModifier);
@@ -1913,8 +1921,8 @@ TEST_F(DictEditorTest, PastedLineBreaksDoNotSplitTheEntry) {
     EXPECT_EQ(rows()[0][0], "two lines and more");
     const QString file = path("pasted.lofw");
     answer(file);
-    form().SaveAsItemClick();
-    EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(file))), rows()) << "still two entries";
+    form().saveAs();
+    EXPECT_EQ(valueOr(core::parseDictForEditor(fileBytes(file))), rows()) << "still two entries";
 }
 
 TEST_F(DictEditorTest, EscapeGivesTheCellItsTextBackAndKeepsTheWindow) {
@@ -2006,21 +2014,22 @@ TEST_F(DictEditorTest, ShortcutsAndToolButtonsRunTheirCommands) {
         std::string_view status;
     };
     const Case cases[] = {
-        {"Ctrl+N", Qt::Key_N, Qt::ControlModifier, nullptr, 1, 0, false, text::EditorNewStatus},
-        {"NewButton", 0, Qt::NoModifier, "NewButton", 1, 0, false, text::EditorNewStatus},
+        {"Ctrl+N", Qt::Key_N, Qt::ControlModifier, nullptr, 1, 0, false,
+         core::text::EditorNewStatus},
+        {"NewButton", 0, Qt::NoModifier, "NewButton", 1, 0, false, core::text::EditorNewStatus},
         {"Ctrl+O", Qt::Key_O, Qt::ControlModifier, nullptr, 3, 1, false, {}},
         {"OpenButton", 0, Qt::NoModifier, "OpenButton", 3, 1, false, {}},
         {"Ctrl+S", Qt::Key_S, Qt::ControlModifier, nullptr, 3, 1, true, {}},
-        {"SpeedButton3", 0, Qt::NoModifier, "SpeedButton3", 3, 1, true, {}},
+        {"SaveButton", 0, Qt::NoModifier, "SaveButton", 3, 1, true, {}},
         {"Ctrl+I", Qt::Key_I, Qt::ControlModifier, nullptr, 4, 0, false, {}},
         {"InsertButton", 0, Qt::NoModifier, "InsertButton", 4, 0, false, {}},
         {"Ctrl+D", Qt::Key_D, Qt::ControlModifier, nullptr, 2, 0, false, {}},
         {"DeleteButton", 0, Qt::NoModifier, "DeleteButton", 2, 0, false, {}},
         {"F1: the help page, rows unchanged", Qt::Key_F1, Qt::NoModifier, nullptr, 3, 0, false, {}},
-        {"SpeedButton6: the help page, rows unchanged",
+        {"HelpButton: the help page, rows unchanged",
          0,
          Qt::NoModifier,
-         "SpeedButton6",
+         "HelpButton",
          3,
          0,
          false,
@@ -2035,7 +2044,7 @@ TEST_F(DictEditorTest, ShortcutsAndToolButtonsRunTheirCommands) {
         platform::clearFileDialogSeam();
         answer({}); // a dialog, if one opens, is cancelled
         // New asks about the rows set here; they go.
-        if (c.status == text::EditorNewStatus)
+        if (c.status == core::text::EditorNewStatus)
             questionAnswers = {DontSave};
         if (c.key != 0)
             key(c.key, c.modifiers);
@@ -2058,14 +2067,14 @@ TEST_F(DictEditorTest, ShortcutsAndToolButtonsRunTheirCommands) {
 TEST_F(DictEditorTest, HelpOpensTheOnlineHelpPageAsTheTrayDoes) {
     create();
     showActive();
-    setWebSiteHostForTesting("127.0.0.1:8099");
+    platform::setWebSiteHostForTesting("127.0.0.1:8099");
     const std::string page = "http://127.0.0.1:8099/velix17help.html";
     key(Qt::Key_F1);
     item("HelpContextItem")->trigger();
-    QTest::mouseClick(button("SpeedButton6"), Qt::LeftButton);
-    setWebSiteHostForTesting(DefaultWebSiteHost);
+    QTest::mouseClick(button("HelpButton"), Qt::LeftButton);
+    platform::setWebSiteHostForTesting(core::DefaultWebSiteHost);
     EXPECT_EQ(urls, (std::vector<std::string>{page, page, page}));
-    EXPECT_EQ(button("SpeedButton6")->toolTip(), QStringLiteral("Помощь (F1)"));
+    EXPECT_EQ(button("HelpButton")->toolTip(), QStringLiteral("Помощь (F1)"));
     EXPECT_TRUE(editor->isVisible());
 }
 
@@ -2119,7 +2128,7 @@ TEST_F(DictEditorTest, AboutItemFollowsTheTrayItemAtCreation) {
 TEST_F(DictEditorTest, AboutRunsTheGivenCommandAndGreysTheTrayItemMeanwhile) {
     std::vector<QWidget*> owners;
     bool trayEnabledMeanwhile = true;
-    editor = std::make_unique<TDict>(trayAbout.get(), [&](QWidget* owner) {
+    editor = std::make_unique<DictionaryEditor>(trayAbout.get(), [&](QWidget* owner) {
         owners.push_back(owner);
         trayEnabledMeanwhile = trayAbout->isEnabled();
         throw std::runtime_error("the box failed");
@@ -2132,7 +2141,7 @@ TEST_F(DictEditorTest, AboutRunsTheGivenCommandAndGreysTheTrayItemMeanwhile) {
     EXPECT_EQ(messages.size(), 1u) << "the error is shown in the standard error box";
     EXPECT_TRUE(item("AboutItem")->isEnabled());
 
-    editor = std::make_unique<TDict>(trayAbout.get(), nullptr);
+    editor = std::make_unique<DictionaryEditor>(trayAbout.get(), nullptr);
     item("AboutItem")->trigger(); // no command: nothing happens
     EXPECT_TRUE(trayAbout->isEnabled());
 }
@@ -2144,7 +2153,7 @@ TEST_F(DictEditorTest, CellsNotEditedKeepTheirBytes) {
     showActive();
     const QString source = fixture("editor_bytes.lofw");
     answer(source);
-    form().OpenItemClick();
+    form().openDictionary();
     ASSERT_EQ(rows().size(), 5u);
     EXPECT_EQ(rows()[1][0], "caf\xe9");
     EXPECT_EQ(rows()[2][0].size(), 1000u);
@@ -2152,18 +2161,18 @@ TEST_F(DictEditorTest, CellsNotEditedKeepTheirBytes) {
     grid()->setCurrentCell(0, 0);
     for (int i = 0; i < 10; ++i)
         key(Qt::Key_Tab);
-    form().DeleteItemClick(); // the row that Tab appended at the end
+    form().deleteRows(); // the row that Tab appended at the end
     ASSERT_EQ(rows().size(), 5u);
     const QString copy = path("copy.lofw");
     answer(copy);
-    form().SaveAsItemClick();
+    form().saveAs();
     EXPECT_EQ(fileBytes(copy), fileBytes(source)) << "byte for byte, invalid UTF-8 included";
 
     // Editing one cell converts only that cell.
     grid()->setCurrentCell(1, 1);
     key(Qt::Key_End);
     typeText(QStringLiteral("!"));
-    std::vector<DictRow> expected = valueOr(parseDictForEditor(fileBytes(source)));
+    std::vector<core::DictRow> expected = valueOr(core::parseDictForEditor(fileBytes(source)));
     expected[1][1] =
         QString::fromUtf8(expected[1][1].data()).append(QLatin1Char('!')).toUtf8().toStdString();
     EXPECT_EQ(rows(), expected);
@@ -2192,20 +2201,21 @@ TEST_F(DictEditorTest, ACellLongerThanTheLimitIsShownCutAndSavedAsItIs) {
     for (int i = 0; i < 1001; ++i)
         overLimit += "ж";
     const std::string huge(1000000, 'h');
-    const std::vector<DictRow> content = {
+    const std::vector<core::DictRow> content = {
         {"short", atLimit}, {overLimit, "перевод"}, {"x", huge}, {"last", "последний"}};
     const QString file = writeDictFile("long.lofw", content);
     create();
     showActive();
     answer(file);
-    form().OpenItemClick();
+    form().openDictionary();
     ASSERT_EQ(rows(), content);
     QApplication::processEvents();
 
     const QString cut = QString(1000, QChar(0x436)) + QChar(0x2026);
     EXPECT_EQ(model()->index(1, 0).data(Qt::DisplayRole).toString(), cut);
     EXPECT_EQ(model()->index(2, 1).data(Qt::DisplayRole).toString().size(), 1001);
-    EXPECT_EQ(model()->index(1, 0).data(Qt::ToolTipRole).toString(), q(text::EditorLongCellHint));
+    EXPECT_EQ(model()->index(1, 0).data(Qt::ToolTipRole).toString(),
+              q(core::text::EditorLongCellHint));
     EXPECT_EQ(model()->index(0, 1).data(Qt::DisplayRole).toString().size(), 1000)
         << "a cell at the limit is shown whole";
     EXPECT_TRUE(model()->flags(model()->index(0, 1)).testFlag(Qt::ItemIsEditable));
@@ -2230,17 +2240,17 @@ TEST_F(DictEditorTest, ACellLongerThanTheLimitIsShownCutAndSavedAsItIs) {
     // Saved, the long cells are whole, byte for byte.
     const QString copy = path("copy.lofw");
     answer(copy);
-    form().SaveAsItemClick();
-    std::vector<DictRow> expected = content;
+    form().saveAs();
+    std::vector<core::DictRow> expected = content;
     expected[3][1] += "!";
-    EXPECT_EQ(valueOr(parseDictForEditor(fileBytes(copy))), expected);
+    EXPECT_EQ(valueOr(core::parseDictForEditor(fileBytes(copy))), expected);
     EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(DictEditorTest, GridWrittenAndReadBackGivesTheSameRows) {
     create();
     // 100 000 rows, every hundredth with cells of 1 000 bytes.
-    std::vector<DictRow> big;
+    std::vector<core::DictRow> big;
     big.reserve(100000);
     for (int i = 0; i < 100000; ++i) {
         if (i % 100 == 0)
@@ -2253,14 +2263,14 @@ TEST_F(DictEditorTest, GridWrittenAndReadBackGivesTheSameRows) {
     big.push_back({"", "translation only"});
     setRows(big);
     const QString file = path("big.lofw");
-    ASSERT_EQ(reasonOf(form().SaveDict(file)), "");
+    ASSERT_EQ(reasonOf(form().saveDictionaryFile(file)), "");
     // The row with both cells empty is the one not written.
-    const std::vector<DictRow> entries = entriesOf(big);
+    const std::vector<core::DictRow> entries = core::entriesOf(big);
     ASSERT_EQ(entries.size(), big.size() - 1);
-    EXPECT_TRUE(valueOr(readDictForEditor(fsName(file))) == entries);
+    EXPECT_TRUE(valueOr(core::readDictForEditor(fsName(file))) == entries);
 
-    form().NewtemClick();
-    ASSERT_EQ(reasonOf(form().OpenDict(file)), "");
+    form().newDictionary();
+    ASSERT_EQ(reasonOf(form().openDictionaryFile(file)), "");
     EXPECT_TRUE(rows() == entries) << "every row and every byte, no cap and no cut";
     EXPECT_EQ(model()->headerData(100000, Qt::Vertical).toString(), QStringLiteral("100001"));
     EXPECT_GT(grid()->verticalHeader()->width(), 30) << "six-digit row numbers fit";
@@ -2272,21 +2282,21 @@ TEST_F(DictEditorTest, GridWrittenAndReadBackGivesTheSameRows) {
 TEST_F(DictEditorTest, FadesInAtCreationAndOutOnClose) {
     create();
     EXPECT_NEAR(editor->windowOpacity(), 5.0 / 255.0, 0.01);
-    EXPECT_TRUE(form().FadeTimer()->enabled());
+    EXPECT_TRUE(form().fadeTimer()->enabled());
     EXPECT_FALSE(DictFadeState.CloseAllowed);
     editor->show();
-    form().FadeTimer()->setEnabled(false); // the test ticks by hand
+    form().fadeTimer()->setEnabled(false); // the test ticks by hand
 
     // Exit asks the window to close; the close is refused and fades out from 250.
-    form().ExitButtonClick();
+    form().clickExitButton();
     EXPECT_TRUE(editor->isVisible());
     EXPECT_FALSE(DictFadeState.FadeIn);
     EXPECT_EQ(DictFadeState.FadeAlpha, 250);
-    form().FadeTimer()->setEnabled(false);
+    form().fadeTimer()->setEnabled(false);
     int writingTicks = 0;
     double lastOpacity = 1.0;
     while (editor->isVisible() && writingTicks < 40) {
-        form().FadeTimerTimer();
+        form().fadeStep();
         if (editor->isVisible()) {
             ++writingTicks;
             lastOpacity = editor->windowOpacity();
@@ -2305,9 +2315,9 @@ TEST_F(DictEditorTest, NoCellEditorOpensOnceTheWindowHasClosed) {
     questionAnswers = {DontSave};
     item("ExitItem")->trigger();
     for (int i = 0; i < 100 && editor->isVisible(); ++i)
-        form().FadeTimerTimer();
+        form().fadeStep();
     ASSERT_FALSE(editor->isVisible());
-    EXPECT_EQ(rows(), (std::vector<DictRow>{{"abc", ""}})) << "the edited text stays";
+    EXPECT_EQ(rows(), (std::vector<core::DictRow>{{"abc", ""}})) << "the edited text stays";
     EXPECT_EQ(grid()->cellEditor(), nullptr);
     // Focus moving about (a popup menu closing) opens no editor in a window
     // on its way out, nor does the window's destruction.

@@ -31,9 +31,9 @@
 namespace velix::dict {
 namespace {
 
-using interchange::Format;
-using interchange::Row;
-using Rows = std::vector<Row>;
+using core::DictRow;
+using core::FileFormat;
+using Rows = std::vector<DictRow>;
 
 std::string fixtureBytes(const char* name) {
     const velix::testing::TempDir dir("velix-import-preview");
@@ -42,7 +42,8 @@ std::string fixtureBytes(const char* name) {
 
 class ImportPreviewTest : public ::testing::Test {
   public:
-    ImportPreviewDialog& open(std::string bytes, Format format, const char* name = "words.csv") {
+    ImportPreviewDialog& open(std::string bytes, FileFormat format,
+                              const char* name = "words.csv") {
         bytes_ = std::move(bytes);
         dialog = std::make_unique<ImportPreviewDialog>(
             bytes_, format, core::guessImportOptions(bytes_, format), QString::fromUtf8(name));
@@ -80,7 +81,7 @@ class ImportPreviewTest : public ::testing::Test {
 };
 
 TEST_F(ImportPreviewTest, OpensWithTheGuessesAndTheFirstLines) {
-    open(fixtureBytes("table_libreoffice.csv"), Format::Table, "table_libreoffice.csv");
+    open(fixtureBytes("table_libreoffice.csv"), FileFormat::Table, "table_libreoffice.csv");
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Импорт: table_libreoffice.csv"));
     EXPECT_EQ(form().separatorBox()->currentText(), QStringLiteral("Запятая ,"));
     EXPECT_FALSE(form().otherSeparatorEdit()->isEnabled());
@@ -101,7 +102,7 @@ TEST_F(ImportPreviewTest, OpensWithTheGuessesAndTheFirstLines) {
 }
 
 TEST_F(ImportPreviewTest, ASeparatorChangedByKeyboardRedrawsAtOnceAndEnterTakesIt) {
-    open(fixtureBytes("table_libreoffice.csv"), Format::Table);
+    open(fixtureBytes("table_libreoffice.csv"), FileFormat::Table);
     // Up from "Запятая ," is "Точка с запятой ;".
     key(Qt::Key_Up);
     EXPECT_EQ(form().separatorBox()->currentText(), QStringLiteral("Точка с запятой ;"));
@@ -116,14 +117,14 @@ TEST_F(ImportPreviewTest, ASeparatorChangedByKeyboardRedrawsAtOnceAndEnterTakesI
     key(Qt::Key_Up);
     key(Qt::Key_Return);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    const interchange::Import taken = dialog->takeImport();
+    const core::Import taken = dialog->takeImport();
     ASSERT_EQ(taken.rows.size(), 4u);
-    EXPECT_EQ(taken.rows[0], (Row{"кот,cat", " tomcat"}));
+    EXPECT_EQ(taken.rows[0], (DictRow{"кот,cat", " tomcat"}));
     EXPECT_EQ(taken.separator, ';');
 }
 
 TEST_F(ImportPreviewTest, EscapeTakesNothing) {
-    open(fixtureBytes("table_libreoffice.csv"), Format::Table);
+    open(fixtureBytes("table_libreoffice.csv"), FileFormat::Table);
     key(Qt::Key_Up);
     key(Qt::Key_Escape);
     EXPECT_FALSE(dialog->isVisible());
@@ -135,7 +136,7 @@ TEST_F(ImportPreviewTest, EveryChoiceIsReachedWithTabAndMadeByKeyboard) {
     // and the header row guessed.
     const std::string koi8r = "\xD3\xCC\xCF\xD7\xCF;\xD0\xC5\xD2\xC5\xD7\xCF\xC4\n"
                               "\xCB\xCF\xD4;cat\n\xC4\xCF\xCD;house\n";
-    open(koi8r, Format::Table);
+    open(koi8r, FileFormat::Table);
     EXPECT_EQ(form().encodingBox()->currentText(), QStringLiteral("KOI8-R"));
     EXPECT_TRUE(form().headerRowBox()->isChecked());
     EXPECT_EQ(cell(0, 0), QStringLiteral("кот"));
@@ -182,7 +183,7 @@ TEST_F(ImportPreviewTest, EveryChoiceIsReachedWithTabAndMadeByKeyboard) {
 }
 
 TEST_F(ImportPreviewTest, AnotherSeparatorIsTyped) {
-    open("a:b;c\nd:e\n", Format::Table);
+    open("a:b;c\nd:e\n", FileFormat::Table);
     ASSERT_EQ(dialog->options().separator, ';');
     form().separatorBox()->setFocus();
     key(Qt::Key_End); // "Другой:"
@@ -199,7 +200,7 @@ TEST_F(ImportPreviewTest, AnotherSeparatorIsTyped) {
 }
 
 TEST_F(ImportPreviewTest, AnkisRulesChosenForAnOldExport) {
-    open(fixtureBytes("table_anki_old.txt"), Format::Table, "table_anki_old.txt");
+    open(fixtureBytes("table_anki_old.txt"), FileFormat::Table, "table_anki_old.txt");
     EXPECT_FALSE(form().ankiBox()->isChecked());
     EXPECT_EQ(cell(0, 1), QStringLiteral("<div>run</div><div>jog</div>"));
     form().ankiBox()->setFocus();
@@ -214,7 +215,7 @@ TEST_F(ImportPreviewTest, AnkisRulesChosenForAnOldExport) {
 }
 
 TEST_F(ImportPreviewTest, TheSameColumnTwiceOrNoRowTakesNothing) {
-    open("w,t\n", Format::Table);
+    open("w,t\n", FileFormat::Table);
     form().translationColumnBox()->setCurrentIndex(0);
     EXPECT_EQ(account(), QStringLiteral("Слово и перевод взяты из одного столбца"));
     EXPECT_FALSE(form().takeButton()->isEnabled());
@@ -230,7 +231,7 @@ TEST_F(ImportPreviewTest, TheSameColumnTwiceOrNoRowTakesNothing) {
 }
 
 TEST_F(ImportPreviewTest, KvtmlOffersItsLanguagesOnly) {
-    open(fixtureBytes("vocab_three.kvtml"), Format::Kvtml, "vocab_three.kvtml");
+    open(fixtureBytes("vocab_three.kvtml"), FileFormat::Kvtml, "vocab_three.kvtml");
     for (QWidget* tableOnly : std::initializer_list<QWidget*>{
              form().separatorBox(), form().otherSeparatorEdit(), form().encodingBox(),
              form().headerRowBox(), form().ankiBox()})
@@ -247,9 +248,9 @@ TEST_F(ImportPreviewTest, KvtmlOffersItsLanguagesOnly) {
     EXPECT_EQ(title(2), QStringLiteral("Слово: Deutsch"));
     EXPECT_EQ(account(), QStringLiteral("Будет импортировано 2 строки; пропущено 1: нет перевода"));
     key(Qt::Key_Return);
-    const interchange::Import taken = dialog->takeImport();
+    const core::Import taken = dialog->takeImport();
     EXPECT_EQ(taken.rows, (Rows{{"Haus", "дом"}, {"Katze", "кошка & кот"}}));
-    EXPECT_EQ(taken.columnNames, (Row{"Deutsch", "Русский"}));
+    EXPECT_EQ(taken.columnNames, (DictRow{"Deutsch", "Русский"}));
 }
 
 } // namespace

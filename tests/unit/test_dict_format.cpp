@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-using namespace velix::dict;
+using namespace velix::core;
 using velix::testing::failureKind;
 using velix::testing::NoFailure;
 using velix::testing::Preamble;

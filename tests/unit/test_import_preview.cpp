@@ -20,14 +20,9 @@
 #include <string_view>
 #include <vector>
 
-using namespace velix::interchange;
-using velix::core::guessImportOptions;
-using velix::core::ImportOptions;
-using velix::core::looksLikeHeaderRow;
-using velix::core::previewImport;
-using velix::core::SourceEncoding;
+using namespace velix::core;
 using namespace std::string_literals;
-using Rows = std::vector<Row>;
+using Rows = std::vector<DictRow>;
 using Cells = std::vector<std::string>;
 
 namespace {
@@ -75,7 +70,7 @@ std::string utf16(std::u16string_view text, bool bigEndian, bool mark) {
 }
 
 ImportOptions guessed(std::string_view bytes) {
-    return guessImportOptions(bytes, Format::Table);
+    return guessImportOptions(bytes, FileFormat::Table);
 }
 
 } // namespace
@@ -175,7 +170,7 @@ TEST(ImportGuess, AnkiRulesAndColumnsFollowTheHeaders) {
     EXPECT_FALSE(plain.anki);
     EXPECT_EQ(plain.wordColumn, 0u);
     EXPECT_EQ(plain.translationColumn, 1u);
-    EXPECT_EQ(guessImportOptions(writeKvtml({{"a", "b"}}), Format::Kvtml), ImportOptions{});
+    EXPECT_EQ(guessImportOptions(writeKvtml({{"a", "b"}}), FileFormat::Kvtml), ImportOptions{});
 }
 
 TEST_F(ImportFixtures, FilesOfRealProgramsComeInAsTheyWereMeant) {
@@ -231,7 +226,7 @@ TEST_F(ImportFixtures, OldAnkiExportsReadByAnkisRulesWhenChosen) {
     EXPECT_FALSE(options.anki);
     const auto plain = readTable(bytes, options);
     ASSERT_TRUE(plain.ok()) << plain.error();
-    EXPECT_EQ(plain->rows[0], (Row{"бежать", "<div>run</div><div>jog</div>"}));
+    EXPECT_EQ(plain->rows[0], (DictRow{"бежать", "<div>run</div><div>jog</div>"}));
     EXPECT_EQ(plain->rows.size(), 4u);
 
     options.anki = true;
@@ -407,7 +402,7 @@ TEST(ImportEncoding, EachEncodingDecodesItsBytes) {
     // The stray byte of a UTF-8 file is said, not hidden in another encoding.
     const auto stray = readTable("кошка,cat\nкот,tomcat\ncaf\xE9,кафе\n");
     ASSERT_TRUE(stray.ok()) << stray.error();
-    EXPECT_EQ(stray->rows[2], (Row{"caf\uFFFD", "кафе"}));
+    EXPECT_EQ(stray->rows[2], (DictRow{"caf\uFFFD", "кафе"}));
     EXPECT_EQ(importStatus(*stray, "f.csv"),
               "Импортировано 3 строки из f.csv; 1 байт не читается в кодировке UTF-8 и заменён "
               "на «\uFFFD»");
@@ -422,7 +417,7 @@ TEST(ImportColumns, AnyTwoColumnsBecomeWordAndTranslation) {
     const auto read = readTable(table, options);
     ASSERT_TRUE(read.ok()) << read.error();
     EXPECT_EQ(read->rows, (Rows{{"пёс", "dog"}, {"кошка", "cat"}}));
-    EXPECT_EQ(read->columnNames, (Row{"Extra", "Front"}));
+    EXPECT_EQ(read->columnNames, (DictRow{"Extra", "Front"}));
     EXPECT_EQ(read->rowsWithExtraCells, 1u);
     EXPECT_EQ(read->skippedFor(Skip::EmptyLine), 1u);
     EXPECT_EQ(read->skippedFor(Skip::NoWord), 1u); // "g4" ends before the word's column
@@ -470,7 +465,7 @@ TEST(ImportPreviewLines, FirstLinesAsSplitAndCountsOfTheWholeFile) {
         table += "w" + std::to_string(i) + ";t;x\n";
     const ImportOptions options = guessed(table);
     ASSERT_TRUE(options.headerRow);
-    const auto preview = previewImport(table, Format::Table, options);
+    const auto preview = previewImport(table, FileFormat::Table, options);
     ASSERT_TRUE(preview.ok()) << preview.error();
     const PreviewLines& shown = preview->shown;
     EXPECT_EQ(shown.columnTitles, (Cells{"Слово", "Перевод", "Заметка"}));
@@ -482,7 +477,7 @@ TEST(ImportPreviewLines, FirstLinesAsSplitAndCountsOfTheWholeFile) {
     EXPECT_EQ(preview->import.rows.size(), 250u);
     EXPECT_EQ(preview->import.skippedTotal(), 2u);
     // The preview is the import.
-    const auto read = readImport(table, Format::Table, options);
+    const auto read = readImport(table, FileFormat::Table, options);
     ASSERT_TRUE(read.ok()) << read.error();
     EXPECT_EQ(preview->import.rows, read->rows);
     EXPECT_EQ(importPreviewAccount(preview->import),
@@ -495,10 +490,10 @@ TEST(ImportPreviewLines, FirstLinesAsSplitAndCountsOfTheWholeFile) {
     ImportOptions anki = options;
     anki.anki = true;
     anki.headerRow = false;
-    const auto comments = previewImport("#c;1\nw;t\n", Format::Table, anki);
+    const auto comments = previewImport("#c;1\nw;t\n", FileFormat::Table, anki);
     ASSERT_TRUE(comments.ok()) << comments.error();
     EXPECT_EQ(comments->shown.lines[0], (PreviewLine{1, {"#c;1"}, Skip::Comment}));
-    const auto kvtml = previewImport(writeKvtml({{"a", "b"}}, "A", "B"), Format::Kvtml, {});
+    const auto kvtml = previewImport(writeKvtml({{"a", "b"}}, "A", "B"), FileFormat::Kvtml, {});
     ASSERT_TRUE(kvtml.ok()) << kvtml.error();
     EXPECT_EQ(kvtml->shown.columnTitles, (Cells{"A", "B"}));
     EXPECT_EQ(kvtml->shown.lines, (std::vector<PreviewLine>{{19, {"a", "b"}, std::nullopt}}));
@@ -507,9 +502,9 @@ TEST(ImportPreviewLines, FirstLinesAsSplitAndCountsOfTheWholeFile) {
 TEST(ImportPreviewLines, AFailureIsAReasonWhateverTheChoice) {
     ImportOptions options;
     options.separator = '"';
-    EXPECT_EQ(previewImport("a,b\n", Format::Table, options).error(),
+    EXPECT_EQ(previewImport("a,b\n", FileFormat::Table, options).error(),
               "разделитель столбцов не может быть кавычкой или переводом строки");
     options.separator = ',';
-    EXPECT_EQ(previewImport("a,b\0\n"s, Format::Table, options).error(),
+    EXPECT_EQ(previewImport("a,b\0\n"s, FileFormat::Table, options).error(),
               "это не текстовый файл: в нём есть нулевые байты");
 }

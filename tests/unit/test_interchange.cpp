@@ -22,9 +22,9 @@
 #include <string_view>
 #include <vector>
 
-using namespace velix::interchange;
+using namespace velix::core;
 using namespace std::string_literals;
-using Rows = std::vector<Row>;
+using Rows = std::vector<DictRow>;
 
 namespace {
 
@@ -37,8 +37,8 @@ class Fixtures : public velix::testing::TempDirTest {
     }
 };
 
-velix::Result<Import> readByName(std::string_view name, std::string_view bytes) {
-    return formatForFileName(name) == Format::Kvtml ? readKvtml(bytes) : readTable(bytes);
+velix::core::Result<Import> readByName(std::string_view name, std::string_view bytes) {
+    return formatForFileName(name) == FileFormat::Kvtml ? readKvtml(bytes) : readTable(bytes);
 }
 
 // Cells that have tripped up writers and readers of these formats.
@@ -121,9 +121,10 @@ TEST_F(Fixtures, ReadsEachKindOfFileAndSaysWhatItDid) {
 }
 
 TEST_F(Fixtures, ColumnNamesComeFromAnkiAndKvtmlHeaders) {
-    EXPECT_EQ(readTable(fixture("table_anki.txt"))->columnNames, (Row{"Front", "Back"}));
-    EXPECT_EQ(readKvtml(fixture("vocab_three.kvtml"))->columnNames, (Row{"English", "Русский"}));
-    EXPECT_EQ(readTable(fixture("table_plain.tsv"))->columnNames, (Row{}));
+    EXPECT_EQ(readTable(fixture("table_anki.txt"))->columnNames, (DictRow{"Front", "Back"}));
+    EXPECT_EQ(readKvtml(fixture("vocab_three.kvtml"))->columnNames,
+              (DictRow{"English", "Русский"}));
+    EXPECT_EQ(readTable(fixture("table_plain.tsv"))->columnNames, (DictRow{}));
 }
 
 TEST_F(Fixtures, DamagedFilesGiveAReasonAndNoRows) {
@@ -205,8 +206,9 @@ TEST(TableRead, HeadersIgnoreTheCaseOfLettersUnderATurkishLocale) {
     ASSERT_TRUE(read.ok()) << read.error();
     EXPECT_EQ(read->separator, '|');
     EXPECT_EQ(read->rows, (Rows{{"w", "x"}}));
-    EXPECT_EQ(formatForFileName("WORDS.TXT"), Format::Table);
-    EXPECT_EQ(formatForSaveAs("WORDS.LOFW", velix::text::EditorKvtmlFilter), Format::Dict);
+    EXPECT_EQ(formatForFileName("WORDS.TXT"), FileFormat::Table);
+    EXPECT_EQ(formatForSaveAs("WORDS.LOFW", velix::core::text::EditorKvtmlFilter),
+              FileFormat::Dict);
     EXPECT_EQ(separatorForFileName("WORDS.CSV"), ',');
 }
 
@@ -226,7 +228,7 @@ TEST(TableRead, AnkiMetaColumnsAreNotWords) {
     const auto read = readTable(bytes);
     ASSERT_TRUE(read.ok()) << read.error();
     EXPECT_EQ(read->rows, (Rows{{"dog", "<b>собака</b>"}, {"cat", "кошка"}}));
-    EXPECT_EQ(read->columnNames, (Row{"Front", "Back"}));
+    EXPECT_EQ(read->columnNames, (DictRow{"Front", "Back"}));
     EXPECT_EQ(read->rowsWithExtraCells, 1u);
     EXPECT_EQ(read->skipped[static_cast<std::size_t>(Skip::EmptyLine)], 1u);
     EXPECT_EQ(read->skipped[static_cast<std::size_t>(Skip::NoTranslation)], 1u);
@@ -293,7 +295,7 @@ TEST(TableRead, Windows1251IsDecodedCellByCell) {
         letters += "а";
     EXPECT_EQ(read->rows, (Rows{{letters, "бж€"}}));
     EXPECT_EQ(read->cellsCut, 1u);
-    EXPECT_EQ(read->columnNames, (Row{"слово", "пер"}));
+    EXPECT_EQ(read->columnNames, (DictRow{"слово", "пер"}));
 
     const auto bad = readTable("#separator:" + std::string(100, '\xE6') + "\n");
     ASSERT_FALSE(bad.ok());
@@ -351,16 +353,16 @@ TEST(Interchange, EveryWriterReadsBackTheSameRows) {
     const auto read = readKvtml(writeKvtml(TrickyRows, "Wort", "Слово <1>"));
     ASSERT_TRUE(read.ok()) << read.error();
     EXPECT_EQ(read->rows, TrickyRows);
-    EXPECT_EQ(read->columnNames, (Row{"Wort", "Слово <1>"}));
+    EXPECT_EQ(read->columnNames, (DictRow{"Wort", "Слово <1>"}));
     EXPECT_EQ(read->skippedTotal(), 0u);
 }
 
 TEST(Interchange, DictionaryRowsSurviveTheOtherFormats) {
     // The editor's grid as its own format gives it back: empty cells, "#" in
     // translations, Cyrillic, spaces.
-    using velix::dict::buildDictFile;
-    using velix::dict::parseDictForEditor;
-    const std::vector<velix::dict::DictRow> grid = {
+    using velix::core::buildDictFile;
+    using velix::core::parseDictForEditor;
+    const std::vector<velix::core::DictRow> grid = {
         {"house", "дом"},
         {"a # b", ""},
         {"", "только перевод"},
@@ -370,7 +372,7 @@ TEST(Interchange, DictionaryRowsSurviveTheOtherFormats) {
     const std::string original = buildDictFile(grid);
     const auto dict = parseDictForEditor(original);
     ASSERT_TRUE(dict.ok()) << dict.error().reason;
-    const std::vector<Row>& rows = dict.value();
+    const std::vector<DictRow>& rows = dict.value();
 
     const std::string exports[] = {writeTable(rows, ','), writeTable(rows, '\t'), writeKvtml(rows)};
     for (const std::string& exported : exports) {
@@ -418,7 +420,7 @@ TEST(KvtmlRead, TakesOnlyEntriesOfAVersion2Document) {
     struct Case {
         const char* name;
         std::string xml;
-        velix::Result<Rows> expected;
+        velix::core::Result<Rows> expected;
     };
     const std::string head = "<?xml version=\"1.0\"?><kvtml version=\"2.0\"><entries>";
     const std::string tail = "</entries></kvtml>";
@@ -440,12 +442,14 @@ TEST(KvtmlRead, TakesOnlyEntriesOfAVersion2Document) {
              "</entry>" +
              tail,
          Rows{{"w", ""}}},
-        {"not KVTML", "<html><body/></html>", velix::Failure{std::string("это не словарь KVTML")}},
+        {"not KVTML", "<html><body/></html>",
+         velix::core::Failure{std::string("это не словарь KVTML")}},
         {"KVTML 1", "<kvtml encoding=\"UTF-8\"><e><o>a</o><t>b</t></e></kvtml>", Rows{{"a", "b"}}},
         {"KVTML 3", "<kvtml version=\"3.0\"/>",
-         velix::Failure{std::string("читается только KVTML версий 1 и 2")}},
+         velix::core::Failure{std::string("читается только KVTML версий 1 и 2")}},
         {"empty", "",
-         velix::Failure{std::string("файл KVTML повреждён: ошибка XML в строке 1, столбце 1")}},
+         velix::core::Failure{
+             std::string("файл KVTML повреждён: ошибка XML в строке 1, столбце 1")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -729,22 +733,22 @@ TEST(ImportStatus, CountsCutCellsAndSkippedEntities) {
 TEST(ImportStatus, ReadImportTakesTheReaderOfTheFormat) {
     const std::string table = "w,t\n";
     const std::string kvtml = writeKvtml({{"w", "t"}});
-    EXPECT_EQ(readImport(table, Format::Table)->rows, (Rows{{"w", "t"}}));
-    EXPECT_EQ(readImport(kvtml, Format::Kvtml)->rows, (Rows{{"w", "t"}}));
-    EXPECT_FALSE(readImport(table, Format::Kvtml).ok());
+    EXPECT_EQ(readImport(table, FileFormat::Table)->rows, (Rows{{"w", "t"}}));
+    EXPECT_EQ(readImport(kvtml, FileFormat::Kvtml)->rows, (Rows{{"w", "t"}}));
+    EXPECT_FALSE(readImport(table, FileFormat::Kvtml).ok());
 }
 
 TEST(Interchange, FormatFollowsTheExtension) {
     struct Case {
         const char* name;
-        Format format;
+        FileFormat format;
         char separator;
     };
     const Case cases[] = {
-        {"words.csv", Format::Table, ','},    {"WORDS.CSV", Format::Table, ','},
-        {"deck.txt", Format::Table, '\t'},    {"a.tsv", Format::Table, '\t'},
-        {"vocab.KVTML", Format::Kvtml, '\t'}, {"main.lofw", Format::Dict, '\t'},
-        {"csv", Format::Dict, '\t'},          {"archive.csv.lofw", Format::Dict, '\t'},
+        {"words.csv", FileFormat::Table, ','},    {"WORDS.CSV", FileFormat::Table, ','},
+        {"deck.txt", FileFormat::Table, '\t'},    {"a.tsv", FileFormat::Table, '\t'},
+        {"vocab.KVTML", FileFormat::Kvtml, '\t'}, {"main.lofw", FileFormat::Dict, '\t'},
+        {"csv", FileFormat::Dict, '\t'},          {"archive.csv.lofw", FileFormat::Dict, '\t'},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(formatForFileName(c.name), c.format) << c.name;
@@ -756,15 +760,15 @@ TEST(Interchange, SaveAsTakesATypedExtensionElseTheChosenFilter) {
     struct Case {
         const char* name;
         std::string_view filter;
-        Format format;
+        FileFormat format;
     };
     const Case cases[] = {
-        {"words", velix::text::EditorTableFilter, Format::Table},
-        {"words", velix::text::EditorKvtmlFilter, Format::Kvtml},
-        {"words", velix::text::EditorFileFilter, Format::Dict},
-        {"words.csv", velix::text::EditorKvtmlFilter, Format::Table},
-        {"words.LOFW", velix::text::EditorTableFilter, Format::Dict},
-        {"words.txt.bak", velix::text::EditorKvtmlFilter, Format::Kvtml},
+        {"words", velix::core::text::EditorTableFilter, FileFormat::Table},
+        {"words", velix::core::text::EditorKvtmlFilter, FileFormat::Kvtml},
+        {"words", velix::core::text::EditorFileFilter, FileFormat::Dict},
+        {"words.csv", velix::core::text::EditorKvtmlFilter, FileFormat::Table},
+        {"words.LOFW", velix::core::text::EditorTableFilter, FileFormat::Dict},
+        {"words.txt.bak", velix::core::text::EditorKvtmlFilter, FileFormat::Kvtml},
     };
     for (const Case& c : cases)
         EXPECT_EQ(formatForSaveAs(c.name, c.filter), c.format) << c.name << " " << c.filter;

@@ -25,43 +25,43 @@ inline void check(bool condition) {
 // expanded: the cells together are at most three times the input (a
 // Windows-1251 byte such as 0x88, the euro sign, is three bytes of UTF-8, and
 // nothing grows more).
-inline void checkImport(const interchange::Import& import, std::size_t inputBytes) {
-    using interchange::CellMaxChars;
-    check(import.rows.size() <= interchange::ImportMaxRows);
+inline void checkImport(const core::Import& import, std::size_t inputBytes) {
+    using core::CellMaxChars;
+    check(import.rows.size() <= core::ImportMaxRows);
     check(import.cellsCut <= 2 * import.rows.size());
     std::size_t cellBytes = 0;
-    for (const interchange::Row& row : import.rows)
+    for (const core::DictRow& row : import.rows)
         cellBytes += row[0].size() + row[1].size();
     check(cellBytes <= 3 * inputBytes);
-    for (const interchange::Row& row : import.rows) {
+    for (const core::DictRow& row : import.rows) {
         check(!row[0].empty() || !row[1].empty());
         for (const std::string& cell : row) {
-            check(interchange::isValidUtf8(cell));
+            check(core::isValidUtf8(cell));
             check(cell.find_first_of("\r\n") == std::string::npos);
-            check(dict::utf8PrefixBytes(cell, CellMaxChars) == cell.size());
+            check(core::utf8PrefixBytes(cell, CellMaxChars) == cell.size());
         }
     }
     for (const std::string& name : import.columnNames)
-        check(dict::utf8PrefixBytes(name, CellMaxChars) == name.size());
+        check(core::utf8PrefixBytes(name, CellMaxChars) == name.size());
 }
 
 // What a read shows of a file's first lines, whatever the bytes: no more
 // lines than asked for, no more than ImportMaxColumns cells or titles, every
 // one UTF-8 without line breaks and within CellMaxChars.
-inline void checkShown(const interchange::PreviewLines& shown) {
-    using interchange::CellMaxChars;
-    using interchange::ImportMaxColumns;
+inline void checkShown(const core::PreviewLines& shown) {
+    using core::CellMaxChars;
+    using core::ImportMaxColumns;
     const auto checkCell = [](const std::string& cell) {
-        check(interchange::isValidUtf8(cell));
+        check(core::isValidUtf8(cell));
         check(cell.find_first_of("\r\n") == std::string::npos);
-        check(dict::utf8PrefixBytes(cell, CellMaxChars) == cell.size());
+        check(core::utf8PrefixBytes(cell, CellMaxChars) == cell.size());
     };
     check(shown.lines.size() <= shown.maxLines);
     check(shown.columns <= ImportMaxColumns);
     check(shown.columnTitles.size() <= ImportMaxColumns);
     for (const std::string& title : shown.columnTitles)
         checkCell(title);
-    for (const interchange::PreviewLine& line : shown.lines) {
+    for (const core::PreviewLine& line : shown.lines) {
         check(line.cells.size() <= ImportMaxColumns);
         for (const std::string& cell : line.cells)
             checkCell(cell);
@@ -71,7 +71,7 @@ inline void checkShown(const interchange::PreviewLines& shown) {
 // Choices other than the guessed ones, picked by the input's size, so that
 // every encoding, separator and rule meets every input in turn.
 inline core::ImportOptions variedOptions(std::string_view bytes) {
-    core::ImportOptions options = interchange::guessTableOptions(bytes);
+    core::ImportOptions options = core::guessTableOptions(bytes);
     constexpr core::SourceEncoding Encodings[] = {
         core::SourceEncoding::Utf8,   core::SourceEncoding::Windows1251,
         core::SourceEncoding::Koi8r,  core::SourceEncoding::Utf16,
@@ -91,7 +91,7 @@ inline core::ImportOptions variedOptions(std::string_view bytes) {
 // of a size for a message box.
 inline void checkReason(const std::string& reason) {
     check(!reason.empty() && reason.size() < 1000);
-    check(interchange::isValidUtf8(reason));
+    check(core::isValidUtf8(reason));
     check(reason.find("\xD0") != std::string::npos || reason.find("\xD1") != std::string::npos);
 }
 
@@ -116,8 +116,8 @@ inline std::string asXmlText(const std::string& cell) {
 
 // Every writer's output reads back to the same rows, with nothing skipped,
 // under the options guessed from it.
-inline void checkRoundTrips(const std::vector<interchange::Row>& rows) {
-    using namespace interchange;
+inline void checkRoundTrips(const std::vector<core::DictRow>& rows) {
+    using namespace core;
     for (const char separator : {',', '\t'}) {
         // A first row that names columns ("word", "translation") is guessed
         // to be the header row: read back as rows here.
@@ -131,9 +131,9 @@ inline void checkRoundTrips(const std::vector<interchange::Row>& rows) {
         check(again->cellsCut == 0);
         check(rows.empty() || again->separator == separator);
     }
-    std::vector<Row> xmlRows;
+    std::vector<DictRow> xmlRows;
     xmlRows.reserve(rows.size());
-    for (const Row& row : rows)
+    for (const DictRow& row : rows)
         xmlRows.push_back({asXmlText(row[0]), asXmlText(row[1])});
     const auto again = readKvtml(writeKvtml(rows, rows.empty() ? "" : rows[0][0]));
     check(again.ok());

@@ -1,4 +1,4 @@
-#include "dict/DictUnit.h"
+#include "dict/DictionaryEditor.h"
 
 #include "core/DictRecovery.h"
 #include "core/FileIO.h"
@@ -12,7 +12,7 @@
 #include "platform/Text.h"
 #include "platform/WebSite.h"
 
-#include "ui_DictUnit.h"
+#include "ui_DictionaryEditor.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -42,8 +42,7 @@ static void initEditorResources() {
 
 namespace velix::dict {
 
-TDict* Dict = nullptr;
-fade::FadeState DictFadeState;
+core::FadeState DictFadeState;
 
 namespace {
 
@@ -52,7 +51,7 @@ using platform::fromBytes;
 using platform::toBytes;
 
 QString fileStatus(const QString& fileName, std::string_view outcome) {
-    return fromBytes(text::editorFileStatus(toBytes(fileName), outcome));
+    return fromBytes(core::text::editorFileStatus(toBytes(fileName), outcome));
 }
 
 // The folder a file dialog starts in: that of the file named last, if any.
@@ -73,7 +72,7 @@ QString sentence(const std::string& reason) {
 
 // The box of a file that could not be read: the editor's message, then why.
 std::string openFailureMessage(const std::string& reason) {
-    return std::string(text::EditorOpenError) + '\r' + toBytes(sentence(reason));
+    return std::string(core::text::EditorOpenError) + '\r' + toBytes(sentence(reason));
 }
 
 QString joinFilters(std::initializer_list<std::string_view> filters) {
@@ -151,11 +150,12 @@ class TrayAboutGuard {
 
 } // namespace
 
-TDict::TDict(QAction* trayAboutMenu, AboutCommand about, Files files, QWidget* parent)
+DictionaryEditor::DictionaryEditor(QAction* trayAboutMenu, AboutCommand about, Files files,
+                                   QWidget* parent)
     : fade::FadingDialog(parent, DictFadeState, FormCloseFadeOutStart,
                          fade::FadingDialog::EscapeKey::ClosesLikeTheCloseBox),
-      ui(std::make_unique<Ui::TDict>()), trayAboutMenu_(trayAboutMenu), about_(std::move(about)),
-      files_(std::move(files)) {
+      ui(std::make_unique<Ui::DictionaryEditor>()), trayAboutMenu_(trayAboutMenu),
+      about_(std::move(about)), files_(std::move(files)) {
     initEditorResources();
     ui->setupUi(this);
     // System menu and minimize box, no maximize box, and a task-bar button of
@@ -184,27 +184,28 @@ TDict::TDict(QAction* trayAboutMenu, AboutCommand about, Files files, QWidget* p
 
     // Open starts with every format it reads. Save As starts with the
     // program's own: a save dialog's filter names the format written.
-    OpenDialog.request = {false,
-                          fromBytes(text::EditorOpenDialogTitle),
-                          joinFilters({text::EditorAllSupportedFilter, text::EditorFileFilter,
-                                       text::EditorTableFilter, text::EditorKvtmlFilter}),
-                          QStringLiteral("lofw"),
-                          {},
-                          {}};
-    SaveDialog.request = {
-        true,
-        fromBytes(text::EditorSaveDialogTitle),
-        joinFilters({text::EditorFileFilter, text::EditorTableFilter, text::EditorKvtmlFilter}),
+    OpenDialog.request = {
+        false,
+        fromBytes(core::text::EditorOpenDialogTitle),
+        joinFilters({core::text::EditorAllSupportedFilter, core::text::EditorFileFilter,
+                     core::text::EditorTableFilter, core::text::EditorKvtmlFilter}),
         QStringLiteral("lofw"),
         {},
         {}};
+    SaveDialog.request = {true,
+                          fromBytes(core::text::EditorSaveDialogTitle),
+                          joinFilters({core::text::EditorFileFilter, core::text::EditorTableFilter,
+                                       core::text::EditorKvtmlFilter}),
+                          QStringLiteral("lofw"),
+                          {},
+                          {}};
 
     connectCommands();
 
     // The designed state: the title row and one empty data row.
-    StringGrid()->gridModel()->setRows({DictRow{}});
-    StringGrid()->setCurrentCell(0, DictGridModel::WordColumn);
-    StringGrid()->setFocus();
+    grid()->gridModel()->setRows({core::DictRow{}});
+    grid()->setCurrentCell(0, DictGridModel::WordColumn);
+    grid()->setFocus();
 
     // Every change is in the recovery file a second later at most, so that
     // a crash or a kill loses no more than that.
@@ -217,19 +218,19 @@ TDict::TDict(QAction* trayAboutMenu, AboutCommand about, Files files, QWidget* p
         if (!recoveryTimer_->isActive())
             recoveryTimer_->start();
     };
-    DictGridModel* model = StringGrid()->gridModel();
+    DictGridModel* model = grid()->gridModel();
     connect(model, &QAbstractItemModel::dataChanged, this, changed);
     connect(model, &QAbstractItemModel::rowsInserted, this, changed);
     connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
     connect(model, &QAbstractItemModel::modelReset, this, changed);
 
     // An error here is reported and the window is still shown.
-    platform::runGuarded(this, [this] { FormCreate(); });
+    platform::runGuarded(this, [this] { startEditing(); });
 }
 
-TDict::~TDict() {
+DictionaryEditor::~DictionaryEditor() {
     // Nothing may open a cell editor in a window being destroyed.
-    StringGrid()->stopEditing();
+    grid()->stopEditing();
     recoveryTimer_->stop();
     // The window also goes without a question when the program ends (the
     // tray's "Выход", a termination signal): what is unsaved stays in the
@@ -237,80 +238,80 @@ TDict::~TDict() {
     try {
         keepRecovery();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s%s\n", text::EditorRecoveryNotWritten.data(), e.what());
+        std::fprintf(stderr, "%s%s\n", core::text::EditorRecoveryNotWritten.data(), e.what());
     }
 }
 
-void TDict::closeEvent(QCloseEvent* event) {
-    if (!FormCloseQuery()) {
+void DictionaryEditor::closeEvent(QCloseEvent* event) {
+    if (!mayClose()) {
         event->ignore();
         return;
     }
     fade::FadingDialog::closeEvent(event);
 }
 
-void TDict::reject() {
-    if (FormCloseQuery())
+void DictionaryEditor::reject() {
+    if (mayClose())
         fade::FadingDialog::reject();
 }
 
-void TDict::done(int result) {
+void DictionaryEditor::done(int result) {
     // The cell being edited keeps its text; closing the window then moves
     // the focus without the grid opening an editor again.
-    StringGrid()->stopEditing();
+    grid()->stopEditing();
     fade::FadingDialog::done(result);
 }
 
-DictGridView* TDict::StringGrid() const {
+DictGridView* DictionaryEditor::grid() const {
     return ui->StringGrid;
 }
 
-void TDict::applyTexts() {
-    setWindowTitle(fromBytes(text::EditorCaption));
-    ui->FileItem->setTitle(fromBytes(text::EditorFileMenu));
-    ui->EditItem->setTitle(fromBytes(text::EditorEditMenu));
-    ui->HelpItem->setTitle(fromBytes(text::EditorHelpMenu));
+void DictionaryEditor::applyTexts() {
+    setWindowTitle(fromBytes(core::text::EditorCaption));
+    ui->FileItem->setTitle(fromBytes(core::text::EditorFileMenu));
+    ui->EditItem->setTitle(fromBytes(core::text::EditorEditMenu));
+    ui->HelpItem->setTitle(fromBytes(core::text::EditorHelpMenu));
     const std::pair<QAction*, std::string_view> items[] = {
-        {ui->Newtem, text::EditorNewItem},        {ui->OpenItem, text::EditorOpenItem},
-        {ui->SaveItem, text::EditorSaveItem},     {ui->SaveAsItem, text::EditorSaveAsItem},
-        {ui->ExitItem, text::EditorExitItem},     {ui->InsertItem, text::EditorInsertItem},
-        {ui->DeleteItem, text::EditorDeleteItem}, {ui->HelpContextItem, text::EditorHelpItem},
-        {ui->AboutItem, text::EditorAboutItem},
+        {ui->NewItem, core::text::EditorNewItem},
+        {ui->OpenItem, core::text::EditorOpenItem},
+        {ui->SaveItem, core::text::EditorSaveItem},
+        {ui->SaveAsItem, core::text::EditorSaveAsItem},
+        {ui->ExitItem, core::text::EditorExitItem},
+        {ui->InsertItem, core::text::EditorInsertItem},
+        {ui->DeleteItem, core::text::EditorDeleteItem},
+        {ui->HelpContextItem, core::text::EditorHelpItem},
+        {ui->AboutItem, core::text::EditorAboutItem},
     };
     for (const auto& [item, caption] : items)
         item->setText(fromBytes(caption));
-    const std::pair<QToolButton*, QAction*> buttons[] = {
-        {ui->NewButton, ui->Newtem},        {ui->OpenButton, ui->OpenItem},
-        {ui->SpeedButton3, ui->SaveItem},   {ui->InsertButton, ui->InsertItem},
-        {ui->DeleteButton, ui->DeleteItem}, {ui->SpeedButton6, ui->HelpContextItem},
-        {ui->ExitButton, ui->ExitItem},
-    };
-    for (const auto& [button, item] : buttons) {
+    // The tool buttons show their command's caption and shortcut as tooltip.
+    for (QAction* item : {ui->NewItem, ui->OpenItem, ui->SaveItem, ui->InsertItem, ui->DeleteItem,
+                          ui->HelpContextItem, ui->ExitItem}) {
         const QString shortcut = item->shortcut().toString(QKeySequence::NativeText);
-        button->setToolTip(shortcut.isEmpty()
-                               ? item->text()
-                               : item->text() + QStringLiteral(" (") + shortcut + QLatin1Char(')'));
+        item->setToolTip(shortcut.isEmpty()
+                             ? item->text()
+                             : item->text() + QStringLiteral(" (") + shortcut + QLatin1Char(')'));
     }
 }
 
-void TDict::connectCommands() {
+void DictionaryEditor::connectCommands() {
     // Each command runs guarded: an error ends it in the standard error box
     // and the window goes on.
-    auto guarded = [this](void (TDict::*handler)()) {
+    auto guarded = [this](void (DictionaryEditor::*handler)()) {
         return [this, handler] {
             platform::runGuarded(this, [this, handler] { (this->*handler)(); });
         };
     };
-    const std::pair<QAction*, void (TDict::*)()> items[] = {
-        {ui->Newtem, &TDict::NewtemClick},
-        {ui->OpenItem, &TDict::OpenItemClick},
-        {ui->SaveItem, &TDict::SaveItemClick},
-        {ui->SaveAsItem, &TDict::SaveAsItemClick},
-        {ui->ExitItem, &TDict::ExitItemClick},
-        {ui->InsertItem, &TDict::InsertItemClick},
-        {ui->DeleteItem, &TDict::DeleteItemClick},
-        {ui->HelpContextItem, &TDict::HelpContextItemClick},
-        {ui->AboutItem, &TDict::AboutItemClick},
+    const std::pair<QAction*, void (DictionaryEditor::*)()> items[] = {
+        {ui->NewItem, &DictionaryEditor::newDictionary},
+        {ui->OpenItem, &DictionaryEditor::openDictionary},
+        {ui->SaveItem, &DictionaryEditor::save},
+        {ui->SaveAsItem, &DictionaryEditor::saveAs},
+        {ui->ExitItem, &DictionaryEditor::closeEditor},
+        {ui->InsertItem, &DictionaryEditor::insertRow},
+        {ui->DeleteItem, &DictionaryEditor::deleteRows},
+        {ui->HelpContextItem, &DictionaryEditor::openHelp},
+        {ui->AboutItem, &DictionaryEditor::showAbout},
     };
     for (const auto& [item, handler] : items) {
         connect(item, &QAction::triggered, this, guarded(handler));
@@ -322,13 +323,13 @@ void TDict::connectCommands() {
     undoDelete_ = new QAction(this);
     undoDelete_->setShortcut(QKeySequence::Undo);
     undoDelete_->setEnabled(false);
-    connect(undoDelete_, &QAction::triggered, this, guarded(&TDict::undoDelete));
+    connect(undoDelete_, &QAction::triggered, this, guarded(&DictionaryEditor::undoDelete));
     addAction(undoDelete_);
     const auto rowsChanged = [this] {
         if (!changingRows_)
             forgetDeletedRows();
     };
-    DictGridModel* model = StringGrid()->gridModel();
+    DictGridModel* model = grid()->gridModel();
     connect(model, &QAbstractItemModel::rowsInserted, this, rowsChanged);
     connect(model, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
     connect(model, &QAbstractItemModel::modelReset, this, rowsChanged);
@@ -339,26 +340,25 @@ void TDict::connectCommands() {
     connect(menuKey, &QAction::triggered, this,
             [this] { ui->MainMenu->setActiveAction(ui->FileItem->menuAction()); });
     addAction(menuKey);
-    const std::pair<QToolButton*, void (TDict::*)()> buttons[] = {
-        {ui->NewButton, &TDict::NewButtonClick},
-        {ui->OpenButton, &TDict::OpenButtonClick},
-        {ui->SpeedButton3, &TDict::SpeedButton3Click},
-        {ui->InsertButton, &TDict::InsertButtonClick},
-        {ui->DeleteButton, &TDict::DeleteButtonClick},
-        {ui->ExitButton, &TDict::ExitButtonClick},
-        {ui->SpeedButton6, &TDict::SpeedButton6Click},
+    // Each tool button is its menu command: the same icon, tooltip and run.
+    const std::pair<QToolButton*, QAction*> buttons[] = {
+        {ui->NewButton, ui->NewItem},       {ui->OpenButton, ui->OpenItem},
+        {ui->SaveButton, ui->SaveItem},     {ui->InsertButton, ui->InsertItem},
+        {ui->DeleteButton, ui->DeleteItem}, {ui->HelpButton, ui->HelpContextItem},
+        {ui->ExitButton, ui->ExitItem},
     };
-    for (const auto& [button, handler] : buttons)
-        connect(button, &QToolButton::clicked, this, guarded(handler));
+    for (const auto& [button, item] : buttons)
+        button->setDefaultAction(item);
 }
 
-QString TDict::shownStatusText() const {
+QString DictionaryEditor::shownStatusText() const {
     return static_cast<const StatusText*>(
                ui->StatusBar->findChild<QLabel*>(QStringLiteral("SimpleText")))
         ->shown();
 }
 
-void TDict::setStatusText(const QString& text, const QString& fileName, const QString& details) {
+void DictionaryEditor::setStatusText(const QString& text, const QString& fileName,
+                                     const QString& details) {
     statusText_ = text;
     auto* label =
         static_cast<StatusText*>(ui->StatusBar->findChild<QLabel*>(QStringLiteral("SimpleText")));
@@ -374,7 +374,7 @@ void TDict::setStatusText(const QString& text, const QString& fileName, const QS
 
 // ---- creation and closing -------------------------------------------------
 
-void TDict::FormCreate() {
+void DictionaryEditor::startEditing() {
     // 1. The rows kept unsaved from the last time, if the user takes them,
     //    else the word window's dictionary. The question comes before the
     //    fade-in, which would otherwise run down behind it.
@@ -393,7 +393,7 @@ void TDict::FormCreate() {
         ui->AboutItem->setEnabled(false);
 }
 
-bool TDict::FormCloseQuery() {
+bool DictionaryEditor::mayClose() {
     // The fade-out's own close comes after the question was answered.
     if (DictFadeState.CloseAllowed)
         return true;
@@ -402,21 +402,22 @@ bool TDict::FormCloseQuery() {
 
 // ---- unsaved changes ---------------------------------------------------------
 
-bool TDict::hasUnsavedChanges() const {
-    return entriesDigest(StringGrid()->gridModel()->rows()) != savedDigest_;
+bool DictionaryEditor::hasUnsavedChanges() const {
+    return core::entriesDigest(grid()->gridModel()->rows()) != savedDigest_;
 }
 
-bool TDict::confirmUnsavedChanges() {
-    StringGrid()->commitEditor();
+bool DictionaryEditor::confirmUnsavedChanges() {
+    grid()->commitEditor();
     if (!hasUnsavedChanges())
         return true;
     enum { Save, DontSave, Cancel };
     const QString current = currentFileName();
     const std::string name =
         current.isEmpty() ? std::string() : toBytes(QFileInfo(current).fileName());
-    switch (platform::askQuestion(
-        this, text::editorSaveChangesQuestion(name),
-        {text::EditorSaveButton, text::EditorDontSaveButton, text::EditorCancelButton}, Cancel)) {
+    switch (platform::askQuestion(this, core::text::editorSaveChangesQuestion(name),
+                                  {core::text::EditorSaveButton, core::text::EditorDontSaveButton,
+                                   core::text::EditorCancelButton},
+                                  Cancel)) {
     case Save:
         // Goes on only when the rows are in a dictionary file now.
         return saveGrid();
@@ -429,42 +430,43 @@ bool TDict::confirmUnsavedChanges() {
     }
 }
 
-void TDict::markSaved() {
-    savedDigest_ = entriesDigest(StringGrid()->gridModel()->rows());
+void DictionaryEditor::markSaved() {
+    savedDigest_ = core::entriesDigest(grid()->gridModel()->rows());
     dropRecovery();
 }
 
-bool TDict::offerRecovery() {
+bool DictionaryEditor::offerRecovery() {
     if (files_.recovery.isEmpty())
         return false;
     recoveryOffered_ = true;
-    auto kept = readRecoveryFile(fileSystemName(files_.recovery));
+    auto kept = core::readRecoveryFile(fileSystemName(files_.recovery));
     if (!kept || kept->rows.empty())
         return false;
     enum { Restore, DontRestore };
     // Asked before the window is on screen; only an explicit "no" lets the
     // rows go (Escape keeps them, like "Восстановить").
     if (platform::askQuestion(
-            this, text::editorRecoveryQuestion(kept->rows.size(), kept->dictionaryName),
-            {text::EditorRestoreButton, text::EditorDontRestoreButton}, Restore) == DontRestore) {
+            this, core::text::editorRecoveryQuestion(kept->rows.size(), kept->dictionaryName),
+            {core::text::EditorRestoreButton, core::text::EditorDontRestoreButton},
+            Restore) == DontRestore) {
         recoveryOwned_ = true;
         dropRecovery();
         return false;
     }
     const std::size_t count = kept->rows.size();
-    StringGrid()->gridModel()->setRows(std::move(kept->rows));
-    StringGrid()->setCurrentCell(0, DictGridModel::WordColumn);
+    grid()->gridModel()->setRows(std::move(kept->rows));
+    grid()->setCurrentCell(0, DictGridModel::WordColumn);
     // The rows belong to their dictionary, which they have not reached yet.
     OpenDialog.fileName = fromBytes(kept->dictionaryName);
-    savedDigest_ = entriesDigest({});
+    savedDigest_ = core::entriesDigest({});
     recoveryOwned_ = true;
-    setStatusText(fromBytes(text::editorRecoveredStatus(count, kept->dictionaryName)),
+    setStatusText(fromBytes(core::text::editorRecoveredStatus(count, kept->dictionaryName)),
                   OpenDialog.fileName);
     return true;
 }
 
-void TDict::openStartDictionary(const QString& fileName) {
-    auto read = readDictForEditor(fileSystemName(fileName));
+void DictionaryEditor::openStartDictionary(const QString& fileName) {
+    auto read = core::readDictForEditor(fileSystemName(fileName));
     if (!read) {
         // Said in the status bar only: the editor opens all the same.
         setOpenFailureStatus(fileName, read.error());
@@ -473,26 +475,26 @@ void TDict::openStartDictionary(const QString& fileName) {
             SaveDialog.fileName = fileName;
         return;
     }
-    StringGrid()->gridModel()->setRows(std::move(read).value());
-    StringGrid()->setCurrentCell(0, DictGridModel::WordColumn);
+    grid()->gridModel()->setRows(std::move(read).value());
+    grid()->setCurrentCell(0, DictGridModel::WordColumn);
     OpenDialog.fileName = fileName;
     markSaved();
-    setStatusText(fileStatus(fileName, text::EditorOpenedStatus), fileName);
+    setStatusText(fileStatus(fileName, core::text::EditorOpenedStatus), fileName);
 }
 
-void TDict::keepRecovery() {
+void DictionaryEditor::keepRecovery() {
     if (files_.recovery.isEmpty() || !recoveryOffered_)
         return;
     QElapsedTimer took;
     took.start();
-    StringGrid()->commitEditor();
-    const std::vector<DictRow>& rows = StringGrid()->gridModel()->rows();
-    if (!hasUnsavedChanges() || std::none_of(rows.begin(), rows.end(), holdsEntry)) {
+    grid()->commitEditor();
+    const std::vector<core::DictRow>& rows = grid()->gridModel()->rows();
+    if (!hasUnsavedChanges() || std::none_of(rows.begin(), rows.end(), core::holdsEntry)) {
         dropRecovery();
         return;
     }
     const auto written =
-        writeRecoveryFile(fileSystemName(files_.recovery), rows, toBytes(currentFileName()));
+        core::writeRecoveryFile(fileSystemName(files_.recovery), rows, toBytes(currentFileName()));
     // A grid so large that keeping it takes long (half a second for a
     // million rows) is kept less often, so that typing goes on smoothly: at
     // most a tenth of the time goes here.
@@ -502,7 +504,7 @@ void TDict::keepRecovery() {
         // Nobody to tell in a box a second after each change; the question
         // at closing still guards the rows. Said once, on the error stream.
         if (!recoveryFailureReported_)
-            std::fprintf(stderr, "%s%s\n", text::EditorRecoveryNotWritten.data(),
+            std::fprintf(stderr, "%s%s\n", core::text::EditorRecoveryNotWritten.data(),
                          written.error().c_str());
         recoveryFailureReported_ = true;
         return;
@@ -510,30 +512,30 @@ void TDict::keepRecovery() {
     recoveryOwned_ = true;
 }
 
-void TDict::dropRecovery() {
+void DictionaryEditor::dropRecovery() {
     if (!recoveryOwned_)
         return;
     recoveryOwned_ = false;
-    if (const auto removed = removeRecoveryFile(fileSystemName(files_.recovery)); !removed)
-        std::fprintf(stderr, "%s%s\n", text::EditorRecoveryNotWritten.data(),
+    if (const auto removed = core::removeRecoveryFile(fileSystemName(files_.recovery)); !removed)
+        std::fprintf(stderr, "%s%s\n", core::text::EditorRecoveryNotWritten.data(),
                      removed.error().c_str());
 }
 
 // ---- commands ---------------------------------------------------------------
 
-void TDict::NewtemClick() {
+void DictionaryEditor::newDictionary() {
     if (!confirmUnsavedChanges())
         return;
-    const int column = std::max(StringGrid()->currentColumn(), 0);
-    StringGrid()->gridModel()->setRows({DictRow{}});
-    StringGrid()->setCurrentCell(0, column);
+    const int column = std::max(grid()->currentColumn(), 0);
+    grid()->gridModel()->setRows({core::DictRow{}});
+    grid()->setCurrentCell(0, column);
     OpenDialog.fileName.clear();
     columnLanguages_ = {};
     markSaved();
-    setStatusText(fromBytes(text::EditorNewStatus));
+    setStatusText(fromBytes(core::text::EditorNewStatus));
 }
 
-void TDict::OpenItemClick() {
+void DictionaryEditor::openDictionary() {
     // The dialog starts at the current file, as it holds its name.
     OpenDialog.request.directory = OpenDialog.fileName;
     QString filter;
@@ -545,20 +547,20 @@ void TDict::OpenItemClick() {
     openFile(fileName);
 }
 
-void TDict::openFile(const QString& fileName) {
-    if (const interchange::Format format = interchange::formatForFileName(toBytes(fileName));
-        format != interchange::Format::Dict) {
-        ImportFile(fileName, format);
+void DictionaryEditor::openFile(const QString& fileName) {
+    if (const core::FileFormat format = core::formatForFileName(toBytes(fileName));
+        format != core::FileFormat::Dict) {
+        importFile(fileName, format);
         return;
     }
-    const auto opened = OpenDict(fileName);
+    const auto opened = openDictionaryFile(fileName);
     if (opened) {
         // Kept the grid, asked about its unsaved changes: nothing happened.
         if (!*opened)
             return;
         OpenDialog.fileName = fileName;
         columnLanguages_ = {};
-        setStatusText(fileStatus(fileName, text::EditorOpenedStatus), fileName);
+        setStatusText(fileStatus(fileName, core::text::EditorOpenedStatus), fileName);
         return;
     }
     // A file that did not load does not become the current file: a later
@@ -566,15 +568,15 @@ void TDict::openFile(const QString& fileName) {
     setOpenFailureStatus(fileName, opened.error());
 }
 
-void TDict::setOpenFailureStatus(const QString& fileName, const DictError& error) {
+void DictionaryEditor::setOpenFailureStatus(const QString& fileName, const core::DictError& error) {
     switch (error.kind) {
-    case DictFailure::BadHeader:
-        setStatusText(fileStatus(fileName, text::EditorNotADictStatus), fileName);
+    case core::DictFailure::BadHeader:
+        setStatusText(fileStatus(fileName, core::text::EditorNotADictStatus), fileName);
         break;
-    case DictFailure::TooLarge:
-        setStatusText(fileStatus(fileName, text::EditorTooLargeStatus));
+    case core::DictFailure::TooLarge:
+        setStatusText(fileStatus(fileName, core::text::EditorTooLargeStatus));
         break;
-    case DictFailure::OpenFailed:
+    case core::DictFailure::OpenFailed:
         // The file layer's reason names the file and why: a FIFO, a device
         // or a folder is no regular file, a name may lead nowhere.
         setStatusText(sentence(error.reason), fileName);
@@ -582,21 +584,21 @@ void TDict::setOpenFailureStatus(const QString& fileName, const DictError& error
     }
 }
 
-void TDict::SaveItemClick() {
+void DictionaryEditor::save() {
     saveGrid();
 }
 
-void TDict::SaveAsItemClick() {
+void DictionaryEditor::saveAs() {
     saveGridAs();
 }
 
-bool TDict::saveGrid() {
+bool DictionaryEditor::saveGrid() {
     if (OpenDialog.fileName.isEmpty())
         return saveGridAs();
     return saveDictionary(OpenDialog.fileName);
 }
 
-bool TDict::saveGridAs() {
+bool DictionaryEditor::saveGridAs() {
     // The dialog keeps the name it was last given; the first time it starts
     // in the current file's folder.
     SaveDialog.request.directory =
@@ -607,29 +609,28 @@ bool TDict::saveGridAs() {
         return false;
     SaveDialog.fileName = fileName;
     SaveDialog.request.selectedFilter = filter;
-    if (const interchange::Format format =
-            interchange::formatForSaveAs(toBytes(fileName), toBytes(filter));
-        format != interchange::Format::Dict) {
-        ExportFile(fileName, format);
+    if (const core::FileFormat format = core::formatForSaveAs(toBytes(fileName), toBytes(filter));
+        format != core::FileFormat::Dict) {
+        exportFile(fileName, format);
         return false;
     }
     // The current file stays as it was.
     return saveDictionary(fileName);
 }
 
-bool TDict::saveDictionary(const QString& fileName) {
-    StringGrid()->commitEditor();
+bool DictionaryEditor::saveDictionary(const QString& fileName) {
+    grid()->commitEditor();
     if (!confirmHashInWords())
         return false;
-    const Status saved = SaveDict(fileName);
-    setStatusText(
-        fileStatus(fileName, saved ? text::EditorSavedStatus : text::EditorNotSavedStatus),
-        fileName);
+    const core::Status saved = saveDictionaryFile(fileName);
+    setStatusText(fileStatus(fileName, saved ? core::text::EditorSavedStatus
+                                             : core::text::EditorNotSavedStatus),
+                  fileName);
     return saved.ok();
 }
 
-bool TDict::confirmHashInWords() {
-    const std::vector<std::size_t> rows = rowsWithHashInWord(StringGrid()->gridModel()->rows());
+bool DictionaryEditor::confirmHashInWords() {
+    const std::vector<std::size_t> rows = core::rowsWithHashInWord(grid()->gridModel()->rows());
     if (rows.empty())
         return true;
     std::vector<std::size_t> numbers;
@@ -637,22 +638,22 @@ bool TDict::confirmHashInWords() {
     for (const std::size_t row : rows)
         numbers.push_back(row + 1);
     enum { GoBack, SaveAnyway };
-    if (platform::askQuestion(this, text::editorHashInWordQuestion(numbers),
-                              {text::EditorGoBackButton, text::EditorSaveButton},
+    if (platform::askQuestion(this, core::text::editorHashInWordQuestion(numbers),
+                              {core::text::EditorGoBackButton, core::text::EditorSaveButton},
                               GoBack) == SaveAnyway)
         return true;
     // Back to the first such word, to be mended.
-    StringGrid()->setCurrentCell(static_cast<int>(rows.front()), DictGridModel::WordColumn);
+    grid()->setCurrentCell(static_cast<int>(rows.front()), DictGridModel::WordColumn);
     return false;
 }
 
-void TDict::ExitItemClick() {
+void DictionaryEditor::closeEditor() {
     // Comes back through FormClose, which turns it into the fade-out.
     close();
 }
 
-void TDict::InsertItemClick() {
-    DictGridView* grid = StringGrid();
+void DictionaryEditor::insertRow() {
+    DictGridView* grid = this->grid();
     grid->commitEditor();
     // The empty row takes the cursor's place; with no data rows it is the
     // only one.
@@ -662,8 +663,8 @@ void TDict::InsertItemClick() {
     grid->setCurrentCell(row, column);
 }
 
-void TDict::DeleteItemClick() {
-    DictGridView* grid = StringGrid();
+void DictionaryEditor::deleteRows() {
+    DictGridView* grid = this->grid();
     DictGridModel* model = grid->gridModel();
     grid->commitEditor();
     // Every selected row goes (rows picked by their numbers, or those of a
@@ -684,8 +685,8 @@ void TDict::DeleteItemClick() {
     grid->setCurrentCell(std::min(first, model->rowCount() - 1), column);
 }
 
-void TDict::undoDelete() {
-    DictGridView* grid = StringGrid();
+void DictionaryEditor::undoDelete() {
+    DictGridView* grid = this->grid();
     if (auto* cell = qobject_cast<QLineEdit*>(grid->cellEditor());
         cell && cell->isUndoAvailable()) {
         cell->undo();
@@ -703,7 +704,7 @@ void TDict::undoDelete() {
     // something was typed into it.
     const int emptyRow = static_cast<int>(deletedRows_.size());
     if (deleteLeftEmptyRow_ && emptyRow < model->rowCount() &&
-        !holdsEntry(model->rows()[static_cast<std::size_t>(emptyRow)]))
+        !core::holdsEntry(model->rows()[static_cast<std::size_t>(emptyRow)]))
         model->removeRowAt(emptyRow);
     changingRows_ = false;
     const int first = deletedRows_.front().first;
@@ -711,80 +712,58 @@ void TDict::undoDelete() {
     grid->setCurrentCell(first, column);
 }
 
-void TDict::forgetDeletedRows() {
+void DictionaryEditor::forgetDeletedRows() {
     deletedRows_.clear();
     deleteLeftEmptyRow_ = false;
     if (undoDelete_)
         undoDelete_->setEnabled(false);
 }
 
-void TDict::HelpContextItemClick() {
+void DictionaryEditor::openHelp() {
     // The same page as the tray's "Онлайн помощь".
-    openHelpPage();
+    platform::openHelpPage();
 }
 
-void TDict::AboutItemClick() {
+void DictionaryEditor::showAbout() {
     if (!about_)
         return;
     const TrayAboutGuard trayAbout(trayAboutMenu_);
     about_(this);
 }
 
-void TDict::NewButtonClick() {
-    NewtemClick();
-}
-void TDict::OpenButtonClick() {
-    OpenItemClick();
-}
-void TDict::SpeedButton3Click() {
-    SaveItemClick();
-}
-void TDict::InsertButtonClick() {
-    InsertItemClick();
-}
-void TDict::DeleteButtonClick() {
-    DeleteItemClick();
-}
-void TDict::ExitButtonClick() {
-    ExitItemClick();
-}
-void TDict::SpeedButton6Click() {
-    HelpContextItemClick();
-}
-
 // ---- file side
 // ----------------------------------------------------------------
 
-Result<bool, DictError> TDict::OpenDict(const QString& FileName) {
-    auto read = readDictForEditor(fileSystemName(FileName));
+core::Result<bool, core::DictError> DictionaryEditor::openDictionaryFile(const QString& FileName) {
+    auto read = core::readDictForEditor(fileSystemName(FileName));
     if (!read) {
         switch (read.error().kind) {
-        case DictFailure::BadHeader:
-            platform::showMessage(this, text::dictHeaderMessage(toBytes(FileName)));
+        case core::DictFailure::BadHeader:
+            platform::showMessage(this, core::text::dictHeaderMessage(toBytes(FileName)));
             break;
-        case DictFailure::TooLarge:
-            platform::showMessage(this, text::EditorTooLargeError);
+        case core::DictFailure::TooLarge:
+            platform::showMessage(this, core::text::EditorTooLargeError);
             break;
-        case DictFailure::OpenFailed:
+        case core::DictFailure::OpenFailed:
             platform::showMessage(this, openFailureMessage(read.error().reason));
             break;
         }
-        return Failure{read.error()};
+        return core::Failure{read.error()};
     }
     // The grid changes only now, after the whole file was read.
     if (!confirmUnsavedChanges())
         return false;
-    StringGrid()->gridModel()->setRows(std::move(read).value());
-    StringGrid()->setCurrentCell(0, DictGridModel::WordColumn);
+    grid()->gridModel()->setRows(std::move(read).value());
+    grid()->setCurrentCell(0, DictGridModel::WordColumn);
     markSaved();
     return true;
 }
 
-Status TDict::SaveDict(const QString& FileName) {
-    StringGrid()->commitEditor();
-    Status saved = writeDict(fileSystemName(FileName), StringGrid()->gridModel()->rows());
+core::Status DictionaryEditor::saveDictionaryFile(const QString& FileName) {
+    grid()->commitEditor();
+    core::Status saved = core::writeDict(fileSystemName(FileName), grid()->gridModel()->rows());
     if (!saved) {
-        platform::showMessage(this, text::EditorSaveError);
+        platform::showMessage(this, core::text::EditorSaveError);
         return saved;
     }
     // Saved as a dictionary, by Save or by Save As: nothing typed is lost
@@ -793,11 +772,11 @@ Status TDict::SaveDict(const QString& FileName) {
     return saved;
 }
 
-void TDict::ImportFile(const QString& FileName, interchange::Format format) {
-    const auto file = platform::readWholeFile(fileSystemName(FileName), EditorMaxFileBytes);
-    if (!file && file.error().kind == platform::ReadFailure::TooLarge) {
-        platform::showMessage(this, text::EditorTooLargeError);
-        setStatusText(fileStatus(FileName, text::EditorTooLargeStatus));
+void DictionaryEditor::importFile(const QString& FileName, core::FileFormat format) {
+    const auto file = core::readWholeFile(fileSystemName(FileName), core::EditorMaxFileBytes);
+    if (!file && file.error().kind == core::ReadFailure::TooLarge) {
+        platform::showMessage(this, core::text::EditorTooLargeError);
+        setStatusText(fileStatus(FileName, core::text::EditorTooLargeStatus));
         return;
     }
     if (!file) {
@@ -811,8 +790,8 @@ void TDict::ImportFile(const QString& FileName, interchange::Format format) {
     ImportPreviewDialog preview(*file, format, core::guessImportOptions(*file, format), shownName,
                                 this);
     // A KVTML file that cannot be read gives no choice that could change it.
-    if (format == interchange::Format::Kvtml && !preview.preview()) {
-        reportFailure(interchange::importFailure(toBytes(shownName), preview.preview().error()),
+    if (format == core::FileFormat::Kvtml && !preview.preview()) {
+        reportFailure(core::importFailure(toBytes(shownName), preview.preview().error()),
                       shownName);
         return;
     }
@@ -824,16 +803,16 @@ void TDict::ImportFile(const QString& FileName, interchange::Format format) {
     // writes it with its own languages.
     if (!confirmUnsavedChanges())
         return;
-    interchange::Import read = preview.takeImport();
-    const QString status = fromBytes(interchange::importStatusShort(read, toBytes(shownName)));
-    const QString account = fromBytes(interchange::importStatus(read, toBytes(shownName)));
+    core::Import read = preview.takeImport();
+    const QString status = fromBytes(core::importStatusShort(read, toBytes(shownName)));
+    const QString account = fromBytes(core::importStatus(read, toBytes(shownName)));
     columnLanguages_ = read.columnLanguages();
-    StringGrid()->gridModel()->setRows(std::move(read.rows));
+    grid()->gridModel()->setRows(std::move(read.rows));
     // The imported words are in no dictionary yet: unsaved, until saved as
     // one (the question at closing names no file, and they are kept in the
     // recovery file meanwhile).
-    savedDigest_ = entriesDigest({});
-    StringGrid()->setCurrentCell(0, DictGridModel::WordColumn);
+    savedDigest_ = core::entriesDigest({});
+    grid()->setCurrentCell(0, DictGridModel::WordColumn);
     // Not the current file: Save asks for a name, offering a dictionary of
     // the same name beside the imported file.
     OpenDialog.fileName.clear();
@@ -845,30 +824,31 @@ void TDict::ImportFile(const QString& FileName, interchange::Format format) {
     setStatusText(status, shownName, account);
 }
 
-void TDict::reportFailure(const std::string& failure, const QString& fileName) {
+void DictionaryEditor::reportFailure(const std::string& failure, const QString& fileName) {
     // The status bar keeps it; the box shows the whole reason, for which the
     // bar may have no room.
     setStatusText(fromBytes(failure), fileName);
     platform::showMessage(this, failure);
 }
 
-void TDict::ExportFile(const QString& FileName, interchange::Format format) {
-    StringGrid()->commitEditor();
+void DictionaryEditor::exportFile(const QString& FileName, core::FileFormat format) {
+    grid()->commitEditor();
     // As in the program's own file, a row with both cells empty is no entry.
-    const std::vector<DictRow> rows = entriesOf(StringGrid()->gridModel()->rows());
+    const std::vector<core::DictRow> rows = core::entriesOf(grid()->gridModel()->rows());
     const std::string name = toBytes(FileName);
     const std::string bytes =
-        format == interchange::Format::Kvtml
-            ? interchange::writeKvtml(rows, columnLanguages_,
-                                      toBytes(QFileInfo(FileName).completeBaseName()))
-            : interchange::writeTable(rows, interchange::separatorForFileName(name));
+        format == core::FileFormat::Kvtml
+            ? core::writeKvtml(rows, columnLanguages_,
+                               toBytes(QFileInfo(FileName).completeBaseName()))
+            : core::writeTable(rows, core::separatorForFileName(name));
     const QString shownName = QFileInfo(FileName).fileName();
-    if (const auto written = platform::writeFileAtomically(fileSystemName(FileName), bytes);
-        !written) {
-        reportFailure(text::editorExportFailure(toBytes(shownName), written.error()), shownName);
+    if (const auto written = core::writeFileAtomically(fileSystemName(FileName), bytes); !written) {
+        reportFailure(core::text::editorExportFailure(toBytes(shownName), written.error()),
+                      shownName);
         return;
     }
-    setStatusText(fromBytes(text::editorExportStatus(rows.size(), toBytes(shownName))), shownName);
+    setStatusText(fromBytes(core::text::editorExportStatus(rows.size(), toBytes(shownName))),
+                  shownName);
 }
 
 } // namespace velix::dict

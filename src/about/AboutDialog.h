@@ -3,12 +3,10 @@
 // and the link to the maker's home page, which announces a newer build when the
 // update check finds one. It fades in and out like the other dialogs.
 //
-// The opener does:
-//   AboutBox = new TAboutBox(trayIcon, ownTaskBarButton, parent);
-//   AboutBox->exec();
-//   delete AboutBox;
-//   AboutBox = nullptr;
-// Creating it runs FormCreate, which starts the update check; showing it
+// The opener creates it, shows it modally and frees it:
+//   AboutDialog box(trayIcon, ownTaskBarButton, parent);
+//   box.exec();
+// Creating it runs startShowing, which starts the update check; showing it
 // centres the controls and starts the fade-in. The check's answer comes later,
 // from the event loop, while the box is open.
 #include "about/UpdateFetch.h"
@@ -27,7 +25,7 @@ class QPushButton;
 class QSystemTrayIcon;
 
 namespace Ui {
-class TAboutBox;
+class AboutDialog;
 }
 
 namespace velix::platform {
@@ -36,14 +34,14 @@ class Timer;
 
 namespace velix::about {
 
-class TAboutBox : public fade::FadingDialog {
+class AboutDialog : public fade::FadingDialog {
     Q_OBJECT
   public:
     // trayIcon: the notification-area icon whose balloon announces an update
     // (may be null). ownTaskBarButton: true when opened from the tray menu;
     // false keeps the box out of the task bar (opened from the editor).
-    TAboutBox(QSystemTrayIcon* trayIcon, bool ownTaskBarButton, QWidget* parent = nullptr);
-    ~TAboutBox() override;
+    AboutDialog(QSystemTrayIcon* trayIcon, bool ownTaskBarButton, QWidget* parent = nullptr);
+    ~AboutDialog() override;
 
     // Fade-out start values of this dialog.
     static constexpr std::int32_t OkFadeOutStart = 255;
@@ -56,7 +54,7 @@ class TAboutBox : public fade::FadingDialog {
   private:
     // Tests reach the form's controls and handlers through this seam
     // (defined with the tests).
-    friend struct TAboutBoxTestAccess;
+    friend struct AboutDialogTestAccess;
 
     // The controls, as the form defines them (owned by the form).
     QGroupBox* Box;
@@ -67,13 +65,13 @@ class TAboutBox : public fade::FadingDialog {
     QPushButton* OkButton;
 
     // Handlers.
-    void FormCreate();
-    void FormShow();
-    void UrlLabelClick();
+    void startShowing();
+    void placeOnScreen();
+    void openHomePage();
     void UrlLabelMouseEnter();
     void UrlLabelMouseLeave();
-    void OkButtonClick();
-    // The update check, the last step of FormCreate: starts the request, or
+    void closeBox();
+    // The update check, the last step of startShowing: starts the request, or
     // shows in the standard error box why the temporary file cannot be
     // created.
     void CheckForUpdate();
@@ -90,7 +88,7 @@ class TAboutBox : public fade::FadingDialog {
 
     void applyDesign();
 
-    std::unique_ptr<Ui::TAboutBox> ui_;
+    std::unique_ptr<Ui::AboutDialog> ui_;
     QSystemTrayIcon* trayIcon_;
     bool ownTaskBarButton_;
     bool shown_ = false;
@@ -98,11 +96,8 @@ class TAboutBox : public fade::FadingDialog {
     std::unique_ptr<UpdateFetch> updateFetch_;
 };
 
-// The box while it exists, set and cleared by its opener.
-extern TAboutBox* AboutBox;
-
 // The fade state of this module's dialog.
-fade::FadeState& AboutFadeState();
+core::FadeState& AboutFadeState();
 
 // The balloon title and text stay on the tray icon after the balloon, as these
 // dynamic properties.

@@ -1,13 +1,11 @@
 #pragma once
-// The dictionary editor Dict: creates, opens, edits and saves .lofw files as
-// a grid of words and translations. One object serves one showing:
+// The dictionary editor: creates, opens, edits and saves .lofw files as a
+// grid of words and translations. One object serves one showing:
 //
-//     Dict = new TDict(En->AboutMenu, showAboutBox, {dictionary, recovery});
-//     Dict->exec(); // returns once the fade-out has run down
-//     delete Dict;
-//     Dict = nullptr;
+//     DictionaryEditor editor(trayAboutAction, showAboutBox, {dictionary, recovery});
+//     editor.exec(); // returns once the fade-out has run down
 //
-// The controls carry the names of the form (Newtem, OpenItem, ..., NewButton,
+// The controls carry the names of the form (NewItem, OpenItem, ..., NewButton,
 // ..., StringGrid, StatusBar) as their object names.
 //
 // An opening starts with the rows kept unsaved from the last time, when the
@@ -52,7 +50,7 @@ class QKeyEvent;
 class QTimer;
 
 namespace Ui {
-class TDict;
+class DictionaryEditor;
 }
 
 namespace velix::platform {
@@ -63,7 +61,7 @@ namespace velix::dict {
 
 class DictGridView;
 
-class TDict : public fade::FadingDialog {
+class DictionaryEditor : public fade::FadingDialog {
     Q_OBJECT
   public:
     // What the About command runs: shows the about box modal to owner (this
@@ -86,10 +84,11 @@ class TDict : public fade::FadingDialog {
 
     // trayAboutMenu: the tray menu's About item, greyed out while this
     // window's about box is open (may be null); about: what About runs.
-    // Builds the form and runs FormCreate.
-    TDict(QAction* trayAboutMenu, AboutCommand about, Files files = {}, QWidget* parent = nullptr);
+    // Builds the form and runs startEditing.
+    DictionaryEditor(QAction* trayAboutMenu, AboutCommand about, Files files = {},
+                     QWidget* parent = nullptr);
     // Keeps unsaved rows in the recovery file (the program may be ending).
-    ~TDict() override;
+    ~DictionaryEditor() override;
 
   public Q_SLOTS:
     // The end of a showing: the grid's editing stops before the window goes.
@@ -109,7 +108,7 @@ class TDict : public fade::FadingDialog {
   private:
     // Tests reach the form's handlers and state through this seam (defined
     // with the tests).
-    friend struct TDictTestAccess;
+    friend struct DictionaryEditorTestAccess;
 
     // The fade-out start value of this window (its close request).
     static constexpr std::int32_t FormCloseFadeOutStart = 250;
@@ -122,27 +121,19 @@ class TDict : public fade::FadingDialog {
     static constexpr int RecoveryDelayMs = 1000;
     static constexpr int RecoveryMaxDelayMs = 10000;
 
-    // Handlers, named after control and event.
-    void FormCreate();
+    void startEditing();
     // A close request: true lets it on to the fade-out, after asking about
     // unsaved changes.
-    bool FormCloseQuery();
-    void NewtemClick();
-    void OpenItemClick();
-    void SaveItemClick();
-    void SaveAsItemClick();
-    void ExitItemClick();
-    void InsertItemClick();
-    void DeleteItemClick();
-    void HelpContextItemClick();
-    void AboutItemClick();
-    void NewButtonClick();
-    void OpenButtonClick();
-    void SpeedButton3Click();
-    void InsertButtonClick();
-    void DeleteButtonClick();
-    void ExitButtonClick();
-    void SpeedButton6Click();
+    bool mayClose();
+    void newDictionary();
+    void openDictionary();
+    void save();
+    void saveAs();
+    void closeEditor();
+    void insertRow();
+    void deleteRows();
+    void openHelp();
+    void showAbout();
 
     // Unsaved changes: the grid's entries differ from those last opened or
     // saved as a dictionary (none after New and after an import), by their
@@ -180,20 +171,20 @@ class TDict : public fade::FadingDialog {
     // file was read, and then only after asking about unsaved changes: true
     // when the grid took the file, false when the user kept the grid. A
     // failure is shown in a message box and returned.
-    Result<bool, DictError> OpenDict(const QString& FileName);
+    core::Result<bool, core::DictError> openDictionaryFile(const QString& FileName);
     // Writes the grid to the file with writeDict, replacing it atomically. A
     // failure is shown in a message box and returned; the old file is then
     // left whole.
-    Status SaveDict(const QString& FileName);
+    core::Status saveDictionaryFile(const QString& FileName);
     // Reads a file of another format into the grid (all or nothing) through
     // the import preview, where the user sees and takes what comes in, and
     // says in the status bar what came of it; no file is current afterwards.
-    void ImportFile(const QString& FileName, interchange::Format format);
+    void importFile(const QString& FileName, core::FileFormat format);
     // Writes the grid to a file of another format, replacing it atomically,
     // and says in the status bar what came of it.
-    void ExportFile(const QString& FileName, interchange::Format format);
+    void exportFile(const QString& FileName, core::FileFormat format);
 
-    DictGridView* StringGrid() const;
+    DictGridView* grid() const;
     QString statusText() const { return statusText_; }
     // The status text as the bar shows it at its present width.
     QString shownStatusText() const;
@@ -211,7 +202,7 @@ class TDict : public fade::FadingDialog {
     void setStatusText(const QString& text, const QString& fileName = {},
                        const QString& details = {});
     // Why a dictionary did not open, after the file's name.
-    void setOpenFailureStatus(const QString& fileName, const DictError& error);
+    void setOpenFailureStatus(const QString& fileName, const core::DictError& error);
     // A failed import or export: its text in the status bar and in a box.
     void reportFailure(const std::string& failure, const QString& fileName);
     void connectCommands();
@@ -222,13 +213,13 @@ class TDict : public fade::FadingDialog {
     void undoDelete();
     void forgetDeletedRows();
 
-    std::unique_ptr<Ui::TDict> ui;
+    std::unique_ptr<Ui::DictionaryEditor> ui;
     FileDialog OpenDialog;
     FileDialog SaveDialog;
     QString statusText_;
     // The languages of the columns of an imported KVTML file (or Anki's
     // "#columns:"), for a KVTML export of the same grid; empty otherwise.
-    interchange::ColumnLanguages columnLanguages_;
+    core::ColumnLanguages columnLanguages_;
     QPointer<QAction> trayAboutMenu_;
     AboutCommand about_;
     QAction* undoDelete_ = nullptr;
@@ -239,7 +230,7 @@ class TDict : public fade::FadingDialog {
     bool changingRows_ = false;
     // The digest of the entries of the dictionary file as last opened or
     // saved.
-    std::uint64_t savedDigest_ = entriesDigest({});
+    std::uint64_t savedDigest_ = core::entriesDigest({});
     const Files files_;
     // The recovery file holds this window's rows (written or taken over).
     bool recoveryOwned_ = false;
@@ -252,9 +243,7 @@ class TDict : public fade::FadingDialog {
     bool recoveryFailureReported_ = false;
 };
 
-// The editor while it is shown; null otherwise. Its opener sets and clears it.
-extern TDict* Dict;
 // The fade state of this module (FadeAlpha, FadeIn, CloseAllowed).
-extern fade::FadeState DictFadeState;
+extern core::FadeState DictFadeState;
 
 } // namespace velix::dict
