@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-using namespace velix::dict;
+using namespace velix::core;
 namespace fs = std::filesystem;
 
 namespace {

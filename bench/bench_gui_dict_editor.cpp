@@ -1,15 +1,16 @@
 // The dictionary editor with large dictionaries, on the offscreen platform:
 // opening a file into the grid (read, split, model reset, the view laid out
-// and painted), saving the grid, moving far and typing in a big grid, and the
-// memory a very large file takes.
+// and painted), saving the grid, keeping unsaved rows in the recovery file, moving far and typing
+// in a big grid, and the memory a very large file takes.
 //
 //   bench_gui_dict_editor --benchmark_filter=Open/100000
+//   bench_gui_dict_editor --benchmark_filter=KeepRecovery
 //   bench_gui_dict_editor --benchmark_filter=Huge   (alone: its peak RSS is its own)
 #include "core/DictFormat.h"
 #include "core/FileIO.h"
 #include "dict/DictGridModel.h"
 #include "dict/DictGridView.h"
-#include "dict/DictUnit.h"
+#include "dict/DictionaryEditor.h"
 #include "platform/Dialogs.h"
 #include "platform/Timer.h"
 #include "support/FormTestAccess.h"
@@ -33,9 +34,9 @@
 
 namespace {
 
-using velix::dict::DictRow;
-using velix::dict::TDict;
-using velix::dict::TDictTestAccess;
+using velix::core::DictRow;
+using velix::dict::DictionaryEditor;
+using velix::dict::DictionaryEditorTestAccess;
 
 double peakRssMb() {
     rusage usage{};
@@ -76,26 +77,25 @@ std::vector<DictRow> typicalRows(int count) {
 
 QString writeDictionary(const QTemporaryDir& dir, int entries) {
     const QString file = dir.filePath(QStringLiteral("bench-%1.lofw").arg(entries));
-    const std::string bytes = velix::dict::buildDictFile(typicalRows(entries));
-    if (const auto written =
-            velix::platform::writeFileAtomically(velix::testing::fsName(file), bytes);
+    const std::string bytes = velix::core::buildDictFile(typicalRows(entries));
+    if (const auto written = velix::core::writeFileAtomically(velix::testing::fsName(file), bytes);
         !written)
         std::fprintf(stderr, "cannot write the dictionary: %s\n", written.error().c_str());
     return file;
 }
 
 // An editor window as the user sees it, its fade stopped at full opacity.
-std::unique_ptr<TDict> shownEditor() {
-    auto editor = std::make_unique<TDict>(nullptr, nullptr);
-    TDictTestAccess{*editor}.FadeTimer()->setEnabled(false);
+std::unique_ptr<DictionaryEditor> shownEditor(DictionaryEditor::Files files = {}) {
+    auto editor = std::make_unique<DictionaryEditor>(nullptr, nullptr, std::move(files));
+    DictionaryEditorTestAccess{*editor}.fadeTimer()->setEnabled(false);
     editor->setWindowOpacity(1.0);
     editor->show();
     QApplication::processEvents();
     return editor;
 }
 
-void openIntoGrid(benchmark::State& state, const QString& file, TDict& editor) {
-    if (!TDictTestAccess{editor}.OpenDict(file))
+void openIntoGrid(benchmark::State& state, const QString& file, DictionaryEditor& editor) {
+    if (!DictionaryEditorTestAccess{editor}.openDictionaryFile(file))
         state.SkipWithError("open failed");
     QApplication::processEvents(); // the view lays out and paints the new rows
 }
@@ -108,7 +108,8 @@ void BM_OpenIntoGrid(benchmark::State& state) {
     for (auto _ : state) {
         openIntoGrid(state, file, *editor);
         state.PauseTiming();
-        TDictTestAccess{*editor}.NewtemClick(); // the next open starts from a small grid again
+        DictionaryEditorTestAccess{*editor}
+            .newDictionary(); // the next open starts from a small grid again
         QApplication::processEvents();
         state.ResumeTiming();
     }
@@ -125,12 +126,37 @@ void BM_SaveFromGrid(benchmark::State& state) {
     openIntoGrid(state, source, *editor);
     const QString target = dir.filePath(QStringLiteral("saved.lofw"));
     for (auto _ : state) {
-        if (!TDictTestAccess{*editor}.SaveDict(target))
+        if (!DictionaryEditorTestAccess{*editor}.saveDictionaryFile(target))
             state.SkipWithError("save failed");
     }
     state.counters["entries"] = entries;
 }
 BENCHMARK(BM_SaveFromGrid)->Name("Save")->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// What the editor does a second after a change to a big grid: it tells
+// whether the entries differ from those saved (their digest) and writes the
+// unsaved rows to the recovery file (atomically, flushed to disk).
+void BM_KeepRecovery(benchmark::State& state) {
+    const int entries = static_cast<int>(state.range(0));
+    QTemporaryDir dir;
+    const QString source = writeDictionary(dir, entries);
+    auto editor = shownEditor({{}, dir.filePath(QStringLiteral("velix-unsaved.lofw")), {}});
+    openIntoGrid(state, source, *editor);
+    const DictionaryEditorTestAccess form{*editor};
+    form.grid()->gridModel()->setCell(entries / 2, 0, "changed");
+    for (auto _ : state)
+        form.keepRecovery();
+    state.counters["entries"] = entries;
+    state.counters["file_MB"] =
+        static_cast<double>(QFile(dir.filePath(QStringLiteral("velix-unsaved.lofw"))).size()) /
+        (1024.0 * 1024.0);
+}
+BENCHMARK(BM_KeepRecovery)
+    ->Name("KeepRecovery")
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 
 // A jump to a far row (a Ctrl+End, a search result) and the repaint.
 void BM_JumpFar(benchmark::State& state) {
@@ -141,7 +167,7 @@ void BM_JumpFar(benchmark::State& state) {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> row(0, 99999);
     for (auto _ : state) {
-        TDictTestAccess{*editor}.StringGrid()->setCurrentCell(row(random), 1);
+        DictionaryEditorTestAccess{*editor}.grid()->setCurrentCell(row(random), 1);
         QApplication::processEvents();
     }
 }
@@ -154,8 +180,8 @@ void BM_TypeInCell(benchmark::State& state) {
     const QString source = writeDictionary(dir, 100000);
     auto editor = shownEditor();
     openIntoGrid(state, source, *editor);
-    TDictTestAccess{*editor}.StringGrid()->setCurrentCell(50000, 0);
-    QWidget* cell = TDictTestAccess{*editor}.StringGrid()->cellEditor();
+    DictionaryEditorTestAccess{*editor}.grid()->setCurrentCell(50000, 0);
+    QWidget* cell = DictionaryEditorTestAccess{*editor}.grid()->cellEditor();
     if (cell == nullptr) {
         state.SkipWithError("no cell editor");
         return;
@@ -166,7 +192,7 @@ void BM_TypeInCell(benchmark::State& state) {
         QApplication::processEvents();
     }
     state.counters["cell_bytes"] = static_cast<double>(
-        TDictTestAccess{*editor}.StringGrid()->gridModel()->cell(50000, 0).size());
+        DictionaryEditorTestAccess{*editor}.grid()->gridModel()->cell(50000, 0).size());
 }
 BENCHMARK(BM_TypeInCell)->Name("TypeInCell/100000")->Unit(benchmark::kMicrosecond);
 
@@ -179,7 +205,7 @@ void BM_OpenHuge(benchmark::State& state) {
     const double before = currentRssMb();
     for (auto _ : state)
         openIntoGrid(state, file, *editor);
-    state.counters["rows"] = TDictTestAccess{*editor}.StringGrid()->gridModel()->rowCount();
+    state.counters["rows"] = DictionaryEditorTestAccess{*editor}.grid()->gridModel()->rowCount();
     state.counters["file_MB"] = static_cast<double>(QFile(file).size()) / (1024.0 * 1024.0);
     state.counters["rss_before_MB"] = before;
     state.counters["rss_after_MB"] = currentRssMb();

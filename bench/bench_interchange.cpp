@@ -1,5 +1,15 @@
 // Import and export of word lists in other programs' formats: 100 000 rows as
-// CSV and as KVTML, in memory (the editor reads and writes whole files).
+// CSV and as KVTML, in memory (the editor reads and writes whole files); the
+// guesses and the preview's read of the same file.
+//
+//   ImportCsv, ImportKvtml  the read as the editor first makes it: the options
+//                           guessed from the bytes, then the rows read
+//   GuessCsv                the guesses alone (once per file opened)
+//   PreviewCsv              the preview's read under other options, as after
+//                           a change in the preview: the whole file's rows
+//                           and counts, and its first 100 lines split
+#include "core/ImportGuess.h"
+#include "core/ImportPreview.h"
 #include "core/KvtmlFormat.h"
 #include "core/TableFormat.h"
 
@@ -8,15 +18,15 @@
 #include <string>
 #include <vector>
 
-using namespace velix::interchange;
+using namespace velix::core;
 
 namespace {
 
 // Rows shaped like a real vocabulary: a short Latin word and a Cyrillic
 // translation of a few words; every tenth translation holds a comma, so that
 // the writer quotes it and the reader unquotes it.
-std::vector<Row> sampleRows(std::int64_t count) {
-    std::vector<Row> rows;
+std::vector<DictRow> sampleRows(std::int64_t count) {
+    std::vector<DictRow> rows;
     rows.reserve(static_cast<std::size_t>(count));
     for (std::int64_t i = 0; i < count; ++i) {
         std::string translation = "перевод слова " + std::to_string(i);
@@ -38,8 +48,32 @@ void ImportCsv(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 
+void GuessCsv(benchmark::State& state) {
+    const std::string bytes = writeTable(sampleRows(state.range(0)), ',');
+    for (auto _ : state) {
+        auto options = guessImportOptions(bytes, FileFormat::Table);
+        benchmark::DoNotOptimize(options);
+    }
+}
+
+void PreviewCsv(benchmark::State& state) {
+    const std::string bytes = writeTable(sampleRows(state.range(0)), ',');
+    ImportOptions options = guessImportOptions(bytes, FileFormat::Table);
+    // A change of separator and back: each read is a redraw.
+    const char separators[2] = {';', ','};
+    std::size_t change = 0;
+    for (auto _ : state) {
+        options.separator = separators[change++ % 2];
+        auto preview = previewImport(bytes, FileFormat::Table, options);
+        if (!preview)
+            state.SkipWithError("preview failed");
+        benchmark::DoNotOptimize(preview->shown.lines.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+
 void ExportCsv(benchmark::State& state) {
-    const std::vector<Row> rows = sampleRows(state.range(0));
+    const std::vector<DictRow> rows = sampleRows(state.range(0));
     for (auto _ : state) {
         std::string bytes = writeTable(rows, ',');
         benchmark::DoNotOptimize(bytes.data());
@@ -58,7 +92,7 @@ void ImportKvtml(benchmark::State& state) {
 }
 
 void ExportKvtml(benchmark::State& state) {
-    const std::vector<Row> rows = sampleRows(state.range(0));
+    const std::vector<DictRow> rows = sampleRows(state.range(0));
     for (auto _ : state) {
         std::string bytes = writeKvtml(rows);
         benchmark::DoNotOptimize(bytes.data());
@@ -68,6 +102,8 @@ void ExportKvtml(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(ImportCsv)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(GuessCsv)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PreviewCsv)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExportCsv)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ImportKvtml)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExportKvtml)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -207,11 +207,11 @@ void SaveProgressFile(benchmark::State& state) {
 
 // The dictionary's entries read as keys, as "Проверка" does when it opens.
 void ReadEntryKeys(benchmark::State& state) {
-    std::vector<velix::dict::DictRow> rows;
+    std::vector<velix::core::DictRow> rows;
     for (const EntryKey& e : sampleEntries(state.range(0)))
         rows.push_back({e.word, e.translation});
     const std::string path = (benchDir() / "keys.lofw").string();
-    velix::testing::writeRaw(path, velix::dict::buildDictFile(rows));
+    velix::testing::writeRaw(path, velix::core::buildDictFile(rows));
     for (auto _ : state) {
         auto keys = readEntryKeys(path);
         benchmark::DoNotOptimize(keys.ok() ? keys->data() : nullptr);

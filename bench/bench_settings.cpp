@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <string>
 
-using velix::platform::IniFile;
-using namespace velix::settings;
+using velix::core::IniFile;
+using namespace velix::core;
 namespace fs = std::filesystem;
 
 namespace {

@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-using namespace velix::dict;
+using namespace velix::core;
 using Clock = std::chrono::steady_clock;
 
 namespace {

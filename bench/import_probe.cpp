@@ -19,8 +19,12 @@
 //   attributes   KVTML with one element of COUNT attributes of different names
 //   cp1251       COUNT rows whose word is SIZE Cyrillic letters in Windows-1251
 //   utf16        COUNT rows "word<tab>translation" in UTF-16 LE with a byte-order mark
+//   vocabulary   COUNT rows of a word and a Cyrillic translation of a few words, as
+//                the editor exports them to the format the file's extension names
 #include "core/FileIO.h"
 #include "core/Interchange.h"
+#include "core/KvtmlFormat.h"
+#include "core/TableFormat.h"
 
 #include <chrono>
 #include <cstdio>
@@ -30,7 +34,7 @@
 #include <string>
 #include <vector>
 
-using namespace velix::interchange;
+using namespace velix::core;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -117,6 +121,14 @@ int make(const std::string& kind, const char* path, std::uint64_t count, std::ui
     } else if (kind == "cp1251") {
         const std::string line = std::string(size, '\xE0') + ",\xE1\n";
         out.repeat(line, count);
+    } else if (kind == "vocabulary") {
+        std::vector<DictRow> rows;
+        rows.reserve(count);
+        for (std::uint64_t i = 0; i < count; ++i)
+            rows.push_back({"word" + std::to_string(i), "перевод слова " + std::to_string(i)});
+        out.put(formatForFileName(path) == FileFormat::Kvtml
+                    ? writeKvtml(rows, "English", "Русский", "Vocabulary")
+                    : writeTable(rows, separatorForFileName(path)));
     } else if (kind == "utf16") {
         out.put("\xFF\xFE");
         const std::string_view line = "word\ttranslation\r\n";
@@ -135,7 +147,7 @@ int make(const std::string& kind, const char* path, std::uint64_t count, std::ui
 int read(const char* path) {
     const Clock::time_point start = Clock::now();
     try {
-        const auto file = velix::platform::readWholeFile(path);
+        const auto file = velix::core::readWholeFile(path);
         if (!file) {
             std::printf("not read: %s\n", file.error().reason.c_str());
             return 1;

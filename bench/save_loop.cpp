@@ -30,8 +30,8 @@
 
 namespace {
 
-using velix::platform::readWholeFile;
-using velix::platform::writeFileAtomically;
+using velix::core::readWholeFile;
+using velix::core::writeFileAtomically;
 
 int usage() {
     std::fputs("usage: save_loop make FORMAT ROWS OLD NEW | loop TARGET OLD NEW STATE | once "
@@ -40,8 +40,8 @@ int usage() {
     return 2;
 }
 
-std::vector<velix::interchange::Row> rowsOf(int count, std::string_view tag) {
-    std::vector<velix::interchange::Row> rows;
+std::vector<velix::core::DictRow> rowsOf(int count, std::string_view tag) {
+    std::vector<velix::core::DictRow> rows;
     rows.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         rows.push_back({std::string(tag) + "word" + std::to_string(i),
@@ -54,12 +54,12 @@ bool make(std::string_view format, int rows, const char* oldPath, const char* ne
     // two differ in size as well as in every row.
     const auto oldRows = rowsOf(rows, "");
     const auto newRows = rowsOf(rows - rows / 10, "new-");
-    auto content = [&](const std::vector<velix::interchange::Row>& r) -> std::string {
+    auto content = [&](const std::vector<velix::core::DictRow>& r) -> std::string {
         if (format == "lofw")
-            return velix::dict::buildDictFile(r);
+            return velix::core::buildDictFile(r);
         if (format == "csv")
-            return velix::interchange::writeTable(r, ',');
-        return velix::interchange::writeKvtml(r);
+            return velix::core::writeTable(r, ',');
+        return velix::core::writeKvtml(r);
     };
     if (format != "lofw" && format != "csv" && format != "kvtml")
         return false;

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
         std::cerr << "make_dict: cannot read " << argv[1] << "\n";
         return 1;
     }
-    std::vector<velix::dict::DictRow> rows;
+    std::vector<velix::core::DictRow> rows;
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         if (!line.empty() && line.back() == '\r')
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
         }
         rows.push_back({line.substr(0, tab), line.substr(tab + 1)});
     }
-    if (const auto written = velix::dict::writeDict(argv[2], rows); !written) {
+    if (const auto written = velix::core::writeDict(argv[2], rows); !written) {
         std::cerr << "make_dict: cannot write " << argv[2] << ": " << written.error() << "\n";
         return 1;
     }

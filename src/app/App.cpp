@@ -1,7 +1,8 @@
 #include "app/App.h"
 
-#include "app/MainUnit.h"
+#include "app/TrayController.h"
 #include "core/Messages.h"
+#include "core/SettingsFile.h"
 #include "core/Version.h"
 #include "desktop/CommandLine.h"
 #include "desktop/SingleInstance.h"
@@ -43,15 +44,15 @@ bool hasDisplay() {
 // say why in one line instead. Qt takes the first platform of its order that
 // works; the reason given is that of the first one, the display the session
 // names.
-Status reachDisplay() {
+core::Status reachDisplay() {
     if (!hasDisplay())
-        return Failure{std::string(
+        return core::Failure{std::string(
             "Velix: нет графического дисплея (не заданы ни DISPLAY, ни WAYLAND_DISPLAY).")};
     std::optional<std::string> firstFailure;
     for (const std::string& name :
          platform::qtPlatformOrder(std::getenv("QT_QPA_PLATFORM"), std::getenv("WAYLAND_DISPLAY"),
                                    std::getenv("XDG_SESSION_TYPE"))) {
-        Status reached;
+        core::Status reached;
         if (name.starts_with("xcb"))
             reached = platform::reachXDisplay();
         else if (name.starts_with("wayland"))
@@ -62,15 +63,8 @@ Status reachDisplay() {
             firstFailure = reached.error();
     }
     if (firstFailure)
-        return Failure{*firstFailure};
+        return core::Failure{*firstFailure};
     return {};
-}
-
-// SIGTERM, SIGINT, SIGHUP and the end of the session end the program as
-// "Выход" does. In place before the first message box, which runs a loop of
-// its own: the request then closes the box, and run() skips the main loop.
-void installTerminationHandling() {
-    platform::onTerminationRequest([] { requestProgramExit(); });
 }
 
 // File names as the widgets take them.
@@ -81,28 +75,29 @@ QStringList fileNames(const std::vector<std::string>& files) {
     return names;
 }
 
-// Hands files from a command line to the word window, out of the handler
-// that brought them: the editor they open runs a loop of its own.
-void openLater(const QStringList& files) {
-    QTimer::singleShot(0, En, [files] {
-        if (En != nullptr && !exitRequested())
-            En->openFilesFromCommandLine(files);
+// Hands files from a command line to the tray, out of the handler that
+// brought them: the editor they open runs a loop of its own.
+void openLater(TrayController* tray, const QStringList& files) {
+    QTimer::singleShot(0, tray, [tray, files] {
+        if (!tray->exitRequested())
+            tray->openFilesFromCommandLine(files);
     });
 }
 
 } // namespace
 
 int run(int argc, char** argv) {
-    settings::ignoreRelativeXdgFolders();
-    const CommandLineOutcome commandLine = handleCommandLine(argc, argv, std::cout, std::cerr);
+    desktop::ignoreRelativeXdgFolders();
+    const desktop::CommandLineOutcome commandLine =
+        desktop::handleCommandLine(argc, argv, std::cout, std::cerr);
     if (commandLine.exitCode)
         return *commandLine.exitCode;
     // One program per settings file: a later start hands its command line to
     // the one running and ends, before it needs a display of its own. The
     // lock is let go of at the very end, once the place reached is stored.
-    std::unique_ptr<InstanceServer> instance;
-    if (const auto layout = settings::storageLayout()) {
-        auto claimed = claimInstance(layout->settingsPath, commandLine.files);
+    std::unique_ptr<desktop::InstanceServer> instance;
+    if (const auto layout = desktop::storageLayout()) {
+        auto claimed = desktop::claimInstance(layout->settingsPath, commandLine.files);
         if (!claimed) {
             std::fprintf(stderr, "%s\n", claimed.error().c_str());
             return 1;
@@ -114,7 +109,7 @@ int run(int argc, char** argv) {
     // The platform is chosen first, so that the display probe tries the one
     // Qt will use.
     const bool choseX11 = platform::chooseX11OnWayland();
-    if (const Status reached = reachDisplay(); !reached) {
+    if (const core::Status reached = reachDisplay(); !reached) {
         std::fprintf(stderr, "%s\n", reached.error().c_str());
         return 1;
     }
@@ -128,49 +123,63 @@ int run(int argc, char** argv) {
     // file dialogs, the colour chooser) show.
     platform::installRussianTexts();
 
-    installTerminationHandling();
+    // SIGTERM, SIGINT, SIGHUP and the end of the session end the program as
+    // "Выход" does. In place before the first message box, which runs a loop
+    // of its own: the request then closes the box, and the main loop is
+    // skipped.
+    std::unique_ptr<TrayController> tray;
+    bool endRequested = false;
+    platform::onTerminationRequest([&tray, &endRequested] {
+        endRequested = true;
+        if (tray)
+            tray->requestExit();
+        else
+            QCoreApplication::exit(0);
+    });
 
     // Command lines that come before the word window exists wait for it.
     std::vector<QStringList> waiting;
     if (!commandLine.files.empty())
         waiting.push_back(fileNames(commandLine.files));
     if (instance)
-        instance->listen([&waiting](std::vector<std::string> files) {
-            if (En == nullptr)
+        instance->listen([&waiting, &tray](const std::vector<std::string>& files) {
+            if (!tray)
                 waiting.push_back(fileNames(files));
             else
-                openLater(fileNames(files));
+                openLater(tray.get(), fileNames(files));
         });
 
     // Settings and working files: beside the executable, or in the user's
     // XDG folders when the program is installed.
-    if (const auto entered = settings::enterStorage(); !entered)
+    if (const auto entered = desktop::enterStorage(); !entered)
         platform::showMessage(nullptr,
-                              std::string(text::ApplicationTitle) + " " + ProgramVersion + " - " +
-                                  entered.error(),
+                              std::string(core::text::ApplicationTitle) + " " +
+                                  core::ProgramVersion + " - " + entered.error(),
                               platform::BoxKind::Error);
 
-    // Created hidden; its creation loads the settings and arms the cycle.
-    auto wordWindow = std::make_unique<TEn>();
-    En = wordWindow.get();
+    // The word window is created hidden; its creation loads the settings and
+    // arms the cycle.
+    auto created = std::make_unique<TrayController>(core::SettingsFile());
+    if (endRequested)
+        created->requestExit();
+    tray = std::move(created);
 
     // Without a notification area the program would run unreachable: say so
     // once. The icon shows up as soon as a notification area appears.
-    if (!exitRequested() && !QSystemTrayIcon::isSystemTrayAvailable())
-        platform::showMessage(nullptr, text::TrayUnavailable);
+    if (!tray->exitRequested() && !QSystemTrayIcon::isSystemTrayAvailable())
+        platform::showMessage(nullptr, core::text::TrayUnavailable);
 
     for (const QStringList& files : waiting)
-        openLater(files);
+        openLater(tray.get(), files);
 
     // An end requested during a start-up message box has left that box's
     // loop; the main loop would start afresh and never end.
-    const int code = exitRequested() ? 0 : QApplication::exec();
+    const int code = tray->exitRequested() ? 0 : QApplication::exec();
     // A start from now on waits until this program has ended.
     if (instance)
         instance->stop();
     // Destroying the word window stores the place reached in the dictionary.
-    En = nullptr;
-    wordWindow.reset();
+    tray.reset();
     return code;
 }
 

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace velix {
+namespace velix::core {
 
 constexpr char asciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -50,4 +50,4 @@ constexpr bool hasLineBreak(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
-} // namespace velix
+} // namespace velix::core

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace velix::interchange {
+namespace velix::core {
 
 CellText::CellText(std::size_t maxChars, SourceText source)
     : maxChars_(maxChars), source_(source),
@@ -16,11 +16,25 @@ void CellText::append(std::string_view piece) {
         appendUtf8Bytes(piece);
         return;
     }
-    // Each Windows-1251 byte gives at least one byte of UTF-8: as many bytes
-    // as there is room for fill it.
+    // Each byte gives at least one byte of UTF-8: as many bytes as there is
+    // room for fill it.
     const std::string_view fits = piece.substr(0, maxBytes_ - text_.size());
     std::string utf8;
-    appendWindows1251(utf8, fits);
+    switch (source_) {
+    case SourceText::Utf8StrayBytes:
+        utf8 = toValidUtf8(fits);
+        break;
+    case SourceText::Windows1251:
+        appendOneByteText(utf8, fits, SourceEncoding::Windows1251);
+        break;
+    case SourceText::Koi8r:
+        appendOneByteText(utf8, fits, SourceEncoding::Koi8r);
+        break;
+    case SourceText::Latin1:
+    case SourceText::Utf8:
+        appendOneByteText(utf8, fits, SourceEncoding::Latin1);
+        break;
+    }
     appendUtf8Bytes(utf8);
     if (fits.size() < piece.size())
         overflow_ = true;
@@ -49,7 +63,7 @@ std::string CellText::take(bool* cut) {
     // that overflowed has more than that and is cut; one of no more bytes
     // than maxChars_ has no more characters either.
     const std::size_t kept =
-        text_.size() <= maxChars_ ? text_.size() : dict::utf8PrefixBytes(text_, maxChars_);
+        text_.size() <= maxChars_ ? text_.size() : utf8PrefixBytes(text_, maxChars_);
     if (cut != nullptr)
         *cut = overflow_ || kept < text_.size();
     text_.resize(kept);
@@ -63,4 +77,4 @@ void CellText::clear() {
     overflow_ = false;
 }
 
-} // namespace velix::interchange
+} // namespace velix::core

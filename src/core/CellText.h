@@ -3,8 +3,10 @@
 // limit of characters is kept (CellMaxChars for the cells of a row), and of
 // the rest only the fact that there was more. A cell of hundreds of
 // megabytes so costs a few kilobytes, and a reader can stop decoding it as
-// soon as it is full. Pieces of a Windows-1251 text are decoded as they come,
-// so that of such a text only what is kept is ever decoded.
+// soon as it is full. Pieces of a text in a one-byte code page (or of UTF-8
+// with stray bytes) are decoded as they come, so that of such a text only
+// what is kept is ever decoded. A piece never splits a character: the
+// readers cut text only at ASCII bytes.
 #include "core/Interchange.h"
 
 #include <cstddef>
@@ -12,12 +14,15 @@
 #include <string>
 #include <string_view>
 
-namespace velix::interchange {
+namespace velix::core {
 
 // What the pieces appended to a cell are.
 enum class SourceText {
-    Utf8,        // taken as they are
-    Windows1251, // decoded to UTF-8
+    Utf8,           // valid UTF-8, taken as it is
+    Utf8StrayBytes, // UTF-8 with stray bytes, each of which becomes U+FFFD
+    Windows1251,    // one-byte code pages, decoded to UTF-8
+    Koi8r,
+    Latin1,
 };
 
 class CellText {
@@ -55,4 +60,4 @@ class CellText {
     bool overflow_ = false;
 };
 
-} // namespace velix::interchange
+} // namespace velix::core

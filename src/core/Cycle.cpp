@@ -1,6 +1,6 @@
 #include "core/Cycle.h"
 
-namespace velix::app {
+namespace velix::core {
 
 std::int32_t chooseSlot(std::int32_t currentWordIndex, std::int32_t wordListTop) {
     if (wordListTop < 2)
@@ -35,4 +35,4 @@ std::uint8_t alphaBlendValue(std::int32_t alphaPercent) {
     return static_cast<std::uint8_t>(quotient & 0xFF);
 }
 
-} // namespace velix::app
+} // namespace velix::core

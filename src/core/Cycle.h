@@ -3,7 +3,7 @@
 // where the word window goes, how opaque it is, how long the timers run.
 #include <cstdint>
 
-namespace velix::app {
+namespace velix::core {
 
 // The slot MainTimerTimer shows. With no entry loaded (top below 2) it is the
 // empty slot 1; past the end, or below 1, the cycle starts over at slot 2.
@@ -39,4 +39,4 @@ constexpr std::int64_t hideTimerIntervalMs(std::int32_t delaySeconds) {
     return static_cast<std::int64_t>(delaySeconds) * 1000;
 }
 
-} // namespace velix::app
+} // namespace velix::core

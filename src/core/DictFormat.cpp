@@ -5,8 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
-namespace velix::dict {
+namespace velix::core {
 
 namespace {
 
@@ -237,11 +238,15 @@ std::string buildDictFile(const std::vector<DictRow>& rows, std::string_view lin
     return file;
 }
 
-Result<std::vector<DictRow>, DictError> parseDictForEditor(std::string_view fileBytes) {
+Result<std::vector<DictRow>, DictError> parseDictForEditor(std::string_view fileBytes,
+                                                           std::string* line2) {
     DictLineReader reader(fileBytes);
     if (!dictHeaderAccepted(reader.readHeaderLine()))
         return Failure{badHeaderError()};
-    reader.skipLine();
+    if (line2 != nullptr)
+        *line2 = reader.readPreambleLine();
+    else
+        reader.skipLine();
     reader.skipLine();
     // Every CR ends at most one row; counting them first spares the row list
     // its regrowth on large files.
@@ -260,25 +265,61 @@ Result<std::vector<DictRow>, DictError> parseDictForEditor(std::string_view file
 }
 
 Result<std::vector<DictRow>, DictError> readDictForEditor(const std::string& fileName) {
-    const auto file = platform::readWholeFile(fileName, EditorMaxFileBytes);
+    const auto file = readWholeFile(fileName, EditorMaxFileBytes);
     if (!file)
         return Failure{openError(file.error())};
     return parseDictForEditor(*file);
 }
 
+std::vector<DictRow> entriesOf(const std::vector<DictRow>& rows) {
+    std::vector<DictRow> entries;
+    entries.reserve(static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), holdsEntry)));
+    std::copy_if(rows.begin(), rows.end(), std::back_inserter(entries), holdsEntry);
+    return entries;
+}
+
+std::uint64_t entriesDigest(const std::vector<DictRow>& rows) {
+    // FNV-1a over each cell's length and bytes: the lengths keep "ab" / "c"
+    // apart from "a" / "bc".
+    constexpr std::uint64_t Prime = 0x100000001b3;
+    std::uint64_t digest = 0xcbf29ce484222325;
+    const auto add = [&digest](std::string_view bytes) {
+        std::uint64_t length = bytes.size();
+        for (int i = 0; i < 8; ++i, length >>= 8)
+            digest = (digest ^ (length & 0xFF)) * Prime;
+        for (const char c : bytes)
+            digest = (digest ^ static_cast<std::uint8_t>(c)) * Prime;
+    };
+    for (const DictRow& row : rows) {
+        if (!holdsEntry(row))
+            continue;
+        add(row[0]);
+        add(row[1]);
+    }
+    return digest;
+}
+
+std::vector<std::size_t> rowsWithHashInWord(const std::vector<DictRow>& rows) {
+    std::vector<std::size_t> found;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i][0].find(CellSeparator) != std::string::npos)
+            found.push_back(i);
+    }
+    return found;
+}
+
 Status writeDict(const std::string& fileName, const std::vector<DictRow>& rows) {
     // The editor writes an empty line 2 and a line 3 of a lone "$".
-    return platform::writeFileAtomically(fileName, buildDictFile(rows));
+    return writeFileAtomically(fileName, buildDictFile(entriesOf(rows)));
 }
 
 DictError badHeaderError() {
     return {DictFailure::BadHeader, std::string(text::DictBadHeaderReason)};
 }
 
-DictError openError(const platform::ReadError& error) {
-    return {error.kind == platform::ReadFailure::TooLarge ? DictFailure::TooLarge
-                                                          : DictFailure::OpenFailed,
+DictError openError(const ReadError& error) {
+    return {error.kind == ReadFailure::TooLarge ? DictFailure::TooLarge : DictFailure::OpenFailed,
             error.reason};
 }
 
-} // namespace velix::dict
+} // namespace velix::core

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace velix::dict {
+namespace velix::core {
 
 inline constexpr std::string_view DictHeader = "Velix higher 1.6";
 inline constexpr std::uint8_t DictScrambleOffset = 0x5A;
@@ -77,7 +77,7 @@ class DictLineReader {
 class DictStreamReader {
   public:
     // Gives the next piece; an empty piece ends the data.
-    using Source = std::function<platform::FilePiece()>;
+    using Source = std::function<FilePiece()>;
     explicit DictStreamReader(Source source) : source_(std::move(source)) {}
 
     bool atEnd();
@@ -96,13 +96,34 @@ class DictStreamReader {
     bool fill();
 
     Source source_;
-    platform::FilePiece piece_;
+    FilePiece piece_;
     bool ended_ = false;
 };
 
+// One entry as the editor's grid and the readers of other formats hold it:
+// the word and its translation, UTF-8 bytes without line breaks.
 using DictRow = std::array<std::string, 2>;
 
-// The whole file as the editor writes it: header, line 2, line 3 ("$" between
+// A row with text in either cell. A row with both cells empty (what Down on
+// the last row or Tab from the last cell leaves behind) holds no entry: the
+// editor writes no line for it, since the word window would show it as a
+// blank " - ".
+inline bool holdsEntry(const DictRow& row) {
+    return !row[0].empty() || !row[1].empty();
+}
+// The rows that hold an entry, in their order.
+std::vector<DictRow> entriesOf(const std::vector<DictRow>& rows);
+// A 64-bit digest of the entries in their order (rows without an entry do not
+// count): equal for the same entries, and different, but for a chance of one
+// in 2^64, for any others. The editor keeps it for the entries last saved
+// rather than a second copy of a grid that may hold a million rows.
+std::uint64_t entriesDigest(const std::vector<DictRow>& rows);
+
+// The rows (numbered from 0) whose word holds "#". The format has no escape:
+// saved, such a word ends at its "#" and the rest goes to the translation.
+std::vector<std::size_t> rowsWithHashInWord(const std::vector<DictRow>& rows);
+
+// The whole file made of the rows given: header, line 2, line 3 ("$" between
 // the two texts), then one entry line per row (word "#" translation), at
 // least one (an empty one when there are no rows), each ended by LF CR, all
 // encoded. Nothing follows the last terminator.
@@ -127,7 +148,7 @@ struct DictError {
 // The error of a file whose line 1 is rejected.
 DictError badHeaderError();
 // The error of a file that could not be read (TooLarge stays TooLarge).
-DictError openError(const platform::ReadError& error);
+DictError openError(const ReadError& error);
 
 // The largest file the editor opens: it holds every row in memory, several
 // times the file's size, and a larger file is refused before it is read.
@@ -137,10 +158,14 @@ inline constexpr std::uint64_t EditorMaxFileBytes = std::uint64_t{512} << 20;
 // split into cells, giving every row of the file. No cap on rows or cell
 // length.
 Result<std::vector<DictRow>, DictError> readDictForEditor(const std::string& fileName);
-Result<std::vector<DictRow>, DictError> parseDictForEditor(std::string_view fileBytes);
+// line2, when given, receives the free text of line 2 ("$" dropped, as the
+// line is read).
+Result<std::vector<DictRow>, DictError> parseDictForEditor(std::string_view fileBytes,
+                                                           std::string* line2 = nullptr);
 
-// The editor's writer, replacing the file atomically. On failure the old file
-// is left whole and the reason is returned.
+// The editor's writer, replacing the file atomically: the rows that hold an
+// entry (none: the one empty entry line a file without entries holds). On
+// failure the old file is left whole and the reason is returned.
 Status writeDict(const std::string& fileName, const std::vector<DictRow>& rows);
 
-} // namespace velix::dict
+} // namespace velix::core

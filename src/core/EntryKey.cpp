@@ -34,7 +34,7 @@ std::size_t utf8CutBytes(std::string_view text, std::size_t maxBytes) {
 }
 
 EntryKey entryKeyOf(std::string_view entryLine) {
-    const std::size_t split = entryLine.find(dict::CellSeparator);
+    const std::size_t split = entryLine.find(CellSeparator);
     const std::string_view word = entryLine.substr(0, split);
     const std::string_view translation =
         split == std::string_view::npos ? std::string_view{} : entryLine.substr(split + 1);
@@ -48,18 +48,18 @@ bool isAskable(const EntryKey& key) {
 
 namespace {
 
-using ReadStatus = Result<void, platform::ReadError>;
-using EntryKeys = Result<std::vector<EntryKey>, dict::DictError>;
+using ReadStatus = Result<void, ReadError>;
+using EntryKeys = Result<std::vector<EntryKey>, DictError>;
 
 // The word window's reading (WordList.cpp): the header decided by its first
 // bytes, lines 2 and 3 passed over, then every line an entry.
-EntryKeys keysFrom(dict::DictStreamReader& reader, const ReadStatus& read) {
+EntryKeys keysFrom(DictStreamReader& reader, const ReadStatus& read) {
     std::string line;
-    reader.readLinePrefix(line, dict::DictHeader.size() + 1, false);
+    reader.readLinePrefix(line, DictHeader.size() + 1, false);
     if (!read)
-        return Failure{dict::openError(read.error())};
-    if (!dict::dictHeaderAccepted(line))
-        return Failure{dict::badHeaderError()};
+        return Failure{openError(read.error())};
+    if (!dictHeaderAccepted(line))
+        return Failure{badHeaderError()};
     reader.skipLine();
     reader.skipLine();
     reader.skipLine();
@@ -70,11 +70,11 @@ EntryKeys keysFrom(dict::DictStreamReader& reader, const ReadStatus& read) {
             keys.push_back(entryKeyOf(line));
         }
     } catch (const std::bad_alloc&) {
-        return Failure{dict::DictError{dict::DictFailure::TooLarge,
+        return Failure{DictError{DictFailure::TooLarge,
                                        std::string(text::WordListTooLargeReason)}};
     }
     if (!read)
-        return Failure{dict::openError(read.error())};
+        return Failure{openError(read.error())};
     return keys;
 }
 
@@ -82,8 +82,8 @@ EntryKeys keysFrom(dict::DictStreamReader& reader, const ReadStatus& read) {
 
 EntryKeys entryKeysFromBytes(std::string_view fileBytes) {
     bool given = false;
-    dict::DictStreamReader reader([&] {
-        platform::FilePiece piece;
+    DictStreamReader reader([&] {
+        FilePiece piece;
         if (!given)
             piece.bytes = fileBytes;
         given = true;
@@ -93,10 +93,10 @@ EntryKeys entryKeysFromBytes(std::string_view fileBytes) {
 }
 
 EntryKeys readEntryKeys(const std::string& fileName) {
-    platform::FileReader file(fileName);
+    FileReader file(fileName);
     if (!file.status())
-        return Failure{dict::openError(file.status().error())};
-    dict::DictStreamReader reader([&file] { return file.next(); });
+        return Failure{openError(file.status().error())};
+    DictStreamReader reader([&file] { return file.next(); });
     return keysFrom(reader, file.status());
 }
 

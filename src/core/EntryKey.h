@@ -60,7 +60,7 @@ bool isAskable(const EntryKey& key);
 
 // Every entry of the dictionary, in file order, read as the word window reads
 // it (a rejected header or an unreadable file: the same errors).
-Result<std::vector<EntryKey>, dict::DictError> readEntryKeys(const std::string& fileName);
-Result<std::vector<EntryKey>, dict::DictError> entryKeysFromBytes(std::string_view fileBytes);
+Result<std::vector<EntryKey>, DictError> readEntryKeys(const std::string& fileName);
+Result<std::vector<EntryKey>, DictError> entryKeysFromBytes(std::string_view fileBytes);
 
 } // namespace velix::core

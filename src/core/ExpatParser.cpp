@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace velix::interchange {
+namespace velix::core {
 
 namespace {
 
@@ -96,4 +96,4 @@ ExpatParser::~ExpatParser() {
     currentAccount = before_;
 }
 
-} // namespace velix::interchange
+} // namespace velix::core

@@ -9,7 +9,7 @@
 
 #include <cstddef>
 
-namespace velix::interchange {
+namespace velix::core {
 
 class ExpatParser {
   public:
@@ -35,4 +35,4 @@ class ExpatParser {
     XML_Parser parser_ = nullptr;
 };
 
-} // namespace velix::interchange
+} // namespace velix::core

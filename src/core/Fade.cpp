@@ -1,6 +1,6 @@
 #include "core/Fade.h"
 
-namespace velix::fade {
+namespace velix::core {
 
 namespace {
 // The window takes the low byte; the start values and the tick's tests keep
@@ -51,4 +51,4 @@ bool formClose(FadeState& state, std::int32_t formCloseStart) {
     return false;
 }
 
-} // namespace velix::fade
+} // namespace velix::core

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace velix::fade {
+namespace velix::core {
 
 // Each dialog module keeps one of these at module level.
 struct FadeState {
@@ -42,4 +42,4 @@ FadeTick fadeTick(FadeState& state);
 // fade-out from formCloseStart (the caller enables its timer).
 bool formClose(FadeState& state, std::int32_t formCloseStart);
 
-} // namespace velix::fade
+} // namespace velix::core

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-namespace velix::platform {
+namespace velix::core {
 
 FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
     if (this != &other) {
@@ -662,4 +662,4 @@ Status writeFileAtomically(const std::string& givenPath, std::string_view bytes)
     return {};
 }
 
-} // namespace velix::platform
+} // namespace velix::core

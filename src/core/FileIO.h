@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace velix::platform {
+namespace velix::core {
 
 // Why a file could not be read: the kind, for callers that treat kinds
 // differently, and the reason (Russian, with the file's name) for the user.
@@ -145,4 +145,4 @@ std::optional<FileStamp> fileStamp(const std::string& path);
 // atomic); any other failure to make the temporary file refuses the save.
 Status writeFileAtomically(const std::string& path, std::string_view bytes);
 
-} // namespace velix::platform
+} // namespace velix::core

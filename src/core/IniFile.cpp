@@ -10,7 +10,7 @@
 #include <limits>
 #include <sys/stat.h>
 
-namespace velix::platform {
+namespace velix::core {
 
 namespace {
 
@@ -139,7 +139,7 @@ IniFile IniFile::parse(std::string_view text) {
     IniFile ini;
     // Text editors on Windows start a UTF-8 file with a byte-order mark; left
     // in, it would hide the first section's name.
-    text = interchange::withoutUtf8ByteOrderMark(text);
+    text = withoutUtf8ByteOrderMark(text);
     size_t pos = 0;
     while (pos < text.size()) {
         const size_t end = text.find_first_of(LineEnd, pos);
@@ -318,8 +318,8 @@ std::string IniFile::text() const {
 
 Status IniFile::writeOut() const {
     if (!unreadable_.empty())
-        return Failure{velix::text::settingsUnreadableReason(unreadable_)};
+        return Failure{text::settingsUnreadableReason(unreadable_)};
     return writeFileAtomically(path_, text());
 }
 
-} // namespace velix::platform
+} // namespace velix::core

@@ -30,7 +30,7 @@
 #include <string_view>
 #include <vector>
 
-namespace velix::platform {
+namespace velix::core {
 
 // Optional sign, then decimal digits or "$" and hex digits. Decimal must fit
 // in 32 bits signed; hex may use all 32 bits and gives their pattern
@@ -116,4 +116,4 @@ class IniFile {
     std::string unreadable_; // why open could not read what it found; empty: nothing
 };
 
-} // namespace velix::platform
+} // namespace velix::core

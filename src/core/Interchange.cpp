@@ -1,5 +1,6 @@
 #include "core/Interchange.h"
 #include "core/AsciiText.h"
+#include "core/ImportGuess.h"
 #include "core/KvtmlFormat.h"
 #include "core/Messages.h"
 #include "core/TableFormat.h"
@@ -10,25 +11,11 @@
 #include <new>
 #include <numeric>
 
-namespace velix::interchange {
+namespace velix::core {
 
 using text::pluralRu;
 
 namespace {
-
-std::string_view skipReasonText(Skip reason) {
-    switch (reason) {
-    case Skip::EmptyLine:
-        return "пустая строка";
-    case Skip::NoTranslation:
-        return "нет перевода";
-    case Skip::NoWord:
-        return "нет слова";
-    case Skip::EmptyEntry:
-        return "пустая запись";
-    }
-    return {};
-}
 
 // "; пропущено 3: пустая строка (1), нет перевода (2)" when lines were skipped.
 void appendSkipped(std::string& text, const Import& import) {
@@ -55,51 +42,87 @@ void appendSkipped(std::string& text, const Import& import) {
 
 } // namespace
 
-Format formatForFileName(std::string_view name) {
-    for (const std::string_view table : {".csv", ".tsv", ".txt"}) {
-        if (endsWithAsciiText(name, table))
-            return Format::Table;
+std::string_view skipReasonText(Skip reason) {
+    switch (reason) {
+    case Skip::EmptyLine:
+        return "пустая строка";
+    case Skip::NoTranslation:
+        return "нет перевода";
+    case Skip::NoWord:
+        return "нет слова";
+    case Skip::EmptyEntry:
+        return "пустая запись";
+    case Skip::Comment:
+        return text::ImportCommentSkip;
     }
-    if (endsWithAsciiText(name, ".kvtml"))
-        return Format::Kvtml;
-    return Format::Dict;
+    return {};
 }
 
-Format formatForSaveAs(std::string_view name, std::string_view chosenFilter) {
-    if (const Format byName = formatForFileName(name);
-        byName != Format::Dict || endsWithAsciiText(name, ".lofw"))
+FileFormat formatForFileName(std::string_view name) {
+    for (const std::string_view table : {".csv", ".tsv", ".txt"}) {
+        if (endsWithAsciiText(name, table))
+            return FileFormat::Table;
+    }
+    if (endsWithAsciiText(name, ".kvtml"))
+        return FileFormat::Kvtml;
+    return FileFormat::Dict;
+}
+
+FileFormat formatForSaveAs(std::string_view name, std::string_view chosenFilter) {
+    if (const FileFormat byName = formatForFileName(name);
+        byName != FileFormat::Dict || endsWithAsciiText(name, ".lofw"))
         return byName;
     if (chosenFilter == text::EditorTableFilter)
-        return Format::Table;
+        return FileFormat::Table;
     if (chosenFilter == text::EditorKvtmlFilter)
-        return Format::Kvtml;
-    return Format::Dict;
+        return FileFormat::Kvtml;
+    return FileFormat::Dict;
 }
 
 std::size_t Import::skippedTotal() const {
     return std::accumulate(skipped.begin(), skipped.end(), std::size_t{0});
 }
 
-Result<Import> readImport(std::string_view bytes, Format format) {
+ColumnLanguages Import::columnLanguages() const {
+    return {ColumnLanguage{columnNames[0], columnLocales[0]},
+            ColumnLanguage{columnNames[1], columnLocales[1]}};
+}
+
+Result<Import> readImport(std::string_view bytes, FileFormat format, const ImportOptions& options,
+                          PreviewLines* shown) {
     // The readers keep every cell and every row within their limits, but the
     // rows of a large file still take memory: a machine without it gets a
     // reason, not an exception's English name.
     try {
-        return format == Format::Kvtml ? readKvtml(bytes) : readTable(bytes);
+        return format == FileFormat::Kvtml ? readKvtml(bytes, options, shown)
+                                           : readTable(bytes, options, shown);
     } catch (const std::bad_alloc&) {
         return Failure{std::string(text::ImportOutOfMemoryReason)};
     }
 }
 
+Result<Import> readImport(std::string_view bytes, FileFormat format) {
+    ImportOptions options;
+    try {
+        options = guessImportOptions(bytes, format);
+    } catch (const std::bad_alloc&) {
+        return Failure{std::string(text::ImportOutOfMemoryReason)};
+    }
+    return readImport(bytes, format, options);
+}
+
 std::string excerptForMessage(std::string_view text) {
-    const std::size_t kept = dict::utf8PrefixBytes(text, MessageExcerptChars);
+    const std::size_t kept = utf8PrefixBytes(text, MessageExcerptChars);
     std::string out = toValidUtf8(text.substr(0, kept));
     if (kept < text.size())
         out += "…";
     return out;
 }
 
-std::string importStatus(const Import& import, std::string_view fileName) {
+namespace {
+
+// "Импортировано 120 строк из words.csv"
+std::string importedRows(const Import& import, std::string_view fileName) {
     const std::size_t n = import.rows.size();
     std::string text(pluralRu(n, "Импортирована ", "Импортировано ", "Импортировано "));
     text += std::to_string(n);
@@ -107,15 +130,32 @@ std::string importStatus(const Import& import, std::string_view fileName) {
     text += pluralRu(n, "строка", "строки", "строк");
     text += " из ";
     text += fileName;
-    if (import.fromWindows1251)
-        text += " (кодировка Windows-1251)";
+    return text;
+}
 
+// Everything the status says after the rows and the file's name.
+void appendAccount(std::string& text, const Import& import) {
+    if (import.encoding != SourceEncoding::Utf8) {
+        text += " (кодировка ";
+        text += encodingName(import.encoding);
+        text += ')';
+    }
     appendSkipped(text, import);
     if (const std::size_t extra = import.rowsWithExtraCells; extra > 0) {
-        text += "; в ";
-        text += std::to_string(extra);
-        text += pluralRu(extra, " строке", " строках", " строках");
-        text += " больше двух столбцов, взяты первые два";
+        text += "; ";
+        text += import.otherColumns
+                    ? text::importExtraCellsChosen(extra)
+                    : "в " + std::to_string(extra) +
+                          std::string(pluralRu(extra, " строке", " строках", " строках")) +
+                          " больше двух столбцов, взяты первые два";
+    }
+    if (import.quotesNotClosed > 0) {
+        text += "; ";
+        text += text::importQuotesNotClosed(import.quotesNotClosed);
+    }
+    if (import.bytesReplaced > 0) {
+        text += "; ";
+        text += text::importBytesReplaced(import.bytesReplaced, encodingName(import.encoding));
     }
     if (import.cellsCut > 0) {
         text += "; ";
@@ -130,13 +170,35 @@ std::string importStatus(const Import& import, std::string_view fileName) {
     // shows it whole.
     const auto hashInWord = static_cast<std::size_t>(
         std::count_if(import.rows.begin(), import.rows.end(),
-                      [](const Row& row) { return row[0].find('#') != std::string::npos; }));
+                      [](const DictRow& row) { return row[0].find('#') != std::string::npos; }));
     if (hashInWord > 0) {
         text += "; в ";
         text += std::to_string(hashInWord);
         text += pluralRu(hashInWord, " строке", " строках", " строках");
         text += " слово содержит «#», который в файле словаря отделяет перевод";
     }
+}
+
+} // namespace
+
+std::string importStatus(const Import& import, std::string_view fileName) {
+    std::string text = importedRows(import, fileName);
+    appendAccount(text, import);
+    return text;
+}
+
+std::string importStatusShort(const Import& import, std::string_view fileName) {
+    std::string text = importedRows(import, fileName);
+    if (const std::size_t skipped = import.skippedTotal(); skipped > 0) {
+        text += "; пропущено ";
+        text += std::to_string(skipped);
+    }
+    return text;
+}
+
+std::string importPreviewAccount(const Import& import) {
+    std::string text = text::importPreviewRows(import.rows.size());
+    appendAccount(text, import);
     return text;
 }
 
@@ -154,4 +216,4 @@ std::string importFailure(std::string_view fileName, std::string_view reason) {
     return text;
 }
 
-} // namespace velix::interchange
+} // namespace velix::core

@@ -1,5 +1,6 @@
 #include "core/KvtmlFormat.h"
 
+#include "core/AsciiText.h"
 #include "core/CellText.h"
 #include "core/ExpatParser.h"
 #include "core/Messages.h"
@@ -8,11 +9,12 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstring>
 #include <optional>
 
-namespace velix::interchange {
+namespace velix::core {
 
 namespace {
 
@@ -20,12 +22,15 @@ namespace {
 enum class Node {
     Root,        // <kvtml>
     Identifiers, // <kvtml><identifiers>
-    Identifier,  // ... <identifier id="0|1">
+    Identifier,  // ... <identifier id="n">
     Name,        // ... <identifier><name>
+    Locale,      // ... <identifier><locale>
     Entries,     // <kvtml><entries>
     Entry,       // ... <entry>
-    Translation, // ... <entry><translation id="0|1">
+    Translation, // ... <entry><translation id="n">
     Text,        // ... <translation><text>, the first one
+    OldEntry,    // KVTML 1: <kvtml><e>
+    OldText,     // ... <e><o> or <e><t>
     Other,       // anything else, with everything inside it
 };
 
@@ -42,10 +47,23 @@ struct ReadState {
     XML_Parser parser = nullptr;
     std::vector<Node> path; // never deeper than KvtmlMaxDepth
     std::optional<std::string> failure;
-    int identifier = -1;  // 0 or 1 inside <identifier>, else -1
-    int translation = -1; // 0 or 1 inside <translation>, else -1
+    bool version1 = false;
+    std::size_t wordColumn = 0;
+    std::size_t translationColumn = 1;
+    int identifier = -1; // inside <identifier>: its id (below ImportMaxColumns), else -1
+    int column = -1;     // inside <translation>, <o> or <t>: its column, else -1
+    std::size_t oldTranslations = 0; // KVTML 1: the <t> of the entry so far
+    // The word and the translation of the entry being read.
     Cell cells[2];
-    CellText names[2];
+    // Every column's text of an entry the preview shows.
+    PreviewLines* shown = nullptr;
+    bool showEntry = false;
+    std::size_t entryLine = 0;
+    std::vector<Cell> shownCells;
+    std::vector<bool> textTaken; // per column: the entry's first <text> was met
+    std::vector<CellText> names;
+    std::vector<CellText> locales;
+    std::size_t columns = 0; // identifiers and columns met, for the preview
     Import import;
 };
 
@@ -63,16 +81,18 @@ const char* attribute(const XML_Char** attributes, std::string_view name) {
     return nullptr;
 }
 
-// 0 or 1 from an id attribute, else -1.
-int firstTwoId(const XML_Char** attributes) {
+// The column an id attribute names, below ImportMaxColumns; else -1.
+int columnId(const XML_Char** attributes) {
     const char* id = attribute(attributes, "id");
     if (id == nullptr)
         return -1;
-    if (std::strcmp(id, "0") == 0)
-        return 0;
-    if (std::strcmp(id, "1") == 0)
-        return 1;
-    return -1;
+    const std::string_view digits(id);
+    std::size_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() ||
+        value >= ImportMaxColumns)
+        return -1;
+    return static_cast<int>(value);
 }
 
 void stop(ReadState& state, std::string reason) {
@@ -105,6 +125,60 @@ void appendWithoutLineBreaks(Cell& cell, std::string_view piece) {
     }
 }
 
+// Calls f on every cell that gathers the column's text: the word's, the
+// translation's, and the preview's.
+template <typename F> void forEachCell(ReadState& state, int column, F&& f) {
+    if (column < 0)
+        return;
+    const auto at = static_cast<std::size_t>(column);
+    if (at == state.wordColumn)
+        f(state.cells[0]);
+    if (at == state.translationColumn)
+        f(state.cells[1]);
+    if (state.showEntry)
+        f(state.shownCells[at]);
+}
+
+void startEntry(ReadState& state) {
+    state.cells[0] = Cell();
+    state.cells[1] = Cell();
+    state.oldTranslations = 0;
+    state.textTaken.assign(ImportMaxColumns, false);
+    state.showEntry = state.shown != nullptr && state.shown->lines.size() < state.shown->maxLines;
+    if (state.showEntry) {
+        state.shownCells.assign(ImportMaxColumns, Cell());
+        state.entryLine = static_cast<std::size_t>(XML_GetCurrentLineNumber(state.parser));
+    }
+}
+
+// The start of a column's text (<translation> in KVTML 2, <o> or <t> in
+// KVTML 1): it is there, even without text.
+void startColumn(ReadState& state, int column) {
+    state.column = column;
+    forEachCell(state, column, [](Cell& cell) { cell.present = true; });
+    if (column >= 0)
+        state.columns = std::max(state.columns, static_cast<std::size_t>(column) + 1);
+}
+
+// KVTML 1 names a column's language in its entries' "l" attributes.
+void nameOldColumn(ReadState& state, int column, const XML_Char** attributes) {
+    const char* language = attribute(attributes, "l");
+    if (column < 0 || language == nullptr)
+        return;
+    const auto at = static_cast<std::size_t>(column);
+    if (!state.names[at].empty())
+        return;
+    state.names[at].append(language);
+    // A code such as "en" or "pt_BR" is a locale as well.
+    const std::string_view code(language);
+    const bool isLocale =
+        code.size() >= 2 && code.size() <= 6 && std::all_of(code.begin(), code.end(), [](char c) {
+            return isAsciiLetter(c) || c == '_' || c == '-';
+        });
+    if (isLocale)
+        state.locales[at].append(language);
+}
+
 void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** attributes) {
     auto& state = *static_cast<ReadState*>(data);
     if (state.failure)
@@ -115,54 +189,81 @@ void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** attribut
     if (state.path.empty()) {
         if (element != "kvtml")
             return stop(state, "это не словарь KVTML");
+        // KVTML 1 has no version, or 1.x.
         const char* version = attribute(attributes, "version");
-        if (version == nullptr || version[0] != '2')
-            return stop(state, "читается только KVTML версии 2.0");
+        if (version != nullptr && version[0] != '1' && version[0] != '2')
+            return stop(state, std::string(text::KvtmlVersionReason));
+        state.version1 = version == nullptr || version[0] == '1';
         state.path.push_back(Node::Root);
         return;
     }
     Node next = Node::Other;
     switch (state.path.back()) {
     case Node::Root:
-        if (element == "identifiers")
+        if (state.version1) {
+            if (element == "e") {
+                next = Node::OldEntry;
+                startEntry(state);
+            }
+        } else if (element == "identifiers") {
             next = Node::Identifiers;
-        else if (element == "entries")
+        } else if (element == "entries") {
             next = Node::Entries;
+        }
         break;
     case Node::Identifiers:
         if (element == "identifier") {
             next = Node::Identifier;
-            state.identifier = firstTwoId(attributes);
+            state.identifier = columnId(attributes);
+            if (state.identifier >= 0)
+                state.columns =
+                    std::max(state.columns, static_cast<std::size_t>(state.identifier) + 1);
         }
         break;
     case Node::Identifier:
         if (element == "name" && state.identifier >= 0)
             next = Node::Name;
+        else if (element == "locale" && state.identifier >= 0)
+            next = Node::Locale;
         break;
     case Node::Entries:
         if (element == "entry") {
             next = Node::Entry;
-            state.cells[0] = Cell();
-            state.cells[1] = Cell();
+            startEntry(state);
         }
         break;
     case Node::Entry:
         if (element == "translation") {
             next = Node::Translation;
-            state.translation = firstTwoId(attributes);
-            if (state.translation >= 0)
-                state.cells[state.translation].present = true;
+            startColumn(state, columnId(attributes));
         }
         break;
     case Node::Translation:
-        if (element == "text" && state.translation >= 0 &&
-            !state.cells[state.translation].textSeen) {
+        if (element == "text" && state.column >= 0 &&
+            !state.textTaken[static_cast<std::size_t>(state.column)]) {
             next = Node::Text;
-            state.cells[state.translation].textSeen = true;
+            state.textTaken[static_cast<std::size_t>(state.column)] = true;
+        }
+        break;
+    case Node::OldEntry:
+        if (element == "o" || element == "t") {
+            next = Node::OldText;
+            std::size_t column = 0;
+            if (element == "t")
+                column = ++state.oldTranslations;
+            const int shownColumn = column < ImportMaxColumns ? static_cast<int>(column) : -1;
+            // A second <o> is not the word.
+            const bool taken = element == "o" && state.textTaken[0];
+            startColumn(state, taken ? -1 : shownColumn);
+            if (shownColumn >= 0)
+                state.textTaken[column] = true;
+            nameOldColumn(state, state.column, attributes);
         }
         break;
     case Node::Name:
+    case Node::Locale:
     case Node::Text:
+    case Node::OldText:
     case Node::Other:
         break;
     }
@@ -172,21 +273,36 @@ void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** attribut
 void finishEntry(ReadState& state) {
     Cell(&cells)[2] = state.cells;
     Import& import = state.import;
-    // Neither translation, or both there and empty: nothing to learn.
+    std::optional<Skip> skipped;
+    // Neither column, or both there and empty: nothing to learn.
     const bool empty = cells[0].text.empty() && cells[1].text.empty();
     if (empty && (cells[0].present == cells[1].present))
-        ++import.skippedFor(Skip::EmptyEntry);
+        skipped = Skip::EmptyEntry;
     else if (!cells[0].present)
-        ++import.skippedFor(Skip::NoWord);
+        skipped = Skip::NoWord;
     else if (!cells[1].present)
-        ++import.skippedFor(Skip::NoTranslation);
-    else if (import.rows.size() == ImportMaxRows)
-        stop(state, text::importTooManyRows(ImportMaxRows));
-    else {
-        bool cut[2] = {};
-        import.rows.push_back({cells[0].text.take(&cut[0]), cells[1].text.take(&cut[1])});
-        import.cellsCut += static_cast<std::size_t>(cut[0]) + static_cast<std::size_t>(cut[1]);
+        skipped = Skip::NoTranslation;
+    if (state.showEntry) {
+        PreviewLine line{state.entryLine, {}, skipped};
+        std::size_t columns = 0;
+        for (std::size_t column = 0; column < state.shownCells.size(); ++column) {
+            if (state.shownCells[column].present)
+                columns = column + 1;
+        }
+        for (std::size_t column = 0; column < columns; ++column)
+            line.cells.push_back(state.shownCells[column].text.take());
+        state.shown->lines.push_back(std::move(line));
+        state.showEntry = false;
     }
+    if (skipped) {
+        ++import.skippedFor(*skipped);
+        return;
+    }
+    if (import.rows.size() == ImportMaxRows)
+        return stop(state, text::importTooManyRows(ImportMaxRows));
+    bool cut[2] = {};
+    import.rows.push_back({cells[0].text.take(&cut[0]), cells[1].text.take(&cut[1])});
+    import.cellsCut += static_cast<std::size_t>(cut[0]) + static_cast<std::size_t>(cut[1]);
 }
 
 void XMLCALL onEnd(void* data, const XML_Char*) {
@@ -198,9 +314,11 @@ void XMLCALL onEnd(void* data, const XML_Char*) {
         state.identifier = -1;
         break;
     case Node::Translation:
-        state.translation = -1;
+    case Node::OldText:
+        state.column = -1;
         break;
     case Node::Entry:
+    case Node::OldEntry:
         finishEntry(state);
         break;
     default:
@@ -214,10 +332,20 @@ void XMLCALL onText(void* data, const XML_Char* text, int length) {
     if (state.failure || state.path.empty())
         return;
     const std::string_view piece(text, static_cast<std::size_t>(length));
-    if (state.path.back() == Node::Text)
-        appendWithoutLineBreaks(state.cells[state.translation], piece);
-    else if (state.path.back() == Node::Name)
+    switch (state.path.back()) {
+    case Node::Text:
+    case Node::OldText:
+        forEachCell(state, state.column, [&](Cell& cell) { appendWithoutLineBreaks(cell, piece); });
+        break;
+    case Node::Name:
         state.names[static_cast<std::size_t>(state.identifier)].append(piece);
+        break;
+    case Node::Locale:
+        state.locales[static_cast<std::size_t>(state.identifier)].append(piece);
+        break;
+    default:
+        break;
+    }
 }
 
 // Any entity declaration ends the read before the entity can be used: KVTML
@@ -291,7 +419,8 @@ void appendElement(std::string& out, std::string_view indent, std::string_view n
 
 } // namespace
 
-Result<Import> readKvtml(std::string_view bytes) {
+Result<Import> readKvtml(std::string_view bytes, const ImportOptions& options,
+                         PreviewLines* shown) {
     // Expat reads UTF-16 by itself but not UTF-32; both are decoded here, so
     // that every text with a byte-order mark takes one way, and the parser
     // is told that what it gets is UTF-8 whatever the declaration says.
@@ -304,6 +433,12 @@ Result<Import> readKvtml(std::string_view bytes) {
         return Failure{std::string("не хватило памяти для чтения KVTML")};
     ReadState state;
     state.parser = parser.get();
+    state.wordColumn = options.wordColumn;
+    state.translationColumn = options.translationColumn;
+    state.shown = shown;
+    state.textTaken.assign(ImportMaxColumns, false);
+    state.names.assign(ImportMaxColumns, CellText(CellMaxChars));
+    state.locales.assign(ImportMaxColumns, CellText(CellMaxChars));
     XML_SetUserData(parser.get(), &state);
     XML_SetElementHandler(parser.get(), onStart, onEnd);
     XML_SetCharacterDataHandler(parser.get(), onText);
@@ -332,16 +467,46 @@ Result<Import> readKvtml(std::string_view bytes) {
         }
         pos += length;
     } while (pos < bytes.size());
-    for (std::size_t id = 0; id < 2; ++id)
-        state.import.columnNames[id] = state.names[id].take();
+    Import& import = state.import;
+    const std::size_t chosen[2] = {options.wordColumn, options.translationColumn};
+    for (std::size_t i = 0; i < 2; ++i) {
+        if (chosen[i] >= ImportMaxColumns)
+            continue;
+        import.columnNames[i] = state.names[chosen[i]].take();
+        import.columnLocales[i] = state.locales[chosen[i]].take();
+    }
+    import.otherColumns = chosen[0] != 0 || chosen[1] != 1;
+    if (shown != nullptr) {
+        for (const PreviewLine& line : shown->lines)
+            state.columns = std::max(state.columns, line.cells.size());
+        shown->columns = std::min(state.columns, ImportMaxColumns);
+        for (std::size_t column = 0; column < shown->columns; ++column) {
+            // The chosen columns' names were taken above; a name is short.
+            shown->columnTitles.push_back(column == chosen[0]   ? import.columnNames[0]
+                                          : column == chosen[1] ? import.columnNames[1]
+                                                                : state.names[column].take());
+        }
+    }
     return std::move(state.import);
 }
 
-std::string writeKvtml(const std::vector<Row>& rows, std::string_view wordTitle,
+Result<Import> readKvtml(std::string_view bytes) {
+    return readKvtml(bytes, ImportOptions{});
+}
+
+std::string writeKvtml(const std::vector<DictRow>& rows, std::string_view wordTitle,
                        std::string_view translationTitle, std::string_view title) {
+    return writeKvtml(rows,
+                      ColumnLanguages{ColumnLanguage{std::string(wordTitle), {}},
+                                      ColumnLanguage{std::string(translationTitle), {}}},
+                      title);
+}
+
+std::string writeKvtml(const std::vector<DictRow>& rows, const ColumnLanguages& languages,
+                       std::string_view title) {
     std::string out;
     std::size_t size = 1024;
-    for (const Row& row : rows)
+    for (const DictRow& row : rows)
         size += row[0].size() + row[1].size() + 200;
     out.reserve(size);
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -352,13 +517,14 @@ std::string writeKvtml(const std::vector<Row>& rows, std::string_view wordTitle,
     appendElement(out, "  ", "title", title);
     out += " </information>\n"
            " <identifiers>\n";
-    const std::string_view names[2] = {wordTitle.empty() ? "Слово" : wordTitle,
-                                       translationTitle.empty() ? "Перевод" : translationTitle};
+    const std::string_view defaultNames[2] = {text::EditorWordTitle, text::EditorTranslationTitle};
     for (std::size_t id = 0; id < 2; ++id) {
         out += "  <identifier id=\"" + std::to_string(id) + "\">\n";
-        appendElement(out, "   ", "name", names[id]);
-        out += "   <locale></locale>\n"
-               "  </identifier>\n";
+        appendElement(out, "   ", "name",
+                      languages[id].name.empty() ? defaultNames[id]
+                                                 : std::string_view(languages[id].name));
+        appendElement(out, "   ", "locale", languages[id].locale);
+        out += "  </identifier>\n";
     }
     out += " </identifiers>\n"
            " <entries>\n";
@@ -384,4 +550,4 @@ std::string writeKvtml(const std::vector<Row>& rows, std::string_view wordTitle,
     return out;
 }
 
-} // namespace velix::interchange
+} // namespace velix::core

@@ -17,7 +17,7 @@ std::vector<std::uint8_t> hiddenSlots(const LearningDeck& deck, Day today) {
 
 std::int32_t nextShownSlot(std::int32_t currentWordIndex, std::int32_t wordListTop,
                            std::span<const std::uint8_t> hidden) {
-    const std::int32_t chosen = app::chooseSlot(currentWordIndex, wordListTop);
+    const std::int32_t chosen = chooseSlot(currentWordIndex, wordListTop);
     if (chosen < 2)
         return chosen;
     // Slots from 2 to top, from the chosen one on and then round again; a
@@ -43,14 +43,14 @@ std::int32_t nextShownSlot(std::int32_t currentWordIndex, std::int32_t wordListT
 
 std::string recallFirstLine(const EntryKey& entry) {
     // The word holds no "#", so its display line is the word between blanks.
-    return dict::buildDisplayLine(entry.word);
+    return buildDisplayLine(entry.word);
 }
 
 ShowingTimes showingTimes(std::int32_t delaySeconds, std::int32_t recallDelaySeconds) {
     ShowingTimes times;
     times.revealAfterMs = recallDelaySeconds > 0 ? std::int64_t{recallDelaySeconds} * 1000 : 0;
     if (delaySeconds > 0)
-        times.hideAfterMs = times.revealAfterMs + app::hideTimerIntervalMs(delaySeconds);
+        times.hideAfterMs = times.revealAfterMs + hideTimerIntervalMs(delaySeconds);
     return times;
 }
 

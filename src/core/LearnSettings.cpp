@@ -8,14 +8,11 @@ namespace velix::core {
 
 namespace {
 
-using platform::IniFile;
-namespace setting = settings::setting;
-
-std::int32_t read(const IniFile& ini, const settings::NumberSetting& s) {
+std::int32_t read(const IniFile& ini, const NumberSetting& s) {
     return s.inDialog(ini.readInteger(s.section, s.key, s.dialogDefault));
 }
 
-void write(IniFile& ini, const settings::NumberSetting& s, std::int32_t value) {
+void write(IniFile& ini, const NumberSetting& s, std::int32_t value) {
     ini.writeInteger(s.section, s.key, s.inDialog(value));
 }
 

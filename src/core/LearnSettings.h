@@ -15,11 +15,9 @@
 #include <string>
 #include <string_view>
 
-namespace velix::platform {
-class IniFile;
-}
-
 namespace velix::core {
+
+class IniFile;
 
 struct LearnSettings {
     std::int32_t roundSize = 20;
@@ -37,12 +35,12 @@ struct LearnSettings {
 bool isVoiceLanguage(std::string_view text);
 
 // Missing, unreadable or out-of-range values give their defaults.
-LearnSettings learnSettingsFrom(const platform::IniFile& ini);
+LearnSettings learnSettingsFrom(const IniFile& ini);
 LearnSettings readLearnSettings(const std::string& path);
 
 // Writes every [Learn] key into ini (the section moved after the others).
 // Values outside their ranges are written as their defaults.
-void storeLearnSettings(platform::IniFile& ini, const LearnSettings& values);
+void storeLearnSettings(IniFile& ini, const LearnSettings& values);
 // The same into the file; on failure the reason, the file then keeping its
 // previous content. A file that exists but cannot be read is not replaced.
 Status writeLearnSettings(const std::string& path, const LearnSettings& values);

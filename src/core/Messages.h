@@ -8,8 +8,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
-namespace velix::text {
+namespace velix::core::text {
 
 // Russian plural form of a noun after the count n: one ("строка"), few
 // ("строки") or many ("строк").
@@ -101,6 +102,11 @@ inline constexpr std::string_view EditorAllSupportedFilter =
 inline constexpr std::string_view EditorTableFilter = "Таблицы (*.csv *.tsv *.txt)";
 inline constexpr std::string_view EditorKvtmlFilter = "Словари KDE (*.kvtml)";
 inline constexpr std::string_view EditorNewStatus = "Новый словарь создан";
+// The tooltip of a cell longer than the editor takes (1000 characters).
+inline constexpr std::string_view EditorLongCellHint =
+    "Текст длиннее 1000 знаков: в редакторе он не изменяется и сохраняется как есть.";
+// A file that could not be read; the file layer's reason follows on a line of
+// its own.
 inline constexpr std::string_view EditorOpenError =
     "Velix " VELIX_VERSION " - Ошибка открытия файла.";
 inline constexpr std::string_view EditorSaveError =
@@ -111,10 +117,51 @@ inline constexpr std::string_view EditorTooLargeError =
 // What follows the quoted file name in the status bar.
 inline constexpr std::string_view EditorOpenedStatus = "открыт.";
 inline constexpr std::string_view EditorSavedStatus = "сохранен.";
-inline constexpr std::string_view EditorNotOpenedStatus = "не открыт: ошибка открытия файла.";
 inline constexpr std::string_view EditorNotADictStatus = "не открыт: это не файл словаря.";
 inline constexpr std::string_view EditorTooLargeStatus = "не открыт: файл больше 512 МБ.";
 inline constexpr std::string_view EditorNotSavedStatus = "не сохранен: ошибка сохранения файла.";
+
+// The import preview: what an import of a table or a KVTML file will take,
+// shown before the grid changes.
+inline constexpr std::string_view ImportPreviewCaption = "Импорт";
+inline constexpr std::string_view ImportSeparatorLabel = "&Разделитель:";
+inline constexpr std::string_view ImportSeparatorTab = "Табуляция";
+inline constexpr std::string_view ImportSeparatorSemicolon = "Точка с запятой ;";
+inline constexpr std::string_view ImportSeparatorComma = "Запятая ,";
+inline constexpr std::string_view ImportSeparatorPipe = "Вертикальная черта |";
+inline constexpr std::string_view ImportSeparatorSpace = "Пробел";
+inline constexpr std::string_view ImportSeparatorOther = "Другой:";
+inline constexpr std::string_view ImportOtherSeparatorHint = "Другой разделитель: один символ";
+inline constexpr std::string_view ImportEncodingLabel = "&Кодировка:";
+inline constexpr std::string_view ImportHeaderRowBox = "&Первая строка — заголовок";
+inline constexpr std::string_view ImportAnkiBox = "Файл &Anki: строки с «#» — комментарии";
+inline constexpr std::string_view ImportWordColumnLabel = "&Слово:";
+inline constexpr std::string_view ImportTranslationColumnLabel = "П&еревод:";
+inline constexpr std::string_view ImportLinesLabel = "Первые строки файла:";
+inline constexpr std::string_view ImportEntriesLabel = "Первые записи файла:";
+inline constexpr std::string_view ImportTakeButton = "&Импортировать";
+inline constexpr std::string_view ImportCancelButton = "Отмена";
+inline constexpr std::string_view ImportSameColumns = "Слово и перевод взяты из одного столбца";
+
+// "Столбец 3", a column of a table without names.
+inline std::string importColumn(std::size_t number) {
+    return "Столбец " + std::to_string(number);
+}
+// "Столбец 3: Front", a column of a table and its name in the file.
+inline std::string importColumnNamed(std::size_t number, std::string_view name) {
+    std::string text = importColumn(number);
+    if (!name.empty()) {
+        text += ": ";
+        text += name;
+    }
+    return text;
+}
+// "пропущена: нет перевода", a line's tooltip in the preview.
+inline std::string importLineSkipped(std::string_view reason) {
+    std::string text = "пропущена: ";
+    text += reason;
+    return text;
+}
 
 // "Файл \"<name>\" <outcome>", the editor's status text after an open or a save.
 inline std::string editorFileStatus(std::string_view fileName, std::string_view outcome) {
@@ -125,8 +172,79 @@ inline std::string editorFileStatus(std::string_view fileName, std::string_view 
     return text;
 }
 
+// Before a dictionary is saved whose words hold "#" (rowNumbers as the grid
+// numbers its rows, from 1): the file would end each such word there.
+inline std::string editorHashInWordQuestion(const std::vector<std::size_t>& rowNumbers) {
+    constexpr std::size_t named = 10;
+    const std::size_t count = rowNumbers.size();
+    std::string text = count == 1 ? "Слово в строке " : "Слова в строках ";
+    const std::size_t shown = count > named ? named : count;
+    for (std::size_t i = 0; i < shown; ++i) {
+        if (i > 0)
+            text += i + 1 == shown && count <= named ? " и " : ", ";
+        text += std::to_string(rowNumbers[i]);
+    }
+    if (count > named) {
+        text += " и ещё в ";
+        text += std::to_string(count - named);
+    }
+    text += count == 1 ? " содержит «#»" : " содержат «#»";
+    text += ", который в файле словаря отделяет перевод: при чтении всё, что стоит после «#», "
+            "станет переводом.\rСохранить всё равно?";
+    return text;
+}
+inline constexpr std::string_view EditorGoBackButton = "Вернуться";
+inline constexpr std::string_view EditorSaveButton = "Сохранить";
+
+// Before unsaved changes would go (the window closes, New, Open): fileName is
+// the current file's name, empty when there is none.
+inline std::string editorSaveChangesQuestion(std::string_view fileName) {
+    if (fileName.empty())
+        return "Сохранить изменения в новом словаре?";
+    std::string text = "Сохранить изменения в \"";
+    text += fileName;
+    text += "\"?";
+    return text;
+}
+inline constexpr std::string_view EditorDontSaveButton = "Не сохранять";
+inline constexpr std::string_view EditorCancelButton = "Отмена";
+
+// At opening, when unsaved rows were kept from the last time: how many, and
+// the dictionary they belong to (empty: a new one).
+inline std::string editorRecoveryQuestion(std::size_t rows, std::string_view dictionaryName) {
+    std::string text = "После прошлой работы остались несохранённые изменения ";
+    if (dictionaryName.empty()) {
+        text += "нового словаря";
+    } else {
+        text += "словаря \"";
+        text += dictionaryName;
+        text += '"';
+    }
+    text += ": ";
+    text += std::to_string(rows);
+    text += pluralRu(rows, " строка", " строки", " строк");
+    text += ".\rВосстановить несохранённые строки?";
+    return text;
+}
+inline constexpr std::string_view EditorRestoreButton = "Восстановить";
+// On the standard error stream when the recovery file cannot be written or
+// removed; the file layer's reason follows.
+inline constexpr std::string_view EditorRecoveryNotWritten =
+    "Velix: файл несохранённых строк не обновлён: ";
+inline constexpr std::string_view EditorDontRestoreButton = "Не восстанавливать";
+inline std::string editorRecoveredStatus(std::size_t rows, std::string_view dictionaryName) {
+    std::string text = "Восстановлены несохранённые строки: ";
+    text += std::to_string(rows);
+    if (!dictionaryName.empty()) {
+        text += " (словарь \"";
+        text += dictionaryName;
+        text += "\")";
+    }
+    return text;
+}
+
 // The editor's status text after rows went out to a file of another format
-// (the import's texts are interchange::importStatus and importFailure).
+// (the import's texts are Interchange.h's importStatus and importFailure).
 inline std::string editorExportStatus(std::size_t rows, std::string_view fileName) {
     std::string text(pluralRu(rows, "Экспортирована ", "Экспортировано ", "Экспортировано "));
     text += std::to_string(rows);
@@ -143,7 +261,7 @@ inline std::string editorExportFailure(std::string_view fileName, std::string_vi
 }
 
 // Import: what the readers of other programs' files cut, left out or refused
-// (the rest of the import's texts are in interchange::importStatus and the
+// (the rest of the import's texts are in Interchange.h's importStatus and the
 // readers).
 
 // "1 000 000": a count in a reason, its digits in groups of three.
@@ -172,6 +290,51 @@ inline std::string importEntitiesSkipped(std::size_t references) {
                  " ссылки на внешние сущности пропущены", " ссылок на внешние сущности пропущено");
     return text;
 }
+
+// Why a line of a file read by Anki's rules is no row.
+inline constexpr std::string_view ImportCommentSkip = "комментарий";
+
+// "в 2 строках кавычки не закрыты и прочитаны как текст"
+inline std::string importQuotesNotClosed(std::size_t lines) {
+    std::string text = "в ";
+    text += std::to_string(lines);
+    text += pluralRu(lines, " строке кавычка не закрыта и прочитана как текст",
+                     " строках кавычки не закрыты и прочитаны как текст",
+                     " строках кавычки не закрыты и прочитаны как текст");
+    return text;
+}
+
+// "3 байта не читаются в кодировке UTF-8 и заменены на «�»"
+inline std::string importBytesReplaced(std::size_t bytes, std::string_view encoding) {
+    std::string text = std::to_string(bytes);
+    text += pluralRu(bytes, " байт не читается", " байта не читаются", " байт не читаются");
+    text += " в кодировке ";
+    text += encoding;
+    text += pluralRu(bytes, " и заменён на «\uFFFD»", " и заменены на «\uFFFD»",
+                     " и заменены на «\uFFFD»");
+    return text;
+}
+
+// Rows that had text beside the two columns chosen in the import preview.
+inline std::string importExtraCellsChosen(std::size_t rows) {
+    std::string text = "в ";
+    text += std::to_string(rows);
+    text += pluralRu(rows, " строке", " строках", " строках");
+    text += " есть текст и в других столбцах, взяты два выбранных";
+    return text;
+}
+
+// The import preview's account starts "Будет импортировано 120 строк".
+inline std::string importPreviewRows(std::size_t rows) {
+    std::string text(
+        pluralRu(rows, "Будет импортирована ", "Будет импортировано ", "Будет импортировано "));
+    text += std::to_string(rows);
+    text += pluralRu(rows, " строка", " строки", " строк");
+    return text;
+}
+
+// KVTML of a version the reader does not know.
+inline constexpr std::string_view KvtmlVersionReason = "читается только KVTML версий 1 и 2";
 
 inline std::string importTooManyRows(std::size_t maxRows) {
     std::string text = "в файле больше ";
@@ -314,6 +477,7 @@ inline constexpr std::string_view FileReplaceAction = "не удалось за�
 inline constexpr std::string_view FileNameEmpty = "не задано имя файла";
 inline constexpr std::string_view FileReadAction = "не удалось прочитать";
 inline constexpr std::string_view FileSetAsideAction = "не удалось переименовать";
+inline constexpr std::string_view FileRemoveAction = "не удалось удалить";
 inline constexpr std::string_view DictBadHeaderReason = "это не файл словаря";
 inline constexpr std::string_view NotARegularFileReason = "это не обычный файл";
 // A link that another user put in a folder open to all (such as /tmp): a save
@@ -613,4 +777,4 @@ inline std::string waylandUnreachable(std::string_view display, std::string_view
 // A failure that no handler foresaw.
 inline constexpr std::string_view UnknownErrorReason = "неизвестная ошибка";
 
-} // namespace velix::text
+} // namespace velix::core::text

@@ -44,16 +44,16 @@ ProgressFile ProgressFile::open(std::string path, std::string dictionary, const 
     };
 
     try {
-        const auto read = platform::readWholeFile(file.path_, ProgressMaxFileBytes);
+        const auto read = readWholeFile(file.path_, ProgressMaxFileBytes);
         if (!read) {
             switch (read.error().kind) {
-            case platform::ReadFailure::NotFound:
+            case ReadFailure::NotFound:
                 file.state_ = ProgressFileState::Missing;
                 file.notice_ = text::ProgressMissingNotice;
                 break;
-            case platform::ReadFailure::TooLarge:
+            case ReadFailure::TooLarge:
                 // A later version may well write more than this one reads.
-                if (const auto head = platform::readFileStart(file.path_, HeaderBytes);
+                if (const auto head = readFileStart(file.path_, HeaderBytes);
                     head && isNewerVersion(*head, file.dictionary_))
                     readOnly(text::progressNewerNotice(file.path_));
                 else
@@ -109,11 +109,11 @@ Status ProgressFile::save(const Progress& progress) const {
         return Failure{text::progressTooManyCardsReason(ProgressMaxCards)};
     try {
         if (progress.dictionary == dictionary_)
-            return platform::writeFileAtomically(path_, formatProgress(progress));
+            return writeFileAtomically(path_, formatProgress(progress));
         // The file always names the dictionary it was opened for.
         Progress named = progress;
         named.dictionary = dictionary_;
-        return platform::writeFileAtomically(path_, formatProgress(named));
+        return writeFileAtomically(path_, formatProgress(named));
     } catch (const std::bad_alloc&) {
         return Failure{std::string(text::OutOfMemoryReason)};
     }

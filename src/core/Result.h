@@ -15,7 +15,7 @@
 #include <utility>
 #include <variant>
 
-namespace velix {
+namespace velix::core {
 
 // The failing side, so that `return Failure{reason};` converts to any Result.
 template <class E> struct Failure { E error; };
@@ -79,4 +79,4 @@ template <class E> class [[nodiscard]] Result<void, E> {
 
 using Status = Result<void>;
 
-} // namespace velix
+} // namespace velix::core

@@ -9,11 +9,9 @@
 #include <filesystem>
 #include <system_error>
 
-namespace velix::settings {
+namespace velix::core {
 
 namespace {
-
-using platform::IniFile;
 
 struct NamedColour {
     std::string_view name;
@@ -109,7 +107,7 @@ std::optional<Colour> textToColor(std::string_view text) {
     for (const NamedColour& named : ColourNames)
         if (sameAsciiText(named.name, text))
             return named.value;
-    const std::optional<std::int32_t> number = platform::parseIniInteger(text);
+    const std::optional<std::int32_t> number = parseIniInteger(text);
     if (!number)
         return std::nullopt;
     return static_cast<Colour>(*number);
@@ -145,7 +143,7 @@ WordWindowSettings readWordWindowSettings(const std::string& path) {
     return defaults;
 }
 
-velix::Status storeWordCount(const std::string& path, std::int32_t wordCount) {
+velix::core::Status storeWordCount(const std::string& path, std::int32_t wordCount) {
     IniFile ini;
     ini.open(path); // a missing file is no error; an unreadable one stops writeOut
     write(ini, setting::WordCount, wordCount);
@@ -176,7 +174,7 @@ DialogSettings readDialogSettings(const std::string& path) {
     return dialogSettingsFrom(ini);
 }
 
-velix::Status storeDialogSettings(IniFile& ini, const DialogSettings& values) {
+velix::core::Status storeDialogSettings(IniFile& ini, const DialogSettings& values) {
     // Checked before the first write, so that a refused save changes nothing.
     if (hasLineBreak(values.font))
         return Failure{text::settingsValueReason(setting::Font.key)};
@@ -202,7 +200,7 @@ velix::Status storeDialogSettings(IniFile& ini, const DialogSettings& values) {
     return {};
 }
 
-velix::Status writeDialogSettings(const std::string& path, const DialogSettings& values) {
+velix::core::Status writeDialogSettings(const std::string& path, const DialogSettings& values) {
     IniFile ini;
     ini.open(path);
     if (auto stored = storeDialogSettings(ini, values); !stored)
@@ -210,4 +208,4 @@ velix::Status writeDialogSettings(const std::string& path, const DialogSettings&
     return ini.writeOut();
 }
 
-} // namespace velix::settings
+} // namespace velix::core

@@ -10,11 +10,9 @@
 #include <string>
 #include <string_view>
 
-namespace velix::platform {
-class IniFile;
-}
+namespace velix::core {
 
-namespace velix::settings {
+class IniFile;
 
 inline constexpr std::string_view SettingsFileName = "velix.ini";
 
@@ -65,7 +63,7 @@ struct WordWindowSettings {
 // colour gives this reader's default colour.
 WordWindowSettings readWordWindowSettings(const std::string& path);
 // The same reading from content already in memory (fileFound stays true).
-WordWindowSettings wordWindowSettingsFrom(const platform::IniFile& ini);
+WordWindowSettings wordWindowSettingsFrom(const IniFile& ini);
 
 // The end-of-program write of [Status] WordCount; on failure the reason (the
 // file then keeps its previous content).
@@ -89,7 +87,7 @@ struct DialogSettings {
     std::string dic{setting::Dic.defaultValue};
 };
 DialogSettings readDialogSettings(const std::string& path);
-DialogSettings dialogSettingsFrom(const platform::IniFile& ini);
+DialogSettings dialogSettingsFrom(const IniFile& ini);
 
 // The dialog's save, in its exact key order: [TextOut] Font, BgColor, Color,
 // Size, Interval, Delay, Alpha, [General] Dic, [TextOut] Style, Position (only
@@ -102,6 +100,6 @@ DialogSettings dialogSettingsFrom(const platform::IniFile& ini);
 Status writeDialogSettings(const std::string& path, const DialogSettings& values);
 // The same writes into content in memory; the reason when a value cannot be
 // stored (then ini is left unchanged).
-Status storeDialogSettings(platform::IniFile& ini, const DialogSettings& values);
+Status storeDialogSettings(IniFile& ini, const DialogSettings& values);
 
-} // namespace velix::settings
+} // namespace velix::core

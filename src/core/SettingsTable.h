@@ -12,7 +12,7 @@
 #include <limits>
 #include <string_view>
 
-namespace velix::settings {
+namespace velix::core {
 
 // 32-bit colour laid out 00BBGGRR.
 using Colour = std::uint32_t;
@@ -118,4 +118,4 @@ static_assert(holdsItsDefault(RoundSize) && holdsItsDefault(Direction) &&
 
 } // namespace setting
 
-} // namespace velix::settings
+} // namespace velix::core

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-namespace velix::about {
+namespace velix::core {
 
 namespace {
 
@@ -93,4 +93,4 @@ std::optional<UpdateNotice> updateNotice(const VersionFile& file, std::int32_t p
     return notice;
 }
 
-} // namespace velix::about
+} // namespace velix::core

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace velix::about {
+namespace velix::core {
 
 // The longest build-number token read; longer runs are cut there and the rest
 // of the line is skipped.
@@ -41,4 +41,4 @@ struct UpdateNotice {
 std::optional<UpdateNotice> updateNotice(const VersionFile& file, std::int32_t programBuild,
                                          std::string_view webSiteHost);
 
-} // namespace velix::about
+} // namespace velix::core

@@ -5,7 +5,7 @@
 
 #include <new>
 
-namespace velix::dict {
+namespace velix::core {
 
 namespace {
 
@@ -104,7 +104,7 @@ std::string buildDisplayLine(std::string_view entryLine) {
 
 namespace {
 
-using ReadStatus = Result<void, platform::ReadError>;
+using ReadStatus = Result<void, ReadError>;
 
 // Loads from reader; read is the state of the reading underneath, which a
 // failed read turns to a failure while the reader goes on.
@@ -156,7 +156,7 @@ WordListLoad loadFrom(DictStreamReader& reader, WordListState& list, const ReadS
 WordListLoad loadWordListFromBytes(std::string_view fileBytes, WordListState& list) {
     bool given = false;
     DictStreamReader reader([&] {
-        platform::FilePiece piece;
+        FilePiece piece;
         if (!given)
             piece.bytes = fileBytes;
         given = true;
@@ -172,7 +172,7 @@ WordListLoad loadWordListFromPieces(const DictStreamReader::Source& next, WordLi
 
 WordListLoad loadWordList(const std::string& fileName, WordListState& list) {
     list.top = 0;
-    platform::FileReader file(fileName);
+    FileReader file(fileName);
     if (!file.status()) {
         release(list);
         return Failure{openError(file.status().error())};
@@ -181,4 +181,4 @@ WordListLoad loadWordList(const std::string& fileName, WordListState& list) {
     return loadFrom(reader, list, file.status());
 }
 
-} // namespace velix::dict
+} // namespace velix::core

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace velix::dict {
+namespace velix::core {
 
 // The highest slot a list can reach. CurrentWordIndex, a 32-bit number stored
 // as WordCount, names the slot after the one on screen, so it must still fit
@@ -64,4 +64,4 @@ WordListLoad loadWordListFromBytes(std::string_view fileBytes, WordListState& li
 // with the file's own pieces).
 WordListLoad loadWordListFromPieces(const DictStreamReader::Source& next, WordListState& list);
 
-} // namespace velix::dict
+} // namespace velix::core

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <system_error>
 
-namespace velix::app {
+namespace velix::desktop {
 
 namespace fs = std::filesystem;
 
@@ -24,7 +24,7 @@ constexpr std::string_view Usage =
 
 void printHelp(std::ostream& out) {
     out << Usage << "\n\n"
-        << "Velix " << ProgramVersion << " - Изучение иностранных слов.\n"
+        << "Velix " << core::ProgramVersion << " - Изучение иностранных слов.\n"
         << "Без параметров программа запускается и показывает свой значок в области "
            "уведомлений.\n"
         << "С именем файла (словарь .lofw, таблица .csv, .tsv, .txt или словарь KDE .kvtml)\n"
@@ -93,8 +93,7 @@ int switchAutostart(bool on, std::ostream& out, std::ostream& err) {
     std::error_code error;
     if (on) {
         fs::create_directories(fs::path(path).parent_path(), error);
-        const auto written =
-            platform::writeFileAtomically(path, autostartEntry(runningExecutable()));
+        const auto written = core::writeFileAtomically(path, autostartEntry(runningExecutable()));
         if (!written) {
             err << "Velix: автозапуск не включён: " << written.error() << "\n";
             return 1;
@@ -108,7 +107,7 @@ int switchAutostart(bool on, std::ostream& out, std::ostream& err) {
     }
     if (!fs::remove(path, error) || error) {
         err << "Velix: автозапуск не выключен: не удалось удалить " << path << ": "
-            << text::systemErrorReason(error.value()) << "\n";
+            << core::text::systemErrorReason(error.value()) << "\n";
         return 1;
     }
     out << "Автозапуск выключен: удалён " << path << "\n";
@@ -125,9 +124,7 @@ std::string autostartEntry(const std::string& executablePath) {
         // instead of failing to start it at every login.
         if (line.rfind("Exec=", 0) == 0)
             line = "Exec=" + execValue(executablePath) + "\nTryExec=" + stringValue(executablePath);
-        else if (line.rfind("TryExec=", 0) == 0)
-            continue;
-        else if (line.rfind("X-GNOME-Autostart-enabled=", 0) == 0)
+        else if (line.rfind("TryExec=", 0) == 0 || line.rfind("X-GNOME-Autostart-enabled=", 0) == 0)
             continue;
         entry += line;
         entry += '\n';
@@ -152,7 +149,7 @@ CommandLineOutcome handleCommandLine(int argc, const char* const* argv, std::ost
         return {0, {}};
     }
     if (argc == 2 && first == "--version") {
-        out << "Velix " << ProgramVersion << "\n";
+        out << "Velix " << core::ProgramVersion << "\n";
         return {0, {}};
     }
     if (argc == 3 && first == "--autostart") {
@@ -168,8 +165,7 @@ CommandLineOutcome handleCommandLine(int argc, const char* const* argv, std::ost
         const std::string name = error ? std::string(first) : absolute.native();
         // Said here, where the name was typed, rather than by an editor that
         // may open in another program.
-        if (const auto opened = platform::openRegularFile(name, platform::FileAccess::Read);
-            !opened) {
+        if (const auto opened = core::openRegularFile(name, core::FileAccess::Read); !opened) {
             err << "Velix: " << opened.error().reason << "\n";
             return {1, {}};
         }
@@ -179,4 +175,4 @@ CommandLineOutcome handleCommandLine(int argc, const char* const* argv, std::ost
     return {2, {}};
 }
 
-} // namespace velix::app
+} // namespace velix::desktop

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace velix::app {
+namespace velix::desktop {
 
 struct CommandLineOutcome {
     // Set: the program ends with this code, after the output was written to
@@ -32,4 +32,4 @@ std::string autostartEntry(const std::string& executablePath);
 // $XDG_CONFIG_HOME/autostart/velix.desktop (default ~/.config/autostart/).
 std::string autostartPath();
 
-} // namespace velix::app
+} // namespace velix::desktop

@@ -20,7 +20,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace velix::app {
+namespace velix::desktop {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -251,8 +251,8 @@ void InstanceServer::close(Connection& connection) {
     std::erase_if(connections_, [&](const auto& each) { return each.get() == &connection; });
 }
 
-Result<InstanceClaim> claimInstance(const std::string& settingsPath,
-                                    const std::vector<std::string>& files) {
+core::Result<InstanceClaim> claimInstance(const std::string& settingsPath,
+                                          const std::vector<std::string>& files) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime == nullptr || *runtime != '/')
         return InstanceClaim{};
@@ -292,9 +292,9 @@ Result<InstanceClaim> claimInstance(const std::string& settingsPath,
             break;
         }
         if (Clock::now() >= deadline)
-            return Failure{std::string(text::InstanceNotAnswering)};
+            return core::Failure{std::string(core::text::InstanceNotAnswering)};
         std::this_thread::sleep_for(RetryPause);
     }
 }
 
-} // namespace velix::app
+} // namespace velix::desktop

@@ -26,7 +26,7 @@
 class QObject;
 class QSocketNotifier;
 
-namespace velix::app {
+namespace velix::desktop {
 
 // "velix-" and 16 hexadecimal digits of a hash of the settings file's path,
 // made canonical as far as it exists (a first start has no file yet): the
@@ -91,7 +91,7 @@ struct InstanceClaim {
 // Takes the lock for settingsPath, or hands files to the program that holds
 // it. A program that holds the lock but takes no request for several seconds
 // (it may be ending) is a failure, said in one Russian line.
-Result<InstanceClaim> claimInstance(const std::string& settingsPath,
-                                    const std::vector<std::string>& files);
+core::Result<InstanceClaim> claimInstance(const std::string& settingsPath,
+                                          const std::vector<std::string>& files);
 
-} // namespace velix::app
+} // namespace velix::desktop

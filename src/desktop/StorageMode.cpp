@@ -12,26 +12,26 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace velix::settings {
+namespace velix::desktop {
 
 namespace fs = std::filesystem;
 
 namespace {
 
 // The starter dictionary is copied under the name the settings give by default.
-constexpr std::string_view DefaultDictionary = setting::Dic.defaultValue;
+constexpr std::string_view DefaultDictionary = core::setting::Dic.defaultValue;
 
 std::string velixFolderIn(const std::string& baseDir) {
     return (fs::path(baseDir) / "velix").native();
 }
 
-Status makeFolder(const std::string& dir) {
+core::Status makeFolder(const std::string& dir) {
     std::error_code error;
     fs::create_directories(dir, error);
     if (!fs::is_directory(dir))
-        return Failure{
-            "не удалось создать папку " + dir + ": " +
-            (error ? text::systemErrorReason(error.value()) : std::string("на её месте файл"))};
+        return core::Failure{"не удалось создать папку " + dir + ": " +
+                             (error ? core::text::systemErrorReason(error.value())
+                                    : std::string("на её месте файл"))};
     return {};
 }
 
@@ -49,7 +49,7 @@ StorageFacts storageFactsFor(const std::string& executableDir) {
     StorageFacts facts;
     std::error_code error;
     facts.settingsBesideExecutable =
-        fs::exists(settingsPathForExecutable(executableDir + "/"), error);
+        fs::exists(core::settingsPathForExecutable(executableDir + "/"), error);
     facts.executableDirWritable =
         !executableDir.empty() && ::access(executableDir.c_str(), W_OK | X_OK) == 0;
     return facts;
@@ -72,12 +72,12 @@ StorageLayout chooseStorage(const StorageFacts& facts, const std::string& execut
     StorageLayout layout;
     if (!inSharedProgramTree(executableDir) &&
         (facts.settingsBesideExecutable || facts.executableDirWritable)) {
-        layout.settingsPath = settingsPathForExecutable(executableDir + "/");
+        layout.settingsPath = core::settingsPathForExecutable(executableDir + "/");
         return layout;
     }
     layout.mode = StorageMode::Installed;
     layout.settingsPath =
-        (fs::path(velixFolderIn(configHome)) / std::string(SettingsFileName)).native();
+        (fs::path(velixFolderIn(configHome)) / std::string(core::SettingsFileName)).native();
     layout.dataDir = velixFolderIn(dataHome);
     layout.starterDict =
         (fs::path(executableDir).parent_path() / "share" / "velix" / DefaultDictionary).native();
@@ -91,49 +91,50 @@ bool settingsCreated = false;
 
 // An installed program comes with its settings: a missing file is created
 // with the defaults, as a save of the untouched settings dialog writes them.
-Status prepareSettings(const std::string& settingsPath) {
+core::Status prepareSettings(const std::string& settingsPath) {
     settingsCreated = false;
     if (auto made = makeFolder(fs::path(settingsPath).parent_path().native()); !made)
         return made;
-    if (platform::regularFileExists(settingsPath))
+    if (core::regularFileExists(settingsPath))
         return {};
-    if (const auto written = writeDialogSettings(settingsPath, readDialogSettings(settingsPath));
+    if (const auto written =
+            core::writeDialogSettings(settingsPath, core::readDialogSettings(settingsPath));
         !written)
-        return Failure{"не удалось создать файл настроек: " + written.error()};
+        return core::Failure{"не удалось создать файл настроек: " + written.error()};
     settingsCreated = true;
     return {};
 }
 
-Status prepareData(const StorageLayout& layout) {
+core::Status prepareData(const StorageLayout& layout) {
     if (auto made = makeFolder(layout.dataDir); !made)
         return made;
     std::error_code error;
     fs::current_path(layout.dataDir, error);
     if (error)
-        return Failure{"не удалось перейти в папку " + layout.dataDir + ": " +
-                       text::systemErrorReason(error.value())};
+        return core::Failure{"не удалось перейти в папку " + layout.dataDir + ": " +
+                             core::text::systemErrorReason(error.value())};
 
     // Whatever stands under the name (a file, a link, a folder) is the user's.
     if (fs::exists(fs::symlink_status(DefaultDictionary, error)))
         return {};
-    const auto starter = platform::readWholeFile(layout.starterDict);
+    const auto starter = core::readWholeFile(layout.starterDict);
     if (!starter)
-        return Failure{"не найден начальный словарь " + layout.starterDict};
-    if (const auto copied = platform::writeFileAtomically(std::string(DefaultDictionary), *starter);
+        return core::Failure{"не найден начальный словарь " + layout.starterDict};
+    if (const auto copied = core::writeFileAtomically(std::string(DefaultDictionary), *starter);
         !copied)
-        return Failure{"не удалось скопировать начальный словарь в " + layout.dataDir + ": " +
-                       copied.error()};
+        return core::Failure{"не удалось скопировать начальный словарь в " + layout.dataDir + ": " +
+                             copied.error()};
     return {};
 }
 
 } // namespace
 
-Status prepareInstalledStorage(const StorageLayout& layout) {
+core::Status prepareInstalledStorage(const StorageLayout& layout) {
     // One failing does not stop the other; both are reported, a line each.
-    const Status settingsPrepared = prepareSettings(layout.settingsPath);
-    const Status dataPrepared = prepareData(layout);
+    const core::Status settingsPrepared = prepareSettings(layout.settingsPath);
+    const core::Status dataPrepared = prepareData(layout);
     if (!settingsPrepared && !dataPrepared)
-        return Failure{settingsPrepared.error() + "\r" + dataPrepared.error()};
+        return core::Failure{settingsPrepared.error() + "\r" + dataPrepared.error()};
     return settingsPrepared ? dataPrepared : settingsPrepared;
 }
 
@@ -161,7 +162,7 @@ std::optional<StorageLayout> storageLayout() {
                              QStandardPaths::GenericDataLocation)));
 }
 
-Status enterStorage() {
+core::Status enterStorage() {
     const std::optional<StorageLayout> chosen = storageLayout();
     if (!chosen)
         return {}; // SettingsFile() then has no path, and says so at a save
@@ -170,8 +171,8 @@ Status enterStorage() {
         return {};
     // Settings go to the XDG file even when its folder cannot be made: a save
     // then fails and says so, rather than writing somewhere else.
-    useSettingsFile(layout.settingsPath);
+    core::useSettingsFile(layout.settingsPath);
     return prepareInstalledStorage(layout);
 }
 
-} // namespace velix::settings
+} // namespace velix::desktop

@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 
-namespace velix::settings {
+namespace velix::desktop {
 
 enum class StorageMode { Portable, Installed };
 
@@ -44,7 +44,7 @@ StorageLayout chooseStorage(const StorageFacts& facts, const std::string& execut
 // there, the file with the defaults the settings dialog saves; then the data
 // folder, which it makes current, and copies the starter dictionary when
 // main.lofw is missing there. On failure what went wrong, in Russian.
-Status prepareInstalledStorage(const StorageLayout& layout);
+core::Status prepareInstalledStorage(const StorageLayout& layout);
 
 // The decision for the running executable, made without touching anything;
 // nullopt when the executable's folder is unknown.
@@ -60,7 +60,7 @@ bool settingsCreatedAtStart();
 // does.
 // A failure says what went wrong, in Russian, for the user; the program goes
 // on.
-Status enterStorage();
+core::Status enterStorage();
 
 // The XDG base folder variables hold absolute paths; a relative one is
 // invalid and is removed from the environment, so that the default folder
@@ -71,4 +71,4 @@ void ignoreRelativeXdgFolders();
 // The executable's folder without a trailing "/" (empty when unknown).
 std::string executableDir();
 
-} // namespace velix::settings
+} // namespace velix::desktop

@@ -1,8 +1,12 @@
 #include "dict/DictGridModel.h"
 
+#include "core/Interchange.h"
 #include "core/Messages.h"
+#include "core/WordList.h"
 #include "platform/Text.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -16,6 +20,12 @@ using platform::toBytes;
 bool inRange(int row, int column, std::size_t rowCount) {
     return row >= 0 && static_cast<std::size_t>(row) < rowCount && column >= 0 &&
            column < DictGridModel::ColumnCount;
+}
+
+// The bytes of a cell's first CellMaxChars characters; all of them for a cell
+// no longer than that.
+std::size_t shownBytes(const std::string& cell) {
+    return core::utf8PrefixBytes(cell, core::CellMaxChars);
 }
 
 } // namespace
@@ -33,9 +43,19 @@ int DictGridModel::columnCount(const QModelIndex& parent) const {
 QVariant DictGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !inRange(index.row(), index.column(), rows_.size()))
         return {};
+    const std::string& bytes = cell(index.row(), index.column());
+    const std::size_t shown = shownBytes(bytes);
+    if (shown < bytes.size()) {
+        // Longer than a cell can be (a file written elsewhere): shown cut,
+        // never laid out whole, and kept as it is.
+        if (role == Qt::DisplayRole)
+            return fromBytes(std::string_view(bytes).substr(0, shown)) + QChar(0x2026);
+        if (role == Qt::ToolTipRole)
+            return fromBytes(core::text::EditorLongCellHint);
+    }
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
-    return fromBytes(cell(index.row(), index.column()));
+    return fromBytes(bytes);
 }
 
 bool DictGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
@@ -61,9 +81,9 @@ QVariant DictGridModel::headerData(int section, Qt::Orientation orientation, int
         if (role != Qt::DisplayRole)
             return {};
         if (section == WordColumn)
-            return fromBytes(text::EditorWordTitle);
+            return fromBytes(core::text::EditorWordTitle);
         if (section == TranslationColumn)
-            return fromBytes(text::EditorTranslationTitle);
+            return fromBytes(core::text::EditorTranslationTitle);
         return {};
     }
     if (role == Qt::DisplayRole)
@@ -76,12 +96,20 @@ QVariant DictGridModel::headerData(int section, Qt::Orientation orientation, int
 Qt::ItemFlags DictGridModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+    const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    // No cell editor on a cell longer than the limit: laying out its text
+    // would freeze the window.
+    const std::string& bytes = cell(index.row(), index.column());
+    if (shownBytes(bytes) < bytes.size())
+        return flags;
+    return flags | Qt::ItemIsEditable;
 }
 
-void DictGridModel::setRows(std::vector<DictRow> rows) {
+void DictGridModel::setRows(std::vector<core::DictRow> rows) {
     beginResetModel();
     rows_ = std::move(rows);
+    if (rows_.empty())
+        rows_.emplace_back();
     endResetModel();
 }
 
@@ -107,16 +135,54 @@ void DictGridModel::insertEmptyRow(int row) {
     if (row < 0 || static_cast<std::size_t>(row) > rows_.size())
         return;
     beginInsertRows({}, row, row);
-    rows_.insert(rows_.begin() + row, DictRow{});
+    rows_.insert(rows_.begin() + row, core::DictRow{});
     endInsertRows();
 }
 
-void DictGridModel::removeRowAt(int row) {
-    if (row < 0 || static_cast<std::size_t>(row) >= rows_.size())
-        return;
-    beginRemoveRows({}, row, row);
-    rows_.erase(rows_.begin() + row);
-    endRemoveRows();
+DictGridModel::RemovedRows DictGridModel::takeRows(std::vector<int> rows) {
+    std::erase_if(
+        rows, [this](int row) { return row < 0 || static_cast<std::size_t>(row) >= rows_.size(); });
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    RemovedRows removed;
+    removed.reserve(rows.size());
+    for (const int row : rows)
+        removed.emplace_back(row, rows_[static_cast<std::size_t>(row)]);
+    // Runs of neighbouring rows go at once, the lowest run first, so that the
+    // numbers of the runs above stay as they were.
+    auto end = rows.end();
+    while (end != rows.begin()) {
+        auto first = std::prev(end);
+        while (first != rows.begin() && *std::prev(first) == *first - 1)
+            --first;
+        beginRemoveRows({}, *first, *std::prev(end));
+        rows_.erase(rows_.begin() + *first, rows_.begin() + *std::prev(end) + 1);
+        endRemoveRows();
+        end = first;
+    }
+    if (rows_.empty())
+        appendEmptyRow();
+    return removed;
+}
+
+void DictGridModel::putRowsBack(const RemovedRows& rows) {
+    // Top first: each row's number is right once the rows above it are back.
+    for (auto run = rows.begin(); run != rows.end();) {
+        auto end = std::next(run);
+        while (end != rows.end() && end->first == std::prev(end)->first + 1)
+            ++end;
+        const int first = std::min(run->first, rowCount());
+        const int last = first + static_cast<int>(end - run) - 1;
+        beginInsertRows({}, first, last);
+        std::vector<core::DictRow> back;
+        back.reserve(static_cast<std::size_t>(end - run));
+        for (auto it = run; it != end; ++it)
+            back.push_back(it->second);
+        rows_.insert(rows_.begin() + first, std::make_move_iterator(back.begin()),
+                     std::make_move_iterator(back.end()));
+        endInsertRows();
+        run = end;
+    }
 }
 
 } // namespace velix::dict

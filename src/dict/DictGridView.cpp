@@ -75,6 +75,11 @@ class CellDelegate : public QStyledItemDelegate {
     bool eventFilter(QObject* object, QEvent* event) override {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
+            // With nothing typed to take back, Escape is the window's: the
+            // cell lets it through (a line edit does not take it).
+            if (auto* line = qobject_cast<QLineEdit*>(object);
+                key == Qt::Key_Escape && line != nullptr && !line->isModified())
+                return false;
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 auto* editor = static_cast<QWidget*>(object);
                 Q_EMIT commitData(editor);
@@ -131,6 +136,19 @@ int DictGridView::currentRow() const {
 int DictGridView::currentColumn() const {
     const QModelIndex current = currentIndex();
     return current.isValid() ? current.column() : -1;
+}
+
+std::vector<int> DictGridView::selectedRowNumbers() const {
+    std::vector<int> rows;
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (rows.empty() && currentRow() >= 0)
+        rows.push_back(currentRow());
+    return rows;
 }
 
 void DictGridView::setCurrentCell(int row, int column) {

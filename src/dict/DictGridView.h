@@ -6,7 +6,8 @@
 // - Tab and Enter move to the next cell, row by row; Shift+Tab back.
 // - Moving down from the last row (Down, or Tab/Enter from the last cell)
 //   appends an empty row.
-// - Escape gives the cell back the text it had when its editor opened.
+// - Escape gives the cell back the text it had when its editor opened; with
+//   nothing typed to take back, it goes on to the window.
 // - A mouse drag from one cell to others selects the range between them.
 // - Editing stops when the window closes (stopEditing) and starts again when
 //   the grid is shown: no cell editor is opened for a window on its way out.
@@ -16,6 +17,7 @@
 #include <QTableView>
 
 #include <string>
+#include <vector>
 
 namespace velix::dict {
 
@@ -34,6 +36,9 @@ class DictGridView : public QTableView {
     // The current data row and column, -1 when there is none.
     int currentRow() const;
     int currentColumn() const;
+    // The rows that hold a selected cell (rows picked by their numbers, or
+    // a range of cells), top first; the current row when nothing is selected.
+    std::vector<int> selectedRowNumbers() const;
     // Makes the cell current (clamped into the grid), selects it and opens
     // its editor. With no rows there is no current cell.
     void setCurrentCell(int row, int column);

@@ -8,26 +8,26 @@
 
 namespace velix::fade {
 
-DialogFade::DialogFade(QWidget* dialog, FadeState& state, std::int32_t formCloseStart)
+DialogFade::DialogFade(QWidget* dialog, core::FadeState& state, std::int32_t formCloseStart)
     : QObject(dialog), dialog_(dialog), state_(state), formCloseStart_(formCloseStart),
-      timer_(new platform::Timer(FadeTimerIntervalMs, false, this)) {
+      timer_(new platform::Timer(core::FadeTimerIntervalMs, false, this)) {
     // A coarse timer would stretch a 27-tick fade far beyond its few dozen ms.
     timer_->setTimerType(Qt::PreciseTimer);
-    timer_->OnTimer = [this] { FadeTimerTimer(); };
+    timer_->OnTimer = [this] { fadeStep(); };
 }
 
 void DialogFade::StartFadeIn() {
-    writeOpacity(startFadeIn(state_));
+    writeOpacity(core::startFadeIn(state_));
     timer_->setEnabled(true);
 }
 
 void DialogFade::StartFadeOut(std::int32_t start) {
-    startFadeOut(state_, start);
+    core::startFadeOut(state_, start);
     timer_->setEnabled(true);
 }
 
-void DialogFade::FadeTimerTimer() {
-    const FadeTick tick = fadeTick(state_);
+void DialogFade::fadeStep() {
+    const core::FadeTick tick = core::fadeTick(state_);
     if (tick.opacity)
         writeOpacity(*tick.opacity);
     if (tick.disableTimer)
@@ -51,7 +51,7 @@ void DialogFade::FormClose(QCloseEvent* event) {
 }
 
 bool DialogFade::FormClose() {
-    if (formClose(state_, formCloseStart_))
+    if (core::formClose(state_, formCloseStart_))
         return true;
     timer_->setEnabled(true);
     return false;

@@ -26,24 +26,24 @@ namespace velix::fade {
 class DialogFade : public QObject {
     Q_OBJECT
   public:
-    DialogFade(QWidget* dialog, FadeState& state, std::int32_t formCloseStart);
+    DialogFade(QWidget* dialog, core::FadeState& state, std::int32_t formCloseStart);
 
     void StartFadeIn();
     void StartFadeOut(std::int32_t start);
-    void FadeTimerTimer();
+    void fadeStep();
     // From the dialog's closeEvent: accepts or ignores the event.
     void FormClose(QCloseEvent* event);
     // Any other close request (reject, Escape): true lets it through, false
     // means it was turned into a fade-out.
     bool FormClose();
 
-    platform::Timer* FadeTimer() const { return timer_; }
+    platform::Timer* fadeTimer() const { return timer_; }
 
   private:
     void writeOpacity(std::uint8_t alpha);
 
     QWidget* dialog_;
-    FadeState& state_;
+    core::FadeState& state_;
     std::int32_t formCloseStart_;
     platform::Timer* timer_;
 };

@@ -6,7 +6,7 @@
 
 namespace velix::fade {
 
-FadingDialog::FadingDialog(QWidget* parent, FadeState& state, std::int32_t formCloseStart,
+FadingDialog::FadingDialog(QWidget* parent, core::FadeState& state, std::int32_t formCloseStart,
                            EscapeKey escape)
     : QDialog(parent), Fade(new DialogFade(this, state, formCloseStart)), escape_(escape) {}
 

@@ -20,7 +20,8 @@ class FadingDialog : public QDialog {
     void reject() override;
 
   protected:
-    FadingDialog(QWidget* parent, FadeState& state, std::int32_t formCloseStart, EscapeKey escape);
+    FadingDialog(QWidget* parent, core::FadeState& state, std::int32_t formCloseStart,
+                 EscapeKey escape);
 
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -34,8 +35,8 @@ class FadingDialog : public QDialog {
 
     // The fade's handlers, the same in every dialog.
     void FormClose(QCloseEvent* event) { Fade->FormClose(event); }
-    void FadeTimerTimer() { Fade->FadeTimerTimer(); }
-    platform::Timer* FadeTimer() const { return Fade->FadeTimer(); }
+    void fadeStep() { Fade->fadeStep(); }
+    platform::Timer* fadeTimer() const { return Fade->fadeTimer(); }
 
     const EscapeKey escape_;
 };

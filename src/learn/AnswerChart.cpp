@@ -87,11 +87,11 @@ void AnswerChart::paintEvent(QPaintEvent* /*event*/) {
                      QStringLiteral("%1.%2")
                          .arg(first.day, 2, 10, QLatin1Char('0'))
                          .arg(first.month, 2, 10, QLatin1Char('0')));
-    painter.drawText(under, Qt::AlignRight | Qt::AlignTop, platform::fromBytes(text::ChartToday));
+    painter.drawText(under, Qt::AlignRight | Qt::AlignTop, platform::fromBytes(core::text::ChartToday));
     int x = plot.left();
     const int legendY = axisY + lineHeight + 2;
     for (const auto& [colour, caption] :
-         {std::pair{RightColour, text::ChartRight}, std::pair{WrongColour, text::ChartWrong}}) {
+         {std::pair{RightColour, core::text::ChartRight}, std::pair{WrongColour, core::text::ChartWrong}}) {
         painter.fillRect(x, legendY + lineHeight / 4, lineHeight / 2, lineHeight / 2, colour);
         x += lineHeight / 2 + 4;
         const QString label = platform::fromBytes(caption);

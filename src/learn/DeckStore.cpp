@@ -23,18 +23,18 @@ core::Day dayOf(const core::LocalTime& time) {
     return core::dayFromDate(time.date);
 }
 
-std::string progressFolder() {
-    const auto layout = settings::storageLayout();
-    const bool installed = layout && layout->mode == settings::StorageMode::Installed;
-    return core::progressFolder(installed, settings::SettingsFile(),
+std::string progressFolder(const std::string& settingsPath) {
+    const auto layout = desktop::storageLayout();
+    const bool installed = layout && layout->mode == desktop::StorageMode::Installed;
+    return core::progressFolder(installed, settingsPath,
                                 layout ? layout->dataDir : std::string());
 }
 
-Result<OpenDeck> openDeck(const std::string& dictionaryName, const std::string& folder,
+core::Result<OpenDeck> openDeck(const std::string& dictionaryName, const std::string& folder,
                           const core::LocalTime& now) {
     auto entries = core::readEntryKeys(dictionaryName);
     if (!entries)
-        return Failure{text::testDictionaryUnreadable(entries.error().reason)};
+        return core::Failure{core::text::testDictionaryUnreadable(entries.error().reason)};
     std::string dictionary = core::canonicalDictionaryPath(dictionaryName);
     core::ProgressFile file =
         core::ProgressFile::open(core::progressFilePath(folder, dictionary), dictionary, now);
@@ -42,7 +42,7 @@ Result<OpenDeck> openDeck(const std::string& dictionaryName, const std::string& 
     return OpenDeck{std::move(dictionary), std::move(file), std::move(deck)};
 }
 
-Status saveDeck(OpenDeck& open, core::Day today) {
+core::Status saveDeck(OpenDeck& open, core::Day today) {
     open.deck.dropOldOrphans(today);
     return open.file.save(open.deck.progress());
 }

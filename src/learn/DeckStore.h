@@ -16,9 +16,9 @@ namespace velix::learn {
 core::LocalTime localNow();
 core::Day dayOf(const core::LocalTime& time);
 
-// The folder progress files live in: beside the settings file when the
-// program is portable, its data folder when installed.
-std::string progressFolder();
+// The folder progress files live in: beside the settings file at
+// settingsPath when the program is portable, its data folder when installed.
+std::string progressFolder(const std::string& settingsPath);
 
 struct OpenDeck {
     std::string dictionary; // the canonical path
@@ -28,11 +28,11 @@ struct OpenDeck {
 
 // The dictionary as the settings name it; on failure what the learner is
 // told (a dictionary that cannot be read).
-Result<OpenDeck> openDeck(const std::string& dictionaryName, const std::string& folder,
+core::Result<OpenDeck> openDeck(const std::string& dictionaryName, const std::string& folder,
                           const core::LocalTime& now);
 
 // Saves the deck's progress atomically; records of entries gone for more
 // than a year are dropped first.
-Status saveDeck(OpenDeck& open, core::Day today);
+core::Status saveDeck(OpenDeck& open, core::Day today);
 
 } // namespace velix::learn

@@ -6,9 +6,7 @@
 #include "core/LearnCycle.h"
 #include "core/SettingsFile.h"
 #include "learn/DeckStore.h"
-#include "learn/QuizWindow.h"
 #include "learn/Speaker.h"
-#include "learn/StatisticsWindow.h"
 #include "platform/ActiveWindow.h"
 #include "platform/Dialogs.h"
 
@@ -28,8 +26,8 @@ constexpr int BlinkStepMs = 1000 / BlinkSteps;
 
 } // namespace
 
-Learning::Learning(QLabel* line, QObject* parent)
-    : QObject(parent), line_(line), revealTimer_(new QTimer(this)), blinkTimer_(new QTimer(this)) {
+Learning::Learning(std::string settingsPath, QLabel* line, QObject* parent)
+    : QObject(parent), settingsPath_(std::move(settingsPath)), line_(line), revealTimer_(new QTimer(this)), blinkTimer_(new QTimer(this)) {
     revealTimer_->setSingleShot(true);
     revealTimer_->setTimerType(Qt::PreciseTimer);
     connect(revealTimer_, &QTimer::timeout, this, [this] {
@@ -44,10 +42,9 @@ Learning::Learning(QLabel* line, QObject* parent)
 
 Learning::~Learning() = default;
 
-void Learning::loadSettings(const std::string& settingsPath) {
-    settingsPath_ = settingsPath;
-    settings_ = core::readLearnSettings(settingsPath);
-    const settings::DialogSettings signals = settings::readDialogSettings(settingsPath);
+void Learning::loadSettings() {
+    settings_ = core::readLearnSettings(settingsPath_);
+    const core::DialogSettings signals = core::readDialogSettings(settingsPath_);
     beep_ = signals.beep;
     blink_ = signals.blink;
     hiddenStale_ = true;
@@ -57,22 +54,6 @@ void Learning::dictionaryLoaded(const std::string& fileName) {
     dictionaryName_ = fileName;
     hiddenStale_ = true;
     entriesStale_ = true;
-}
-
-void Learning::runQuiz() {
-    auto window =
-        std::make_unique<QuizWindow>(dictionaryName_, settingsPath_, progressFolder(), notices_);
-    quiz_ = window.get();
-    platform::execModal(window.get());
-    settings_ = window->learnSettings();
-    // The answers may have learned or unlearned entries.
-    hiddenStale_ = true;
-}
-
-void Learning::runStatistics() {
-    auto window = std::make_unique<StatisticsWindow>(dictionaryName_, progressFolder(), notices_);
-    statistics_ = window.get();
-    platform::execModal(window.get());
 }
 
 void Learning::refreshHidden() {
@@ -89,8 +70,8 @@ void Learning::refreshHidden() {
     if (!entries)
         return;
     const std::string dictionary = core::canonicalDictionaryPath(dictionaryName_);
-    const std::string path = core::progressFilePath(progressFolder(), dictionary);
-    const auto bytes = platform::readWholeFile(path, core::ProgressMaxFileBytes);
+    const std::string path = core::progressFilePath(progressFolder(settingsPath_), dictionary);
+    const auto bytes = core::readWholeFile(path, core::ProgressMaxFileBytes);
     if (!bytes)
         return;
     auto progress = core::parseProgress(*bytes, dictionary);
@@ -102,7 +83,7 @@ void Learning::refreshHidden() {
 
 std::int32_t Learning::chooseSlot(std::int32_t currentWordIndex, std::int32_t wordListTop) {
     if (!settings_.hideLearned)
-        return app::chooseSlot(currentWordIndex, wordListTop);
+        return core::chooseSlot(currentWordIndex, wordListTop);
     refreshHidden();
     return core::nextShownSlot(currentWordIndex, wordListTop, hidden_);
 }

@@ -1,18 +1,13 @@
 #pragma once
-// What learning adds to the word window and the tray menu, owned by the
-// word window: the "Проверка" and "Статистика" windows, and each showing's
-// learning steps. With Beep and Blink off and no [Learn] section every step
+// What learning adds to the word window's showings, owned by the word
+// window. With Beep and Blink off and no [Learn] section every step
 // leaves the word cycle as it was: the next slot is the cycle's own, the
 // line comes whole, nothing blinks, speaks, or is skipped but for a
 // full-screen window (QuietOnFullScreen, on by default).
 #include "core/EntryKey.h"
 #include "core/LearnSettings.h"
-#include "learn/NoticeMemory.h"
-#include "learn/QuizWindow.h"
-#include "learn/StatisticsWindow.h"
 
 #include <QObject>
-#include <QPointer>
 
 #include <cstdint>
 #include <functional>
@@ -30,20 +25,16 @@ class Speaker;
 class Learning : public QObject {
     Q_OBJECT
   public:
-    // line: the word window's label, whose colours a blink swaps.
-    explicit Learning(QLabel* line, QObject* parent = nullptr);
+    // settingsPath: the settings file the word window reads; line: the word
+    // window's label, whose colours a blink swaps.
+    Learning(std::string settingsPath, QLabel* line, QObject* parent = nullptr);
     ~Learning() override;
 
-    // From the settings file: [Learn], and Beep and Blink of [TextOut].
-    void loadSettings(const std::string& settingsPath);
+    // From the settings file: [Learn], and Beep and Blink of [TextOut]. The
+    // learned entries are worked out again at the next showing.
+    void loadSettings();
     // The word window has (re)loaded the dictionary under this name.
     void dictionaryLoaded(const std::string& fileName);
-
-    // The two tray commands: the window, created, run modally and freed.
-    void runQuiz();
-    void runStatistics();
-    QuizWindow* quizWindow() const { return quiz_; }
-    StatisticsWindow* statisticsWindow() const { return statistics_; }
 
     // The slot a showing displays: the cycle's own choice, passing over
     // learned entries when HideLearned is on.
@@ -67,9 +58,8 @@ class Learning : public QObject {
     const core::EntryKey* entryOf(std::int32_t slot);
     void blinkStep();
 
-    QLabel* line_;
-    NoticeMemory notices_;
     std::string settingsPath_;
+    QLabel* line_;
     core::LearnSettings settings_;
     bool beep_ = false;
     bool blink_ = false;
@@ -87,9 +77,6 @@ class Learning : public QObject {
     QTimer* blinkTimer_;
     int blinkSteps_ = 0;
     std::unique_ptr<Speaker> speaker_;
-
-    QPointer<QuizWindow> quiz_;
-    QPointer<StatisticsWindow> statistics_;
 };
 
 } // namespace velix::learn

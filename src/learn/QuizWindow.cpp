@@ -30,7 +30,7 @@ using platform::fromBytes;
 using platform::toBytes;
 
 // The dialogs keep their fade state at module level, one per dialog.
-fade::FadeState QuizFadeState;
+core::FadeState QuizFadeState;
 
 QLabel* plainLabel(QWidget* parent, bool wrap = true) {
     auto* label = new QLabel(parent);
@@ -73,8 +73,8 @@ QuizWindow::QuizWindow(const std::string& dictionaryName, const std::string& set
       settingsPath_(settingsPath), notices_(notices) {
     Fade->StartFadeIn();
     setObjectName(QStringLiteral("QuizWindow"));
-    setWindowTitle(fromBytes(std::string(text::ApplicationTitle) + " " + ProgramVersion + " - " +
-                             std::string(text::TestMenu)));
+    setWindowTitle(fromBytes(std::string(core::text::ApplicationTitle) + " " + core::ProgramVersion + " - " +
+                             std::string(core::text::TestMenu)));
     resize(520, 400);
 
     auto* layout = new QVBoxLayout(this);
@@ -84,12 +84,12 @@ QuizWindow::QuizWindow(const std::string& dictionaryName, const std::string& set
     auto* optionsTab = new QWidget(tabs_);
     buildAskTab(askTab);
     buildOptionsTab(optionsTab);
-    tabs_->addTab(askTab, fromBytes(text::QuizTabAsk));
-    tabs_->addTab(optionsTab, fromBytes(text::QuizTabOptions));
+    tabs_->addTab(askTab, fromBytes(core::text::QuizTabAsk));
+    tabs_->addTab(optionsTab, fromBytes(core::text::QuizTabOptions));
     layout->addWidget(tabs_);
     auto* bottom = new QHBoxLayout();
     bottom->addStretch();
-    closeButton_ = button(text::CloseButton, this);
+    closeButton_ = button(core::text::CloseButton, this);
     closeButton_->setObjectName(QStringLiteral("closeButton"));
     bottom->addWidget(closeButton_);
     layout->addLayout(bottom);
@@ -127,7 +127,7 @@ void QuizWindow::buildAskTab(QWidget* tab) {
     promptLabel_->setFont(big);
     answerEdit_ = new QLineEdit(tab);
     answerEdit_->setObjectName(QStringLiteral("answerEdit"));
-    answerEdit_->setPlaceholderText(fromBytes(text::QuizAnswerPlaceholder));
+    answerEdit_->setPlaceholderText(fromBytes(core::text::QuizAnswerPlaceholder));
     verdictLabel_ = plainLabel(tab);
     verdictLabel_->setObjectName(QStringLiteral("verdictLabel"));
     QFont bold = verdictLabel_->font();
@@ -143,12 +143,12 @@ void QuizWindow::buildAskTab(QWidget* tab) {
     resultLabel_->setAlignment(Qt::AlignCenter);
     resultLabel_->setFont(big);
 
-    checkButton_ = button(text::QuizCheckButton, tab);
-    showButton_ = button(text::QuizShowButton, tab);
-    knowButton_ = button(text::QuizKnowButton, tab);
-    dontKnowButton_ = button(text::QuizDontKnowButton, tab);
-    nextButton_ = button(text::QuizNextButton, tab);
-    againButton_ = button(text::QuizAgainButton, tab);
+    checkButton_ = button(core::text::QuizCheckButton, tab);
+    showButton_ = button(core::text::QuizShowButton, tab);
+    knowButton_ = button(core::text::QuizKnowButton, tab);
+    dontKnowButton_ = button(core::text::QuizDontKnowButton, tab);
+    nextButton_ = button(core::text::QuizNextButton, tab);
+    againButton_ = button(core::text::QuizAgainButton, tab);
     knowButton_->setObjectName(QStringLiteral("knowButton"));
     knowButton_->installEventFilter(this);
     dontKnowButton_->installEventFilter(this);
@@ -162,7 +162,7 @@ void QuizWindow::buildAskTab(QWidget* tab) {
     buttons->addStretch();
 
     auto* hint = plainLabel(tab);
-    hint->setText(fromBytes(text::QuizKeysHint));
+    hint->setText(fromBytes(core::text::QuizKeysHint));
     QPalette grey = hint->palette();
     grey.setColor(QPalette::WindowText, grey.color(QPalette::PlaceholderText));
     hint->setPalette(grey);
@@ -200,10 +200,10 @@ void QuizWindow::buildOptionsTab(QWidget* tab) {
     roundSizeBox_->setRange(1, 500);
     directionBox_ = new QComboBox(tab);
     directionBox_->setObjectName(QStringLiteral("directionBox"));
-    directionBox_->addItem(fromBytes(text::DirectionWordToTranslation));
-    directionBox_->addItem(fromBytes(text::DirectionTranslationToWord));
-    directionBox_->addItem(fromBytes(text::DirectionMixed));
-    hideLearnedBox_ = new QCheckBox(fromBytes(text::OptionHideLearned), tab);
+    directionBox_->addItem(fromBytes(core::text::DirectionWordToTranslation));
+    directionBox_->addItem(fromBytes(core::text::DirectionTranslationToWord));
+    directionBox_->addItem(fromBytes(core::text::DirectionMixed));
+    hideLearnedBox_ = new QCheckBox(fromBytes(core::text::OptionHideLearned), tab);
     hideLearnedBox_->setObjectName(QStringLiteral("hideLearnedBox"));
     recallDelayBox_ = new QSpinBox(tab);
     recallDelayBox_->setObjectName(QStringLiteral("recallDelayBox"));
@@ -213,10 +213,10 @@ void QuizWindow::buildOptionsTab(QWidget* tab) {
     voiceEdit_->setMaxLength(35);
     voiceEdit_->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[A-Za-z][A-Za-z0-9_-]{0,34}")), voiceEdit_));
-    quietBox_ = new QCheckBox(fromBytes(text::OptionQuietOnFullScreen), tab);
+    quietBox_ = new QCheckBox(fromBytes(core::text::OptionQuietOnFullScreen), tab);
     quietBox_->setObjectName(QStringLiteral("quietBox"));
     auto* note = plainLabel(tab);
-    note->setText(fromBytes(text::OptionsApplyNote));
+    note->setText(fromBytes(core::text::OptionsApplyNote));
 
     auto caption = [tab](std::string_view text, QWidget* buddy) {
         QLabel* label = plainLabel(tab, false);
@@ -224,11 +224,11 @@ void QuizWindow::buildOptionsTab(QWidget* tab) {
         label->setBuddy(buddy);
         return label;
     };
-    form->addRow(caption(text::OptionRoundSize, roundSizeBox_), roundSizeBox_);
-    form->addRow(caption(text::OptionDirection, directionBox_), directionBox_);
+    form->addRow(caption(core::text::OptionRoundSize, roundSizeBox_), roundSizeBox_);
+    form->addRow(caption(core::text::OptionDirection, directionBox_), directionBox_);
     form->addRow(hideLearnedBox_);
-    form->addRow(caption(text::OptionRecallDelay, recallDelayBox_), recallDelayBox_);
-    form->addRow(caption(text::OptionVoice, voiceEdit_), voiceEdit_);
+    form->addRow(caption(core::text::OptionRecallDelay, recallDelayBox_), recallDelayBox_);
+    form->addRow(caption(core::text::OptionVoice, voiceEdit_), voiceEdit_);
     form->addRow(quietBox_);
     form->addRow(note);
 
@@ -270,8 +270,8 @@ void QuizWindow::takeOptions() {
 void QuizWindow::storeOptionsIfChanged() {
     if (settings_ == storedSettings_)
         return;
-    if (const Status written = core::writeLearnSettings(settingsPath_, settings_); !written) {
-        platform::showMessage(this, std::string(text::LearnSettingsNotSaved) + written.error(),
+    if (const core::Status written = core::writeLearnSettings(settingsPath_, settings_); !written) {
+        platform::showMessage(this, std::string(core::text::LearnSettingsNotSaved) + written.error(),
                               platform::BoxKind::Error);
         return;
     }
@@ -347,10 +347,10 @@ void QuizWindow::startRound() {
                                settings_.direction, seed);
     switch (round_.start) {
     case core::RoundStart::EmptyDictionary:
-        showUnavailable(std::string(text::TestEmptyDictionary));
+        showUnavailable(std::string(core::text::TestEmptyDictionary));
         return;
     case core::RoundStart::NothingDue:
-        showUnavailable(text::testNothingDue(
+        showUnavailable(core::text::testNothingDue(
             static_cast<std::size_t>(std::max<core::Day>(1, round_.nextDue - today))));
         return;
     case core::RoundStart::Ready:
@@ -365,7 +365,7 @@ void QuizWindow::startRound() {
 void QuizWindow::askQuestion() {
     const core::Question& question = round_.questions[current_];
     counterLabel_->setText(
-        fromBytes(text::quizQuestionNumber(current_ + 1, round_.questions.size())));
+        fromBytes(core::text::quizQuestionNumber(current_ + 1, round_.questions.size())));
     promptLabel_->setText(fromBytes(core::promptOf(open_->deck, question)));
     answerEdit_->clear();
     verdictLabel_->clear();
@@ -385,12 +385,12 @@ void QuizWindow::checkTypedAnswer() {
     const core::Question& question = round_.questions[current_];
     const std::string_view expected = core::expectedOf(open_->deck, question);
     const bool matches = core::answerMatches(typed, expected);
-    verdictLabel_->setText(fromBytes(matches ? text::QuizRight : text::QuizWrong));
-    expectedLabel_->setText(fromBytes(std::string(text::QuizExpected) + std::string(expected)));
+    verdictLabel_->setText(fromBytes(matches ? core::text::QuizRight : core::text::QuizWrong));
+    expectedLabel_->setText(fromBytes(std::string(core::text::QuizExpected) + std::string(expected)));
     if (!matches)
         differenceLabel_->setText(fromBytes(
-            std::string(text::QuizYourAnswer) + typed + "\n" + std::string(text::QuizDifference) +
-            differenceText(typed, expected) + "\n" + std::string(text::QuizDifferenceLegend)));
+            std::string(core::text::QuizYourAnswer) + typed + "\n" + std::string(core::text::QuizDifference) +
+            differenceText(typed, expected) + "\n" + std::string(core::text::QuizDifferenceLegend)));
     record(matches ? core::Grade::Right : core::Grade::Wrong);
     setStage(Stage::Checked);
 }
@@ -399,8 +399,8 @@ void QuizWindow::revealAnswer() {
     if (stage_ != Stage::Asking)
         return;
     const core::Question& question = round_.questions[current_];
-    verdictLabel_->setText(fromBytes(text::QuizSelfGrade));
-    expectedLabel_->setText(fromBytes(std::string(text::QuizExpected) +
+    verdictLabel_->setText(fromBytes(core::text::QuizSelfGrade));
+    expectedLabel_->setText(fromBytes(std::string(core::text::QuizExpected) +
                                       std::string(core::expectedOf(open_->deck, question))));
     setStage(Stage::Revealed);
 }
@@ -419,7 +419,7 @@ void QuizWindow::record(core::Grade grade) {
         ++right_;
     if (!open_->file.canSave())
         return; // told when the file was opened
-    const Status saved = saveDeck(*open_, today);
+    const core::Status saved = saveDeck(*open_, today);
     if (saved) {
         // The file is there now: "not saved yet" no longer holds.
         if (open_->file.state() == core::ProgressFileState::Missing)
@@ -428,7 +428,7 @@ void QuizWindow::record(core::Grade grade) {
     }
     if (!saveErrorShown_) {
         saveErrorShown_ = true;
-        platform::showMessage(this, std::string(text::ProgressSaveFailed) + saved.error(),
+        platform::showMessage(this, std::string(core::text::ProgressSaveFailed) + saved.error(),
                               platform::BoxKind::Error);
     }
 }
@@ -444,8 +444,8 @@ void QuizWindow::goOn() {
 
 void QuizWindow::finishRound() {
     const std::size_t asked = round_.questions.size();
-    resultLabel_->setText(fromBytes(text::roundResult(right_, asked) + "\n" +
-                                    text::roundMakeUp(dueAsked_, asked - dueAsked_)));
+    resultLabel_->setText(fromBytes(core::text::roundResult(right_, asked) + "\n" +
+                                    core::text::roundMakeUp(dueAsked_, asked - dueAsked_)));
     setStage(Stage::Finished);
 }
 

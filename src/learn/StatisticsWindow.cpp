@@ -21,7 +21,7 @@ namespace {
 using platform::fromBytes;
 
 // The dialogs keep their fade state at module level, one per dialog.
-fade::FadeState StatisticsFadeState;
+core::FadeState StatisticsFadeState;
 
 } // namespace
 
@@ -32,8 +32,8 @@ StatisticsWindow::StatisticsWindow(const std::string& dictionaryName,
                          EscapeKey::ClosesLikeTheCloseBox) {
     Fade->StartFadeIn();
     setObjectName(QStringLiteral("StatisticsWindow"));
-    setWindowTitle(fromBytes(std::string(text::ApplicationTitle) + " " + ProgramVersion + " - " +
-                             std::string(text::StatisticMenu)));
+    setWindowTitle(fromBytes(std::string(core::text::ApplicationTitle) + " " + core::ProgramVersion + " - " +
+                             std::string(core::text::StatisticMenu)));
     resize(560, 420);
 
     auto* layout = new QVBoxLayout(this);
@@ -57,7 +57,7 @@ StatisticsWindow::StatisticsWindow(const std::string& dictionaryName,
     layout->addWidget(chart_, 1);
     auto* bottom = new QHBoxLayout();
     bottom->addStretch();
-    closeButton_ = new QPushButton(fromBytes(text::CloseButton), this);
+    closeButton_ = new QPushButton(fromBytes(core::text::CloseButton), this);
     closeButton_->setObjectName(QStringLiteral("closeButton"));
     closeButton_->setAutoDefault(false);
     bottom->addWidget(closeButton_);
@@ -78,26 +78,26 @@ StatisticsWindow::StatisticsWindow(const std::string& dictionaryName,
     }
     const core::LearningStatistics figures = core::learningStatistics(opened->deck, dayOf(now));
     if (figures.words == 0) {
-        wordsLabel_->setText(fromBytes(text::StatisticsNoWords));
+        wordsLabel_->setText(fromBytes(core::text::StatisticsNoWords));
         boxesLabel_->hide();
         dueLabel_->hide();
     } else {
-        wordsLabel_->setText(fromBytes(text::statisticsWords(figures.words)));
+        wordsLabel_->setText(fromBytes(core::text::statisticsWords(figures.words)));
         boxesLabel_->setText(
-            fromBytes(text::statisticsBoxes(figures.newWords, figures.learning, figures.learned)));
-        dueLabel_->setText(fromBytes(text::statisticsDueToday(figures.dueToday)));
+            fromBytes(core::text::statisticsBoxes(figures.newWords, figures.learning, figures.learned)));
+        dueLabel_->setText(fromBytes(core::text::statisticsDueToday(figures.dueToday)));
     }
     if (figures.orphans > 0)
-        orphansLabel_->setText(fromBytes(text::statisticsOrphans(figures.orphans)));
+        orphansLabel_->setText(fromBytes(core::text::statisticsOrphans(figures.orphans)));
     else
         orphansLabel_->hide();
     if (figures.anyAnswers()) {
-        answersLabel_->setText(fromBytes(text::statisticsAnswers(
+        answersLabel_->setText(fromBytes(core::text::statisticsAnswers(
             figures.answers, core::rightPercent(figures.right, figures.answers))));
         chart_->setDays(figures.days);
     } else {
         // Nothing to draw: what to do instead, where the chart would be.
-        answersLabel_->setText(fromBytes(text::StatisticsNoAnswers));
+        answersLabel_->setText(fromBytes(core::text::StatisticsNoAnswers));
         chart_->hide();
         layout->insertStretch(layout->indexOf(chart_), 1);
     }

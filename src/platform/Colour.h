@@ -8,17 +8,16 @@ namespace velix::platform {
 
 // The red, green and blue of a stored colour (its low three bytes); the high
 // byte has no part in what is painted.
-inline QColor toQColor(settings::Colour colour) {
+inline QColor toQColor(core::Colour colour) {
     return QColor(static_cast<int>(colour & 0xffu), static_cast<int>((colour >> 8) & 0xffu),
                   static_cast<int>((colour >> 16) & 0xffu));
 }
 
 // A chosen colour as a stored one: red, green and blue, nothing else.
-inline settings::Colour fromQColor(const QColor& chosen) {
+inline core::Colour fromQColor(const QColor& chosen) {
     const QColor rgb = chosen.toRgb();
-    return static_cast<settings::Colour>(rgb.red()) |
-           (static_cast<settings::Colour>(rgb.green()) << 8) |
-           (static_cast<settings::Colour>(rgb.blue()) << 16);
+    return static_cast<core::Colour>(rgb.red()) | (static_cast<core::Colour>(rgb.green()) << 8) |
+           (static_cast<core::Colour>(rgb.blue()) << 16);
 }
 
 } // namespace velix::platform

@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QTranslator>
@@ -57,7 +58,7 @@ std::function<void(const std::string&)>& urlSink() {
 }
 
 void present(QWidget* parent, BoxKind kind, const QString& text) {
-    const QString title = fromBytes(text::ApplicationTitle);
+    const QString title = fromBytes(core::text::ApplicationTitle);
     if (messageSink()) {
         messageSink()({kind, title, text});
         return;
@@ -90,16 +91,60 @@ void runGuarded(QWidget* parent, const std::function<void()>& handler) {
         handler();
     } catch (const std::bad_alloc&) {
         // Its what() is the library's English name for it.
-        showStandardError(parent, text::OutOfMemoryReason);
+        showStandardError(parent, core::text::OutOfMemoryReason);
     } catch (const std::exception& e) {
         showStandardError(parent, e.what());
     } catch (...) {
-        showStandardError(parent, text::UnknownErrorReason);
+        showStandardError(parent, core::text::UnknownErrorReason);
     }
 }
 
 void setMessageSink(MessageSink sink) {
     messageSink() = std::move(sink);
+}
+
+namespace {
+
+QuestionSink& questionSink() {
+    static QuestionSink sink;
+    return sink;
+}
+
+} // namespace
+
+int askQuestion(QWidget* parent, std::string_view text,
+                const std::vector<std::string_view>& buttons, int cancelButton) {
+    AskedQuestion question{
+        fromBytes(core::text::ApplicationTitle), messageTextForDisplay(text), {}, cancelButton};
+    for (const std::string_view caption : buttons)
+        question.buttons.append(fromBytes(caption));
+    if (questionSink())
+        return questionSink()(question);
+    QMessageBox box(QMessageBox::Question, question.title, question.text, QMessageBox::NoButton,
+                    parent);
+    box.setTextFormat(Qt::PlainText);
+    // The roles place the buttons as the desktop places such answers: the
+    // first one accepts, the cancel button rejects, any other (such as "do
+    // not save") discards.
+    std::vector<QPushButton*> pushButtons;
+    for (int i = 0; i < question.buttons.size(); ++i) {
+        const QMessageBox::ButtonRole role = i == cancelButton ? QMessageBox::RejectRole
+                                             : i == 0          ? QMessageBox::AcceptRole
+                                                               : QMessageBox::DestructiveRole;
+        pushButtons.push_back(box.addButton(question.buttons[i], role));
+    }
+    if (!pushButtons.empty())
+        box.setDefaultButton(pushButtons.front());
+    if (cancelButton >= 0 && static_cast<std::size_t>(cancelButton) < pushButtons.size())
+        box.setEscapeButton(pushButtons[static_cast<std::size_t>(cancelButton)]);
+    execModal(&box);
+    const auto chosen = std::find(pushButtons.begin(), pushButtons.end(), box.clickedButton());
+    return chosen == pushButtons.end() ? cancelButton
+                                       : static_cast<int>(chosen - pushButtons.begin());
+}
+
+void setQuestionSink(QuestionSink sink) {
+    questionSink() = std::move(sink);
 }
 
 namespace {
@@ -112,11 +157,11 @@ QString russianFileSize(qint64 bytes) {
         return russian.formattedDataSize(bytes, 2, QLocale::DataSizeTraditionalFormat);
     const qint64 ones = bytes % 10;
     const qint64 tens = bytes % 100;
-    std::string_view unit = text::ByteUnitMany;
+    std::string_view unit = core::text::ByteUnitMany;
     if (ones == 1 && tens != 11)
-        unit = text::ByteUnitOne;
+        unit = core::text::ByteUnitOne;
     else if (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14))
-        unit = text::ByteUnitFew;
+        unit = core::text::ByteUnitFew;
     return russian.toString(bytes) + QLatin1Char(' ') + fromBytes(unit);
 }
 
@@ -145,7 +190,7 @@ class RussianFileColumns : public QIdentityProxyModel {
             if (files->isDir(source) || !files->fileName(source.siblingAtColumn(0))
                                              .endsWith(QLatin1String(".lofw"), Qt::CaseInsensitive))
                 break;
-            return fromBytes(text::FileTypeDictionary);
+            return fromBytes(core::text::FileTypeDictionary);
         case DateColumn:
             return QLocale(QLocale::Russian, QLocale::Russia)
                 .toString(files->lastModified(source), QLocale::ShortFormat);
@@ -183,9 +228,9 @@ class QtCatalogueGaps : public QTranslator {
             std::string_view text;
         };
         static constexpr Gap gaps[] = {
-            {"Folder", text::FileTypeFolder},  {"File Folder", text::FileTypeFolder},
-            {"Drive", text::FileTypeDrive},    {"Shortcut", text::FileTypeShortcut},
-            {"Alias", text::FileTypeShortcut}, {"Unknown", text::FileTypeUnknown},
+            {"Folder", core::text::FileTypeFolder},  {"File Folder", core::text::FileTypeFolder},
+            {"Drive", core::text::FileTypeDrive},    {"Shortcut", core::text::FileTypeShortcut},
+            {"Alias", core::text::FileTypeShortcut}, {"Unknown", core::text::FileTypeUnknown},
         };
         for (const Gap& gap : gaps) {
             if (qstrcmp(sourceText, gap.source) == 0)

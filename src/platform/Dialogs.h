@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QDialog;
 class QSystemTrayIcon;
@@ -40,6 +41,25 @@ struct ShownMessage {
 };
 using MessageSink = std::function<void(const ShownMessage&)>;
 void setMessageSink(MessageSink sink);
+
+// A question with two or three answers, one button each, captioned in the
+// order given; the first is the default (Enter). Shown as plain text, modal
+// to parent's window. Returns the number of the button chosen (0-based);
+// Escape, the close box and a box left unanswered (the program ending while
+// it is up) give cancelButton.
+int askQuestion(QWidget* parent, std::string_view text,
+                const std::vector<std::string_view>& buttons, int cancelButton);
+
+// Test seam: while set, questions go here instead of a box, and its result is
+// the answer.
+struct AskedQuestion {
+    QString title;
+    QString text;
+    QStringList buttons;
+    int cancelButton;
+};
+using QuestionSink = std::function<int(const AskedQuestion&)>;
+void setQuestionSink(QuestionSink sink);
 
 // File dialogs. An empty result means the user cancelled.
 struct FileDialogRequest {

@@ -1,17 +1,21 @@
 #include "platform/HttpGet.h"
 
 #include "core/AsciiText.h"
-#include "platform/Termination.h"
 
 // Only for the types and constants: the library itself is loaded at the
 // first request (see CurlApi), so that a program that never asks the network
 // does not carry libcurl and its chain of TLS and directory libraries.
 #include <curl/curl.h>
 
+#include <QObject>
+#include <QSocketNotifier>
+#include <QTimer>
+
 #include <dlfcn.h>
 
-#include <memory>
-#include <mutex>
+#include <algorithm>
+#include <climits>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,17 +29,24 @@ std::optional<HttpTimeouts>& testTimeouts() {
     return timeouts;
 }
 
-// The few functions of libcurl's easy interface that a request uses, found
-// in the library of the versioned name (the ABI these declarations are for).
-// The library is never unloaded: libcurl is not made to be loaded twice.
+// The few functions of libcurl's easy and multi interfaces that a request
+// uses, found in the library of the versioned name (the ABI these
+// declarations are for). The library is never unloaded: libcurl is not made
+// to be loaded twice.
 struct CurlApi {
     decltype(&curl_global_init) globalInit = nullptr;
     decltype(&curl_easy_init) init = nullptr;
     decltype(&curl_easy_setopt) setopt = nullptr;
-    decltype(&curl_easy_perform) perform = nullptr;
     decltype(&curl_easy_getinfo) getinfo = nullptr;
     decltype(&curl_easy_strerror) strerror = nullptr;
     decltype(&curl_easy_cleanup) cleanup = nullptr;
+    decltype(&curl_multi_init) multiInit = nullptr;
+    decltype(&curl_multi_setopt) multiSetopt = nullptr;
+    decltype(&curl_multi_add_handle) multiAdd = nullptr;
+    decltype(&curl_multi_remove_handle) multiRemove = nullptr;
+    decltype(&curl_multi_socket_action) socketAction = nullptr;
+    decltype(&curl_multi_info_read) infoRead = nullptr;
+    decltype(&curl_multi_cleanup) multiCleanup = nullptr;
     std::string loadError; // empty when every function was found
 };
 
@@ -63,14 +74,22 @@ CurlApi loadCurl(const std::string& fileName) {
     if (!resolve(library, "curl_global_init", api.globalInit) ||
         !resolve(library, "curl_easy_init", api.init) ||
         !resolve(library, "curl_easy_setopt", api.setopt) ||
-        !resolve(library, "curl_easy_perform", api.perform) ||
         !resolve(library, "curl_easy_getinfo", api.getinfo) ||
         !resolve(library, "curl_easy_strerror", api.strerror) ||
-        !resolve(library, "curl_easy_cleanup", api.cleanup)) {
+        !resolve(library, "curl_easy_cleanup", api.cleanup) ||
+        !resolve(library, "curl_multi_init", api.multiInit) ||
+        !resolve(library, "curl_multi_setopt", api.multiSetopt) ||
+        !resolve(library, "curl_multi_add_handle", api.multiAdd) ||
+        !resolve(library, "curl_multi_remove_handle", api.multiRemove) ||
+        !resolve(library, "curl_multi_socket_action", api.socketAction) ||
+        !resolve(library, "curl_multi_info_read", api.infoRead) ||
+        !resolve(library, "curl_multi_cleanup", api.multiCleanup)) {
         api = CurlApi{};
-        api.loadError = "the HTTP library lacks a function of its easy interface";
+        api.loadError = "the HTTP library lacks a function of its easy or multi interface";
         return api;
     }
+    // Not thread-safe, and needed once: this runs on the GUI thread, the only
+    // one that makes requests.
     if (api.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
         api = CurlApi{};
         api.loadError = "the HTTP library cannot be initialised";
@@ -78,18 +97,20 @@ CurlApi loadCurl(const std::string& fileName) {
     return api;
 }
 
-std::mutex curlMutex;
-std::optional<CurlApi> loadedCurl;
+std::optional<CurlApi>& loadedCurl() {
+    static std::optional<CurlApi> api;
+    return api;
+}
 
 // The library, loaded at the first request.
 CurlApi curlApi() {
-    const std::lock_guard lock(curlMutex);
-    if (!loadedCurl)
-        loadedCurl = loadCurl(testLibrary().value_or(CurlLibrary));
-    return *loadedCurl;
+    if (!loadedCurl())
+        loadedCurl() = loadCurl(testLibrary().value_or(CurlLibrary));
+    return *loadedCurl();
 }
 
-struct Transfer {
+// What has come in so far.
+struct Received {
     std::size_t maxBodyBytes;
     std::string body;
     bool cut = false;
@@ -97,7 +118,8 @@ struct Transfer {
 };
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && sameAsciiText(text.substr(0, prefix.size()), prefix);
+    return text.size() >= prefix.size() &&
+           core::sameAsciiText(text.substr(0, prefix.size()), prefix);
 }
 
 std::string_view stripped(std::string_view text) {
@@ -111,16 +133,16 @@ std::string_view stripped(std::string_view text) {
 // One header line at a time, the status line included; the encoding noted is
 // that of the last response, as a new status line starts a new header block.
 std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
-    auto* transfer = static_cast<Transfer*>(user);
+    auto* received = static_cast<Received*>(user);
     const std::size_t bytes = size * count;
     const std::string_view line(data, bytes);
     constexpr std::string_view Encoding = "content-encoding:";
     if (startsWithNoCase(line, "http/")) {
-        transfer->contentEncoding.clear();
+        received->contentEncoding.clear();
     } else if (startsWithNoCase(line, Encoding)) {
-        if (!transfer->contentEncoding.empty())
-            transfer->contentEncoding += ", ";
-        transfer->contentEncoding += stripped(line.substr(Encoding.size()));
+        if (!received->contentEncoding.empty())
+            received->contentEncoding += ", ";
+        received->contentEncoding += stripped(line.substr(Encoding.size()));
     }
     return bytes;
 }
@@ -128,98 +150,237 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
 // Returning less than given makes curl stop with CURLE_WRITE_ERROR; that is
 // how the transfer ends once the limit is reached.
 std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
-    auto* transfer = static_cast<Transfer*>(user);
+    auto* received = static_cast<Received*>(user);
     const std::size_t bytes = size * count;
-    const std::size_t room = transfer->maxBodyBytes - transfer->body.size();
+    const std::size_t room = received->maxBodyBytes - received->body.size();
     const std::size_t taken = bytes < room ? bytes : room;
-    transfer->body.append(data, taken);
+    received->body.append(data, taken);
     if (taken < bytes) {
-        transfer->cut = true;
+        received->cut = true;
         return 0;
     }
     return bytes;
 }
 
-// Called by curl while it waits as well as while data flows; a non-zero
-// return ends the transfer as failed.
-int onProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return terminationRequested() ? 1 : 0;
-}
-
 } // namespace
 
-HttpGetResult httpGet(const std::string& url, std::size_t maxBodyBytes) {
-    HttpGetResult result;
-    const CurlApi api = curlApi();
-    if (!api.loadError.empty()) {
-        result.error = api.loadError;
-        return result;
+// One request on curl's multi interface, driven by the event loop: curl names
+// the sockets it waits on and the time-out it needs next; a socket notifier
+// per socket and direction and one timer hand those events back to it.
+// Nothing here calls the user's code except finish's delivery, which comes
+// from the event loop on its own, so the object can be destroyed in it.
+class HttpGet::Transfer {
+  public:
+    Transfer(const std::string& url, std::size_t maxBodyBytes, Done done);
+    ~Transfer() { release(); }
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+
+  private:
+    // The watchers of one socket, made when curl first waits on it, switched
+    // off when it is done with it, and destroyed with the transfer (never in
+    // a handler, which may be the watcher's own).
+    struct Watch {
+        std::unique_ptr<QSocketNotifier> read;
+        std::unique_ptr<QSocketNotifier> write;
+    };
+
+    static int onSocket(CURL*, curl_socket_t socket, int what, void* user, void*);
+    static int onTimer(CURLM*, long timeoutMs, void* user);
+
+    bool start(const std::string& url);
+    void watch(std::unique_ptr<QSocketNotifier>& notifier, curl_socket_t socket,
+               QSocketNotifier::Type type, bool wanted);
+    void act(curl_socket_t socket, int events);
+    void complete(CURLcode code);
+    void release();
+    void finish();
+
+    const CurlApi api_;
+    Received received_;
+    char errorText_[CURL_ERROR_SIZE] = {};
+    CURLM* multi_ = nullptr;
+    CURL* easy_ = nullptr;
+    std::map<curl_socket_t, Watch> sockets_;
+    QTimer curlTimer_;
+    // The receiver of the delivery: gone with the transfer, and the delivery
+    // with it.
+    QObject context_;
+    Done done_;
+    HttpGetResult result_;
+};
+
+HttpGet::Transfer::Transfer(const std::string& url, std::size_t maxBodyBytes, Done done)
+    : api_(curlApi()), received_{maxBodyBytes, {}, false, {}}, done_(std::move(done)) {
+    curlTimer_.setSingleShot(true);
+    QObject::connect(&curlTimer_, &QTimer::timeout, &curlTimer_,
+                     [this] { act(CURL_SOCKET_TIMEOUT, 0); });
+    if (!start(url)) {
+        release();
+        finish();
     }
-    std::unique_ptr<CURL, decltype(api.cleanup)> curl(api.init(), api.cleanup);
-    if (!curl) {
-        result.error = "cannot create the HTTP client";
-        return result;
+}
+
+bool HttpGet::Transfer::start(const std::string& url) {
+    if (!api_.loadError.empty()) {
+        result_.error = api_.loadError;
+        return false;
+    }
+    easy_ = api_.init();
+    multi_ = api_.multiInit();
+    if (easy_ == nullptr || multi_ == nullptr) {
+        result_.error = "cannot create the HTTP client";
+        return false;
     }
     const HttpTimeouts timeouts = testTimeouts().value_or(HttpTimeouts{});
-    if (terminationRequested()) {
-        result.error = "the program is ending";
-        return result;
-    }
-    Transfer transfer{maxBodyBytes, {}, false, {}};
-    char errorText[CURL_ERROR_SIZE] = {};
 
-    CURL* c = curl.get();
-    api.setopt(c, CURLOPT_URL, url.c_str());
-    api.setopt(c, CURLOPT_HTTPGET, 1L);
-    api.setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+    CURL* c = easy_;
+    api_.setopt(c, CURLOPT_URL, url.c_str());
+    api_.setopt(c, CURLOPT_HTTPGET, 1L);
+    api_.setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
     // Only plain HTTP, and no redirect is followed anywhere.
-    api.setopt(c, CURLOPT_PROTOCOLS_STR, "http");
-    api.setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    api_.setopt(c, CURLOPT_PROTOCOLS_STR, "http");
+    api_.setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
     // A direct connection: neither http_proxy nor no_proxy from the
     // environment take part.
-    api.setopt(c, CURLOPT_PROXY, "");
-    api.setopt(c, CURLOPT_NOPROXY, "*");
-    api.setopt(c, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
-    // Time-outs without signals: the GUI thread is the one that waits.
-    api.setopt(c, CURLOPT_NOSIGNAL, 1L);
-    api.setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.connect.count()));
-    api.setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    api.setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(timeouts.read.count()));
+    api_.setopt(c, CURLOPT_PROXY, "");
+    api_.setopt(c, CURLOPT_NOPROXY, "*");
+    api_.setopt(c, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
+    // Time-outs without signals: they would reach whichever thread runs.
+    api_.setopt(c, CURLOPT_NOSIGNAL, 1L);
+    api_.setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.connect.count()));
+    api_.setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    api_.setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(timeouts.read.count()));
     // The overall limit counts from the start: the connection's share first.
-    api.setopt(c, CURLOPT_TIMEOUT_MS,
-               static_cast<long>((timeouts.connect + timeouts.total).count()));
-    api.setopt(c, CURLOPT_NOPROGRESS, 0L);
-    api.setopt(c, CURLOPT_XFERINFOFUNCTION, &onProgress);
+    api_.setopt(c, CURLOPT_TIMEOUT_MS,
+                static_cast<long>((timeouts.connect + timeouts.total).count()));
+    // An abandoned request does not wait for a name lookup still running on
+    // curl's resolver thread: that thread is left to end on its own.
+    api_.setopt(c, CURLOPT_QUICK_EXIT, 1L);
     // Error statuses keep their body: it is what the caller reads.
-    api.setopt(c, CURLOPT_FAILONERROR, 0L);
-    api.setopt(c, CURLOPT_WRITEFUNCTION, &onBody);
-    api.setopt(c, CURLOPT_WRITEDATA, &transfer);
-    api.setopt(c, CURLOPT_HEADERFUNCTION, &onHeader);
-    api.setopt(c, CURLOPT_HEADERDATA, &transfer);
-    api.setopt(c, CURLOPT_ERRORBUFFER, errorText);
+    api_.setopt(c, CURLOPT_FAILONERROR, 0L);
+    api_.setopt(c, CURLOPT_WRITEFUNCTION, &onBody);
+    api_.setopt(c, CURLOPT_WRITEDATA, &received_);
+    api_.setopt(c, CURLOPT_HEADERFUNCTION, &onHeader);
+    api_.setopt(c, CURLOPT_HEADERDATA, &received_);
+    api_.setopt(c, CURLOPT_ERRORBUFFER, errorText_);
 
-    const CURLcode code = api.perform(c);
-    if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && transfer.cut)) {
-        result.completed = true;
-        result.body = std::move(transfer.body);
-        result.bodyCut = transfer.cut;
-        result.contentEncoding = std::move(transfer.contentEncoding);
-        api.getinfo(c, CURLINFO_RESPONSE_CODE, &result.status);
-        return result;
+    api_.multiSetopt(multi_, CURLMOPT_SOCKETFUNCTION, &onSocket);
+    api_.multiSetopt(multi_, CURLMOPT_SOCKETDATA, this);
+    api_.multiSetopt(multi_, CURLMOPT_TIMERFUNCTION, &onTimer);
+    api_.multiSetopt(multi_, CURLMOPT_TIMERDATA, this);
+    // Asks for a time-out of 0 ms through onTimer: the transfer starts from
+    // the event loop.
+    if (api_.multiAdd(multi_, easy_) != CURLM_OK) {
+        result_.error = "cannot start the HTTP request";
+        return false;
     }
-    result.error = errorText[0] != '\0' ? errorText : api.strerror(code);
-    return result;
+    return true;
 }
+
+int HttpGet::Transfer::onSocket(CURL*, curl_socket_t socket, int what, void* user, void*) {
+    auto* transfer = static_cast<Transfer*>(user);
+    Watch& watching = transfer->sockets_[socket];
+    // CURL_POLL_REMOVE wants neither.
+    transfer->watch(watching.read, socket, QSocketNotifier::Read,
+                    what == CURL_POLL_IN || what == CURL_POLL_INOUT);
+    transfer->watch(watching.write, socket, QSocketNotifier::Write,
+                    what == CURL_POLL_OUT || what == CURL_POLL_INOUT);
+    return 0;
+}
+
+int HttpGet::Transfer::onTimer(CURLM*, long timeoutMs, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    if (timeoutMs < 0)
+        transfer->curlTimer_.stop();
+    else
+        transfer->curlTimer_.start(static_cast<int>(std::min<long>(timeoutMs, INT_MAX)));
+    return 0;
+}
+
+void HttpGet::Transfer::watch(std::unique_ptr<QSocketNotifier>& notifier, curl_socket_t socket,
+                              QSocketNotifier::Type type, bool wanted) {
+    if (!notifier) {
+        if (!wanted)
+            return;
+        notifier = std::make_unique<QSocketNotifier>(socket, type);
+        const int events = type == QSocketNotifier::Read ? CURL_CSELECT_IN : CURL_CSELECT_OUT;
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(),
+                         [this, socket, events] { act(socket, events); });
+    }
+    notifier->setEnabled(wanted);
+}
+
+void HttpGet::Transfer::act(curl_socket_t socket, int events) {
+    if (multi_ == nullptr)
+        return; // an event that was on its way when the transfer ended
+    int running = 0;
+    api_.socketAction(multi_, socket, events, &running);
+    int queued = 0;
+    while (const CURLMsg* message = api_.infoRead(multi_, &queued)) {
+        if (message->msg == CURLMSG_DONE) {
+            complete(message->data.result);
+            return;
+        }
+    }
+}
+
+void HttpGet::Transfer::complete(CURLcode code) {
+    if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && received_.cut)) {
+        result_.completed = true;
+        result_.body = std::move(received_.body);
+        result_.bodyCut = received_.cut;
+        result_.contentEncoding = std::move(received_.contentEncoding);
+        api_.getinfo(easy_, CURLINFO_RESPONSE_CODE, &result_.status);
+    } else {
+        result_.error = errorText_[0] != '\0' ? errorText_ : api_.strerror(code);
+    }
+    release();
+    finish();
+}
+
+void HttpGet::Transfer::release() {
+    // curl closes its sockets here, telling onSocket and onTimer first.
+    if (multi_ != nullptr && easy_ != nullptr)
+        api_.multiRemove(multi_, easy_);
+    if (easy_ != nullptr)
+        api_.cleanup(easy_);
+    if (multi_ != nullptr)
+        api_.multiCleanup(multi_);
+    easy_ = nullptr;
+    multi_ = nullptr;
+    curlTimer_.stop();
+    for (auto& [socket, watching] : sockets_) {
+        for (const auto& notifier : {watching.read.get(), watching.write.get()}) {
+            if (notifier != nullptr)
+                notifier->setEnabled(false);
+        }
+    }
+}
+
+void HttpGet::Transfer::finish() {
+    QTimer::singleShot(0, &context_, [this] {
+        // Taken out first: done may destroy this transfer.
+        Done done = std::move(done_);
+        HttpGetResult result = std::move(result_);
+        if (done)
+            done(std::move(result));
+    });
+}
+
+HttpGet::HttpGet(const std::string& url, Done done, std::size_t maxBodyBytes)
+    : transfer_(std::make_unique<Transfer>(url, maxBodyBytes, std::move(done))) {}
+
+HttpGet::~HttpGet() = default;
 
 void setHttpTimeoutsForTesting(std::optional<HttpTimeouts> timeouts) {
     testTimeouts() = timeouts;
 }
 
 void setHttpLibraryForTesting(std::optional<std::string> fileName) {
-    const std::lock_guard lock(curlMutex);
     testLibrary() = std::move(fileName);
     // Loaded again at the next request; a library once loaded stays mapped.
-    loadedCurl.reset();
+    loadedCurl().reset();
 }
 
 } // namespace velix::platform

@@ -1,11 +1,13 @@
 #pragma once
-// One blocking HTTP/1.0 GET that returns the response body: a direct
-// connection (no proxy, whatever the environment says), no authentication,
-// cookies or extra headers, redirects not followed. libcurl (libcurl.so.4) is
-// loaded at the first request, not at start; without it every request fails
-// as a transfer does.
+// One HTTP/1.0 GET that returns the response body, run on the event loop of
+// the GUI thread: a direct connection (no proxy, whatever the environment
+// says), no authentication, cookies or extra headers, redirects not followed.
+// libcurl (libcurl.so.4) is loaded at the first request, not at start; without
+// it every request fails as a transfer does.
 #include <chrono>
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -18,7 +20,8 @@ struct HttpTimeouts {
     // one byte per second for this long.
     std::chrono::seconds read{90};
     // The whole request after the connection: a server that trickles a byte
-    // now and then never trips the read time-out, and the GUI thread waits.
+    // now and then never trips the read time-out, and the check would never
+    // end.
     std::chrono::milliseconds total{30000};
 };
 
@@ -41,9 +44,28 @@ inline constexpr std::size_t MaxHttpBodyBytes = 64 * 1024;
 
 // GETs url and keeps the body, at most maxBodyBytes of it. A body cut at
 // maxBodyBytes still counts as a completed exchange; a body broken off by the
-// server, a time-out or a termination signal (terminationRequested(), polled
-// at least once a second) does not (and is not returned).
-HttpGetResult httpGet(const std::string& url, std::size_t maxBodyBytes = MaxHttpBodyBytes);
+// server or by a time-out does not (and is not returned).
+//
+// Nothing blocks: the sockets and time-outs of the transfer are watched by the
+// event loop of the thread that creates the object (the GUI thread, the only
+// one that makes requests), so windows repaint, timers tick and menus open
+// while the server takes its time. done gets the outcome once, from that
+// event loop, never from within the constructor; the object may be destroyed
+// inside done. Destroying it before then abandons the request at once: the
+// connection is closed and done is never called.
+class HttpGet {
+  public:
+    using Done = std::function<void(HttpGetResult)>;
+
+    HttpGet(const std::string& url, Done done, std::size_t maxBodyBytes = MaxHttpBodyBytes);
+    ~HttpGet();
+    HttpGet(const HttpGet&) = delete;
+    HttpGet& operator=(const HttpGet&) = delete;
+
+  private:
+    class Transfer;
+    std::unique_ptr<Transfer> transfer_;
+};
 
 // Test seam: shorter time-outs for every later request; nullopt restores the
 // defaults.

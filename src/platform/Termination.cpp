@@ -14,10 +14,8 @@ namespace velix::platform {
 namespace {
 
 int signalPipe[2] = {-1, -1};
-volatile std::sig_atomic_t signalled = 0;
 
 void onSignal(int) {
-    signalled = 1;
     const char byte = 1;
     // Only async-signal-safe calls here; a full pipe already holds a request.
     [[maybe_unused]] ssize_t n = ::write(signalPipe[1], &byte, 1);
@@ -51,10 +49,6 @@ void onTerminationRequest(std::function<void()> handler) {
         QObject::connect(gui, &QGuiApplication::commitDataRequest, gui,
                          [shared](QSessionManager&) { (*shared)(); });
     }
-}
-
-bool terminationRequested() {
-    return signalled != 0;
 }
 
 } // namespace velix::platform

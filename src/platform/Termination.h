@@ -11,9 +11,4 @@ namespace velix::platform {
 // signals no longer end the program by their default action.
 void onTerminationRequest(std::function<void()> handler);
 
-// True once one of the signals has arrived. Code that blocks the GUI thread
-// outside the event loop (the update check's HTTP request) polls it and gives
-// up, so that the handler runs within a second.
-bool terminationRequested();
-
 } // namespace velix::platform

@@ -12,11 +12,11 @@
 
 #include <filesystem>
 
-namespace velix {
+namespace velix::platform {
 
 namespace {
 std::string& hostSlot() {
-    static std::string host = DefaultWebSiteHost;
+    static std::string host = core::DefaultWebSiteHost;
     return host;
 }
 
@@ -56,7 +56,7 @@ std::string localHelpPage(const std::string& programDir) {
     const std::filesystem::path dir(programDir);
     for (const std::filesystem::path& page :
          {dir.parent_path() / HelpPageInShare, dir / HelpPageInShare}) {
-        if (platform::regularFileExists(page.native()))
+        if (core::regularFileExists(page.native()))
             return page.native();
     }
     return {};
@@ -64,17 +64,17 @@ std::string localHelpPage(const std::string& programDir) {
 
 void openHelpPage() {
     if (isRealWebSiteHost(WebSiteHost())) {
-        platform::openUrl(webSiteUrl(helpPagePath(ProgramBuild)));
+        platform::openUrl(webSiteUrl(helpPagePath(core::ProgramBuild)));
         return;
     }
     const std::string page =
         localHelpPage(platform::fileSystemName(QCoreApplication::applicationDirPath()));
     if (page.empty()) {
-        platform::showMessage(nullptr, text::HelpPageMissing, platform::BoxKind::Error);
+        platform::showMessage(nullptr, core::text::HelpPageMissing, platform::BoxKind::Error);
         return;
     }
     const QUrl url = QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(page)));
     platform::openUrl(platform::toBytes(url.toString(QUrl::FullyEncoded)));
 }
 
-} // namespace velix
+} // namespace velix::platform

@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-namespace velix {
+namespace velix::platform {
 
 // The web site host every address of the program is built on. It is the build
 // setting; tests point it at a loopback server.
@@ -33,4 +33,4 @@ std::string localHelpPage(const std::string& programDir);
 // is missing is said in a message box.
 void openHelpPage();
 
-} // namespace velix
+} // namespace velix::platform

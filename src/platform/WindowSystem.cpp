@@ -155,22 +155,22 @@ std::vector<std::string> qtPlatformOrder(const char* qpaPlatform, const char* wa
     return order;
 }
 
-Status reachXDisplay() {
+core::Status reachXDisplay() {
 #if VELIX_HAVE_XCB
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0')
-        return Failure{std::string("Velix: нет X-дисплея: переменная DISPLAY не задана.")};
+        return core::Failure{std::string("Velix: нет X-дисплея: переменная DISPLAY не задана.")};
     xcb_connection_t* connection = xcb_connect(display, nullptr);
     const bool failed = xcb_connection_has_error(connection) != 0;
     xcb_disconnect(connection);
     if (failed)
-        return Failure{"Velix: нет связи с X-дисплеем \"" + std::string(display) +
-                       "\": X-сервер недоступен."};
+        return core::Failure{"Velix: нет связи с X-дисплеем \"" + std::string(display) +
+                             "\": X-сервер недоступен."};
 #endif
     return {};
 }
 
-Status reachWaylandDisplay() {
+core::Status reachWaylandDisplay() {
     // A socket handed over by the compositor that started the program.
     if (const char* socket = std::getenv("WAYLAND_SOCKET"); socket != nullptr && *socket != '\0')
         return {};
@@ -180,25 +180,29 @@ Status reachWaylandDisplay() {
     if (display.front() != '/') {
         const char* runtime = std::getenv("XDG_RUNTIME_DIR");
         if (runtime == nullptr || *runtime == '\0')
-            return Failure{text::waylandUnreachable(display, text::WaylandNoRuntimeDirReason)};
+            return core::Failure{
+                core::text::waylandUnreachable(display, core::text::WaylandNoRuntimeDirReason)};
         path = std::string(runtime) + "/" + display;
     }
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (path.size() >= sizeof address.sun_path)
-        return Failure{text::waylandUnreachable(display, text::systemErrorReason(ENAMETOOLONG))};
+        return core::Failure{
+            core::text::waylandUnreachable(display, core::text::systemErrorReason(ENAMETOOLONG))};
     path.copy(address.sun_path, path.size());
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return Failure{text::waylandUnreachable(display, text::systemErrorReason(errno))};
+        return core::Failure{
+            core::text::waylandUnreachable(display, core::text::systemErrorReason(errno))};
     const bool connected =
         ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     const int error = errno;
     ::close(fd);
     if (!connected)
-        return Failure{text::waylandUnreachable(display, error == ENOENT || error == ECONNREFUSED
-                                                             ? std::string(text::WaylandGoneReason)
-                                                             : text::systemErrorReason(error))};
+        return core::Failure{
+            core::text::waylandUnreachable(display, error == ENOENT || error == ECONNREFUSED
+                                                        ? std::string(core::text::WaylandGoneReason)
+                                                        : core::text::systemErrorReason(error))};
     return {};
 }
 

@@ -44,12 +44,12 @@ std::vector<std::string> qtPlatformOrder(const char* qpaPlatform, const char* wa
 // Called before the application object exists: tries a connection to the X
 // server named in DISPLAY, as Qt's xcb platform would. A failure is one line
 // that says why there is none.
-Status reachXDisplay();
+core::Status reachXDisplay();
 
 // The same for Qt's wayland platform: tries a connection to the compositor's
 // socket, WAYLAND_DISPLAY (default "wayland-0") in XDG_RUNTIME_DIR. A name left
 // behind by a compositor that has gone is a failure here.
-Status reachWaylandDisplay();
+core::Status reachWaylandDisplay();
 
 // A Wayland client cannot place its windows, and the word window must sit at
 // a fixed place on top of the others. On a Wayland session that also serves

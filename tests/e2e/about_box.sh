@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The about box from the real tray menu: it opens (after its update check
-# against a host that never resolves, silently), its tray item is greyed out
+# The about box from the real tray menu: it opens (its update check against a
+# host that never resolves fails silently meanwhile), its tray item is greyed out
 # while it is open, OK fades it out and closes it, and the item comes back.
 # A build that names no web site shows no address: no blue link in the box.
 set -euo pipefail
@@ -20,6 +20,9 @@ sleep 1
 e2e_screenshot "$work/about-box.png"
 # Opened from the tray: its own task-bar button, centred, faded in.
 e2e_check_dialog "$about" 301 157 "about box"
+# The check runs on while the box is open; a name lookup that fails slowly
+# ends within the connect time-out (5 s).
+for _ in $(seq 100); do [ -e "$work/Velix.tmp" ] || break; sleep 0.1; done
 [ ! -e "$work/Velix.tmp" ] || e2e_fail "Velix.tmp was left behind"
 # The link label is the box's only blue text.
 blue=$(convert "$work/about-box.png" -crop "${GW}x${GH}+${GX}+${GY}" +repage \

@@ -3,7 +3,7 @@
 # throw-away root with dpkg -x, and its velix started there by an unprivileged
 # user with a home and XDG folders of its own. The package names its
 # maintainer, has a machine-readable copyright file and a metainfo without a
-# validator's remark, and makes .lofw files a type that file managers open
+# validator's remark, draws no hardening hint from lintian, and makes .lofw files a type that file managers open
 # with velix. The program's folder is not writable, so it runs in installed
 # mode. The first start has no settings
 # file: it comes without any message box, with the tray icon, the settings
@@ -16,9 +16,10 @@
 # without a web site opens the help page of the package.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-velix=$1 work=$2 cpack_config=$3 version=${VELIX_EXPECTED_VERSION:?the version the binary was built as}
+velix=$1 work=$2 cpack_config=$3 compiler=${4:-GNU}
+version=${VELIX_EXPECTED_VERSION:?the version the binary was built as}
 e2e_require cpack dpkg dpkg-deb setpriv gio update-mime-database update-desktop-database appstreamcli \
-  /usr/bin/python3
+  /usr/bin/python3 lintian
 rm -rf "$work"; mkdir -p "$work"
 scratch=$(mktemp -d)
 chmod 755 "$scratch"
@@ -32,6 +33,14 @@ grep -E '^ (Package|Version|Depends|Installed-Size):' "$work/package-info.txt"
 grep -q '^ Depends: .*libqt6widgets6' "$work/package-info.txt" || { rm -rf "$scratch"; echo "FAIL: no library dependencies" >&2; exit 1; }
 # The update check opens libcurl at run time; the package must still bring it.
 grep -q '^ Depends: .*libcurl4' "$work/package-info.txt" || { rm -rf "$scratch"; echo "FAIL: libcurl4 is not a dependency" >&2; exit 1; }
+# The binary built as Debian builds it: no hardening hint (PIE, stack
+# protector, relro, bind now, the C library's checked functions). The checked
+# calls Velix has are of glibc's printf family, which Clang 14 cannot check
+# (it lacks __builtin_va_arg_pack); GCC, which a plain cmake picks, does.
+lintian --tag-display-limit 0 -I "$deb" >"$work/lintian.txt" 2>&1 || true
+hints=$(grep -o 'hardening-[a-z-]*' "$work/lintian.txt" | sort -u || true)
+[ "$compiler" = GNU ] || hints=$(grep -vx 'hardening-no-fortify-functions' <<<"$hints" || true)
+[ -z "$hints" ] || { cat "$work/lintian.txt"; rm -rf "$scratch"; echo "FAIL: hardening hints: $hints" >&2; exit 1; }
 dpkg -x "$deb" "$scratch/root"
 bin="$scratch/root/usr/bin/velix"
 for f in usr/share/velix/main.lofw usr/share/applications/velix.desktop usr/share/man/man1/velix.1.gz \

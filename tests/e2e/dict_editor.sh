@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The dictionary editor from the real tray menu: it opens centred at 450x385
-# with a task-bar button of its own and fades in; a word and its translation
-# typed into the grid are saved through the save dialog (which adds the
-# .lofw extension) into the test's folder, and the file holds exactly them.
-# The Exit tool button closes the editor after its fade-out.
+# with a task-bar button of its own and fades in, showing the dictionary of
+# the settings (main.lofw in the working folder) as its current file: a word
+# and translation typed over its first entry go into main.lofw with Ctrl+S,
+# the second entry kept. After "Создать", a word and its translation typed
+# into the grid are saved through the save dialog (which adds the .lofw
+# extension) into the test's folder, and the file holds exactly them. The
+# Exit tool button closes the editor after its fade-out.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 velix=$1 work=$2
@@ -27,13 +30,32 @@ grep -q 'program specified minimum size: 450 by 200' <<<"$DIALOG_PROPS" &&
   { echo "$DIALOG_PROPS"; e2e_fail "the editor's width is not fixed at 450"; }
 e2e_screenshot "$work/editor-open.png"
 
-# The cell editor is open on row 1, word column: type the word, Tab to the
-# translation, type it, then Ctrl+S. With no current file Save asks for a
-# name.
+# The grid holds main.lofw: the word and translation typed over "one" and
+# "один" (each cell's text is selected as its editor opens, or by Ctrl+A)
+# go into it with Ctrl+S, which asks for no name.
 xdotool windowfocus --sync "$editor" 2>/dev/null || true
 xdotool mousemove --window "$editor" 120 76 click 1
 sleep 0.3
 e2e_keymap Cyrillic_ya Cyrillic_be Cyrillic_el Cyrillic_o Cyrillic_ka
+xdotool key ctrl+a
+xdotool type --delay 40 'apple'
+xdotool key Tab
+xdotool type --delay 40 'яблоко'
+sleep 0.3
+e2e_screenshot "$work/editor-typed-over-main.png"
+xdotool key ctrl+s
+sleep 0.5
+e2e_expect_dict "$work/main.lofw" $'Velix higher 1.6\n\n$\napple#яблоко\ntwo#два\n' \
+  "Ctrl+S did not save the typed entry into the dictionary of the settings"
+[ -z "$(e2e_window_ids 'Сохранить словарь')" ] || e2e_fail "Save asked for a name"
+
+# "Создать": an empty grid and no current file (nothing unsaved: no
+# question). Type the word in row 1, Tab to the translation, type it, then
+# Ctrl+S: with no current file Save asks for a name.
+xdotool key ctrl+n
+sleep 0.3
+xdotool mousemove --window "$editor" 120 76 click 1
+sleep 0.3
 xdotool type --delay 40 'apple'
 xdotool key Tab
 xdotool type --delay 40 'яблоко'

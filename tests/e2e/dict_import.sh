@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Importing a spreadsheet into the dictionary editor from the real tray menu:
-# a CSV chosen in the real open dialog fills the grid, the CSV does not become
+# a CSV chosen in the real open dialog shows its import preview, whose Enter
+# fills the grid (the header row guessed as such), the CSV does not become
 # the current file, so Save asks for a name through the save dialog, which
 # offers a dictionary of the same name beside the CSV; the .lofw written
 # holds the CSV's rows and the CSV keeps its bytes.
@@ -35,6 +36,13 @@ xdotool type --delay 20 "$work/words.csv"
 sleep 0.3
 xdotool key Return
 e2e_wait_no_window 'Открыть словарь' 10
+e2e_wait_window 'Импорт: words.csv' 20
+preview=$WID
+sleep 0.5
+e2e_screenshot "$work/import-preview.png"
+xdotool windowfocus --sync "$preview" 2>/dev/null || true
+xdotool key Return
+e2e_wait_no_window 'Импорт: words.csv' 10
 sleep 0.5
 e2e_screenshot "$work/editor-imported.png"
 
@@ -50,7 +58,7 @@ xdotool key Return
 e2e_wait_no_window 'Сохранить словарь' 10
 
 e2e_expect_dict "$work/words.lofw" \
-  $'Velix higher 1.6\n\n$\nword#translation\napple, green#яблоко\nsay "hi"#сказать "привет"\ntwo lines#две строки\n' \
+  $'Velix higher 1.6\n\n$\napple, green#яблоко\nsay "hi"#сказать "привет"\ntwo lines#две строки\n' \
   "the saved dictionary does not hold the CSV's rows"
 sleep 0.3
 e2e_screenshot "$work/editor-saved.png"

@@ -27,10 +27,13 @@ open_editor() {
   e2e_wait_window "$editor_title" 20
   editor=$WID
   sleep 1 # the fade-in
-  # The cell editor in row 1 has the focus and a changed text.
+  # The cell editor in row 1 (main.lofw's "one") has the focus and text
+  # typed into it: the same word again, so that nothing is unsaved and no
+  # question comes between the close and its fade-out.
   xdotool mousemove --window "$editor" 120 76 click 1
   sleep 0.3
-  xdotool type --delay 30 'abc'
+  xdotool key ctrl+a
+  xdotool type --delay 30 'one'
   sleep 0.2
 }
 exit_button() { xdotool mousemove --window "$editor" 166 34 click 1; }

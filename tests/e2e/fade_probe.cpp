@@ -27,7 +27,7 @@
 
 namespace {
 
-velix::fade::FadeState ProbeFade;
+velix::core::FadeState ProbeFade;
 constexpr int ProbeFormCloseStart = 250;
 
 class ProbeDialog : public QDialog {
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
 
     ProbeDialog dialog;
     dialog.fade->StartFadeIn();
-    dialog.fade->FadeTimer()->setInterval(intervalMs);
+    dialog.fade->fadeTimer()->setInterval(intervalMs);
     std::printf("0x%llx\n", static_cast<unsigned long long>(dialog.winId()));
     std::fflush(stdout);
     std::string line;
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     QTimer watch;
     watch.setInterval(20);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!ProbeFade.FadeIn || dialog.fade->FadeTimer()->enabled())
+        if (!ProbeFade.FadeIn || dialog.fade->fadeTimer()->enabled())
             return;
         watch.stop();
         // A pause at 255 lets a spy that lags behind the 1 ms steps read it.
@@ -93,8 +93,8 @@ int main(int argc, char** argv) {
                 dialog.close();
         });
     });
-    QObject::connect(dialog.fade->FadeTimer(), &velix::platform::Timer::ticked, [&] {
-        if (fadeInMs < 0 && ProbeFade.FadeIn && !dialog.fade->FadeTimer()->enabled())
+    QObject::connect(dialog.fade->fadeTimer(), &velix::platform::Timer::ticked, [&] {
+        if (fadeInMs < 0 && ProbeFade.FadeIn && !dialog.fade->fadeTimer()->enabled())
             fadeInMs = clock.elapsed();
     });
     watch.start();

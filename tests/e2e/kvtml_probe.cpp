@@ -24,13 +24,14 @@
 
 namespace {
 
-using velix::interchange::Row;
+using velix::core::DictRow;
 
-const std::vector<Row>& fixedRows() {
-    static const std::vector<Row> rows{
-        Row{"яблоко", "apple"},    Row{"Tom & Jerry", "Том и Джерри"}, Row{"a <b> c", "x > y < z"},
-        Row{"say \"hi\"", "it's"}, Row{"«ёлка»", "fir tree"},          Row{"пусто", ""},
-        Row{"#", "решётка"},       Row{"two words", "два слова"},
+const std::vector<DictRow>& fixedRows() {
+    static const std::vector<DictRow> rows{
+        DictRow{"яблоко", "apple"},      DictRow{"Tom & Jerry", "Том и Джерри"},
+        DictRow{"a <b> c", "x > y < z"}, DictRow{"say \"hi\"", "it's"},
+        DictRow{"«ёлка»", "fir tree"},   DictRow{"пусто", ""},
+        DictRow{"#", "решётка"},         DictRow{"two words", "два слова"},
     };
     return rows;
 }
@@ -41,7 +42,7 @@ int usage() {
 }
 
 int write(const char* path) {
-    const std::string bytes = velix::interchange::writeKvtml(fixedRows(), {}, {}, "words");
+    const std::string bytes = velix::core::writeKvtml(fixedRows(), {}, {}, "words");
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
     out.close();
@@ -52,7 +53,7 @@ int write(const char* path) {
     return 0;
 }
 
-void printRow(std::string_view label, std::size_t index, const Row& row) {
+void printRow(std::string_view label, std::size_t index, const DictRow& row) {
     std::cerr << "  " << label << " " << index + 1 << ": [" << row[0] << "] [" << row[1] << "]\n";
 }
 
@@ -63,13 +64,13 @@ int check(const char* path) {
         return 1;
     }
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const auto read = velix::interchange::readKvtml(bytes);
+    const auto read = velix::core::readKvtml(bytes);
     if (!read) {
         std::cerr << path << " does not read as KVTML: " << read.error() << "\n";
         return 1;
     }
-    const std::vector<Row>& want = fixedRows();
-    const std::vector<Row>& got = read->rows;
+    const std::vector<DictRow>& want = fixedRows();
+    const std::vector<DictRow>& got = read->rows;
     const bool same = got == want && read->skippedTotal() == 0;
     if (same)
         return 0;

@@ -4,9 +4,11 @@
 # one running on the same settings, the start hands the file to it (a name
 # relative to the folder it was typed in), ends with exit code 0, and the
 # running program opens the editor; while the editor is open, a further file
-# brings that editor to the front rather than opening a second one. A file
-# that is not there is one line and exit code 1, and the running program is
-# left alone.
+# brings that editor to the front and opens there, rather than opening a
+# second editor. The file given is the editor's current file: Ctrl+S writes
+# it without asking for a name, and unsaved rows are kept as rows of it. A
+# file that is not there is one line and exit code 1, and the running program
+# is left alone.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 velix=$1 work=$2
@@ -47,6 +49,16 @@ e2e_wait_tray_icon
 e2e_wait_window "$title" 30
 sleep 1
 e2e_screenshot "$work/first-start.png"
+# The file is the current one: Ctrl+S writes it, no save dialog asks.
+before=$(stat -c %Y.%y "$work/docs/words.lofw")
+sleep 1
+xdotool windowfocus --sync "$WID" key ctrl+s
+for i in $(seq 50); do [ "$(stat -c %Y.%y "$work/docs/words.lofw")" != "$before" ] && break; sleep 0.1; done
+[ "$(stat -c %Y.%y "$work/docs/words.lofw")" != "$before" ] ||
+  e2e_fail "Ctrl+S did not write the file the program was started with"
+[ -z "$(e2e_window_ids 'Сохранить словарь')" ] || e2e_fail "Ctrl+S asked for a name"
+e2e_expect_dict "$work/docs/words.lofw" $'Velix higher 1.6\n\n$\napple#яблоко\nbook#книга\n' \
+  "the file the program was started with did not open in the editor"
 close_editor "$WID"
 
 # Running: a second start hands the file over and ends.
@@ -73,12 +85,20 @@ echo "missing file: exit $rc: $out"
 [ "$rc" -eq 1 ] && [ "$(wc -l <<<"$out")" -eq 1 ] &&
   grep -qF "\"$work/docs/missing.lofw\": нет такого файла или папки" <<<"$out" ||
   e2e_fail "a missing file: exit code $rc, '$out'"
-close_editor "$editor"
-sleep 1
-[ -z "$(e2e_window_ids "$title")" ] || e2e_fail "the missing file opened the editor"
+[ "$(e2e_window_ids "$title" | wc -l)" -eq 1 ] || e2e_fail "the missing file opened an editor"
 
+# The open editor took main.lofw: a row typed over there and the program
+# ended from the tray leave that row, kept as a row of main.lofw.
+e2e_keymap Cyrillic_ya
+xdotool windowfocus --sync "$editor" key --clearmodifiers Cyrillic_ya Return
+sleep 1.5
 # 1 Мой словарь, 2 Настройки, 3 Онлайн помощь, 4 О программе ..., 5 Выход
-e2e_menu_pick 5
+# ("Мой словарь" is greyed out while the editor is open)
+e2e_menu_pick 4
 e2e_wait_exit 15
 [ "$VELIX_RC" -eq 0 ] || e2e_fail "exit code $VELIX_RC"
+kept=$(e2e_read_dict "$work/docs/velix-unsaved.lofw" 2>/dev/null) ||
+  e2e_fail "no unsaved rows were kept in the working folder"
+[ "$kept" = $'Velix higher 1.6\n'"$work/main.lofw"$'\n$\nя#один' ] ||
+  { echo "$kept" | od -c | head >&2; e2e_fail "the open editor did not take main.lofw"; }
 echo "PASS"

@@ -11,7 +11,8 @@ add_test(NAME e2e.command_line
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/command_line.sh $<TARGET_FILE:Velix>)
 add_test(NAME e2e.deb_installed
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/deb_installed.sh $<TARGET_FILE:Velix>
-          ${CMAKE_CURRENT_BINARY_DIR}/artifacts/deb_installed ${PROJECT_BINARY_DIR}/CPackConfig.cmake)
+          ${CMAKE_CURRENT_BINARY_DIR}/artifacts/deb_installed ${PROJECT_BINARY_DIR}/CPackConfig.cmake
+          ${CMAKE_CXX_COMPILER_ID})
 set_tests_properties(e2e.command_line PROPERTIES ENVIRONMENT "${velix_e2e_environment}")
 set_tests_properties(e2e.deb_installed PROPERTIES TIMEOUT 400 LABELS e2e
                      ENVIRONMENT "${velix_e2e_environment}")

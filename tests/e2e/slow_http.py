@@ -4,7 +4,8 @@
 Listens on 127.0.0.1 on a free port, writes the port to PORT_FILE, and answers
 every request with a status line and then one byte of body every half second,
 for ever: a server that stays above any low-speed limit and still takes hours
-to send a small file. Each connection appends a line to LOG_FILE."""
+to send a small file. Each connection appends a line "request" to LOG_FILE, and
+a line "closed" once the client has closed it."""
 import socket
 import sys
 import threading
@@ -22,7 +23,8 @@ def serve(conn, log):
                 conn.sendall(b" ")
                 time.sleep(0.5)
         except OSError:
-            pass
+            with open(log, "a") as out:
+                out.write("closed\n")
 
 
 def main():

@@ -1,6 +1,8 @@
 // Both dictionary readers over arbitrary file bytes: no crash, no read out of
-// bounds, and the properties that tie the readers and the writer together.
+// bounds, and the properties that tie the readers and the writer together;
+// the editor's file of unsaved rows over the same bytes.
 #include "core/DictFormat.h"
+#include "core/DictRecovery.h"
 #include "core/WordList.h"
 
 #include <cstddef>
@@ -11,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-using namespace velix::dict;
+using namespace velix::core;
 
 namespace {
 
@@ -45,6 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static auto list = std::make_unique<WordListState>();
     const WordListLoad load = loadWordListFromBytes(bytes, *list);
     const auto parsed = parseDictForEditor(bytes);
+
+    // The same bytes as the editor's file of unsaved rows: what it reads,
+    // written again under the name it read, reads back the same, whatever the
+    // words and the name hold.
+    if (const auto kept = parseRecoveryFile(bytes); kept) {
+        const auto again = parseRecoveryFile(buildRecoveryFile(kept->rows, kept->dictionaryName));
+        check(again.ok() && again->rows == kept->rows &&
+              again->dictionaryName == kept->dictionaryName);
+    }
 
     // Both readers apply the same header test.
     check(load.ok() == parsed.ok());

@@ -18,8 +18,7 @@
 #include <string_view>
 #include <unistd.h>
 
-using namespace velix;
-using namespace velix::dict;
+using namespace velix::core;
 namespace fs = std::filesystem;
 
 namespace {
@@ -55,9 +54,9 @@ template <class T> bool sameOutcome(const Result<T, DictError>& a, const Result<
     return a.ok() == b.ok() && (a.ok() || a.error().kind == b.error().kind);
 }
 
-std::string readPieces(platform::FileReader& file) {
+std::string readPieces(FileReader& file) {
     std::string all;
-    for (platform::FilePiece piece = file.next(); !piece.atEnd(); piece = file.next()) {
+    for (FilePiece piece = file.next(); !piece.atEnd(); piece = file.next()) {
         check(piece.bytes.empty() || piece.zeros == 0);
         all.append(piece.bytes);
         all.append(static_cast<std::size_t>(piece.zeros), '\0');
@@ -85,12 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = folder() + "/d.lofw";
 
     // The atomic write and the whole-file read give the bytes back.
-    check(platform::writeFileAtomically(path, bytes).ok());
-    const auto whole = platform::readWholeFile(path);
+    check(writeFileAtomically(path, bytes).ok());
+    const auto whole = readWholeFile(path);
     check(whole.ok() && *whole == bytes);
     if (!bytes.empty()) {
-        const auto cut = platform::readWholeFile(path, bytes.size() - 1);
-        check(!cut.ok() && cut.error().kind == platform::ReadFailure::TooLarge);
+        const auto cut = readWholeFile(path, bytes.size() - 1);
+        check(!cut.ok() && cut.error().kind == ReadFailure::TooLarge);
     }
 
     // A hole after the bytes (the file extended without writing): read as
@@ -102,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         stored.append(hole, '\0');
     }
     {
-        platform::FileReader file(path);
+        FileReader file(path);
         check(readPieces(file) == stored);
     }
 
@@ -118,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t at = 0;
     check(sameOutcome(loadWordListFromPieces(
                           [&] {
-                              platform::FilePiece piece;
+                              FilePiece piece;
                               if (at >= stored.size())
                                   return piece;
                               const std::string_view next =
@@ -143,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string decoded(stored);
     for (char& c : decoded)
         c = static_cast<char>(static_cast<std::uint8_t>(c) - DictScrambleOffset);
-    const bool textValid = velix::interchange::isValidUtf8(decoded);
+    const bool textValid = velix::core::isValidUtf8(decoded);
     for (std::int32_t i = 2; i <= fromFile->top; ++i) {
         const std::string_view line = fromFile->slot(i);
         check(line.size() <= 4 * DisplayLineMaxChars + DisplayLineCutMark.size());
@@ -151,17 +150,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // as the display counts them.
         check(utf8PrefixBytes(line, DisplayLineMaxChars + 2) == line.size());
         if (textValid)
-            check(velix::interchange::isValidUtf8(line));
+            check(velix::core::isValidUtf8(line));
     }
 
     // The same file as settings: open, one key written, written out, and
-    // the file then holds the text form.
-    platform::IniFile ini;
-    check(ini.open(path) == platform::IniFile::OpenResult::Loaded);
-    check(ini.text() == platform::IniFile::parse(stored).text());
+    // the file then holds the text form. A file larger than any settings
+    // file is refused before it is read, and never rewritten.
+    IniFile ini;
+    if (stored.size() > IniFile::MaxFileBytes) {
+        check(ini.open(path) == IniFile::OpenResult::Unreadable);
+        check(ini.writeInteger("Status", "WordCount", static_cast<std::int32_t>(size)));
+        check(!ini.writeOut().ok());
+        const auto kept = readWholeFile(path);
+        check(kept.ok() && *kept == stored);
+        return 0;
+    }
+    check(ini.open(path) == IniFile::OpenResult::Loaded);
+    check(ini.text() == IniFile::parse(stored).text());
     check(ini.writeInteger("Status", "WordCount", static_cast<std::int32_t>(size)));
     check(ini.writeOut().ok());
-    const auto written = platform::readWholeFile(path);
+    const auto written = readWholeFile(path);
     check(written.ok() && *written == ini.text());
     return 0;
 }

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-using velix::platform::IniFile;
-using namespace velix::settings;
+using velix::core::IniFile;
+using namespace velix::core;
 
 namespace {
 
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
     // The number and colour readers on the raw bytes.
-    velix::platform::parseIniInteger(bytes);
+    velix::core::parseIniInteger(bytes);
     if (const std::optional<Colour> colour = textToColor(bytes))
         check(textToColor(colorToText(*colour)) == colour);
 

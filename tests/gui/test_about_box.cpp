@@ -1,6 +1,9 @@
 // The about box on the offscreen platform, with its update check against a
-// real HTTP server on 127.0.0.1 that the test runs on a thread of its own.
-#include "about/AboutUnit.h"
+// real HTTP server on 127.0.0.1 that the test runs on a thread of its own. The
+// check's answer comes from the event loop: a test that looks at its outcome
+// waits for it (answered), one that holds the server's answer looks at the box
+// meanwhile.
+#include "about/AboutDialog.h"
 #include "core/Messages.h"
 #include "core/Version.h"
 #include "platform/Dialogs.h"
@@ -46,14 +49,16 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using velix::about::AboutBox;
-using velix::about::TAboutBox;
-using velix::about::TAboutBoxTestAccess;
+using velix::about::AboutDialog;
+using velix::about::AboutDialogTestAccess;
 using velix::testing::q;
 using velix::testing::readRaw;
 using velix::testing::writeRaw;
 
 namespace {
+
+// The box the running test opened.
+AboutDialog* AboutBox = nullptr;
 
 // ---------------------------------------------------------------------------
 // A small HTTP server: one connection at a time, each answered with the
@@ -65,6 +70,9 @@ class TestHttpServer {
         std::string body;
         bool neverAnswer = false; // read the request, then say nothing
         std::string extraHeaders; // header lines, each ending in CR LF
+        // Read the request, then answer only once the test calls release()
+        // (or never, if the client hangs up first).
+        bool holdUntilReleased = false;
     };
 
     TestHttpServer() {
@@ -96,6 +104,17 @@ class TestHttpServer {
         std::lock_guard lock(mutex_);
         response_ = std::move(response);
     }
+    // Holds each answer until release(); then answers with response.
+    void hold(Response response) {
+        response.holdUntilReleased = true;
+        released_ = false;
+        respond(std::move(response));
+    }
+    void release() { released_ = true; }
+    // A request has been read and its answer is being held.
+    bool holding() const { return holding_; }
+    // Connections that the client closed while their answer was held.
+    int hangUps() const { return hangUps_; }
     // Runs on the server thread after the request has been read, before the
     // answer.
     void beforeAnswer(std::function<void()> hook) {
@@ -143,6 +162,15 @@ class TestHttpServer {
         }
         if (hook)
             hook();
+        if (response.holdUntilReleased) {
+            holding_ = true;
+            const bool hungUp = !waitForRelease(connection);
+            holding_ = false;
+            if (hungUp) {
+                ++hangUps_;
+                return;
+            }
+        }
         if (response.neverAnswer) {
             // Until the client gives up (or the test ends).
             while (!stop_) {
@@ -159,6 +187,17 @@ class TestHttpServer {
         sendAll(connection, response.body);
     }
 
+    // False when the client closed the connection first.
+    bool waitForRelease(int connection) {
+        char buffer[256];
+        while (!stop_ && !released_) {
+            pollfd closed{connection, POLLIN, 0};
+            if (::poll(&closed, 1, 20) > 0 && ::recv(connection, buffer, sizeof buffer, 0) <= 0)
+                return false;
+        }
+        return !stop_;
+    }
+
     static void sendAll(int connection, std::string_view bytes) {
         while (!bytes.empty()) {
             const ssize_t sent = ::send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL);
@@ -172,6 +211,9 @@ class TestHttpServer {
     int port_ = 0;
     std::thread thread_;
     std::atomic<bool> stop_{false};
+    std::atomic<bool> released_{false};
+    std::atomic<bool> holding_{false};
+    std::atomic<int> hangUps_{0};
     mutable std::mutex mutex_;
     Response response_;
     std::function<void()> hook_;
@@ -196,12 +238,31 @@ struct Balloon {
     QString text;
 };
 
+// The longest a test waits for something that comes from the event loop: a
+// bound against hanging, never a figure that is checked.
+constexpr int PatienceMs = 60000;
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+  public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
 // The site's version file: a file of this program's own build, and the build
 // after it, which is an update.
-const std::string ThisBuild = std::to_string(velix::ProgramBuild);
-const std::string NextBuild = std::to_string(velix::ProgramBuild + 1);
-const std::string SameVersionFile = ThisBuild + "\r\n" + velix::ProgramVersion + "\r\n";
-const QString VersionCaption = QStringLiteral("Velix ") + QLatin1String(velix::ProgramVersion);
+const std::string ThisBuild = std::to_string(velix::core::ProgramBuild);
+const std::string NextBuild = std::to_string(velix::core::ProgramBuild + 1);
+const std::string SameVersionFile = ThisBuild + "\r\n" + velix::core::ProgramVersion + "\r\n";
+const QString VersionCaption =
+    QStringLiteral("Velix ") + QLatin1String(velix::core::ProgramVersion);
 const QString UpdatePrefix = QStringLiteral("Доступно обновление - Velix ");
 const QString BalloonTitle = QStringLiteral("Доступно обновление для Velix");
 
@@ -212,7 +273,7 @@ class AboutBoxTest : public ::testing::Test {
         ASSERT_TRUE(workDir_.isValid());
         previousDir_ = fs::current_path();
         fs::current_path(workDir_.path().toStdString());
-        velix::setWebSiteHostForTesting(server_.host());
+        velix::platform::setWebSiteHostForTesting(server_.host());
         velix::platform::setMessageSink(
             [this](const velix::platform::ShownMessage& shown) { messages_.push_back(shown); });
         velix::about::setBalloonSinkForTesting(
@@ -233,11 +294,27 @@ class AboutBoxTest : public ::testing::Test {
         fs::current_path(previousDir_);
     }
 
-    // What the tray menu's command does, short of the modal run.
-    TAboutBox* open(bool ownTaskBarButton = true) {
+    // What the tray menu's command does, short of the modal run. The check
+    // has been started, its answer has not come.
+    AboutDialog* open(bool ownTaskBarButton = true) {
         delete AboutBox;
-        AboutBox = new TAboutBox(&trayIcon_, ownTaskBarButton);
+        AboutBox = new AboutDialog(&trayIcon_, ownTaskBarButton);
         return AboutBox;
+    }
+    // Runs the event loop until the box's check has had its answer.
+    static void answered(AboutDialog* box) {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [box] { return !AboutDialogTestAccess{*box}.updateCheckRunning(); }, PatienceMs));
+    }
+    // Opens the box and waits for the check's answer.
+    AboutDialog* openAnswered(bool ownTaskBarButton = true) {
+        AboutDialog* box = open(ownTaskBarButton);
+        answered(box);
+        return box;
+    }
+    // Waits until the server holds the check's request.
+    void requestHeld() {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return server_.holding(); }, PatienceMs));
     }
     void serve(std::string body, std::string statusLine = "HTTP/1.0 200 OK",
                std::string extraHeaders = {}) {
@@ -246,12 +323,12 @@ class AboutBoxTest : public ::testing::Test {
     fs::path temp() const { return fs::current_path() / "Velix.tmp"; }
 
     // One tick of FadeTimer; the opacity the window holds afterwards.
-    static int tick(TAboutBox* box) {
-        TAboutBoxTestAccess{*box}.FadeTimerTimer();
+    static int tick(AboutDialog* box) {
+        AboutDialogTestAccess{*box}.fadeStep();
         return static_cast<int>(std::lround(box->windowOpacity() * 255));
     }
     // Ticks until the box closes (or limit ticks); the opacities written.
-    static std::vector<int> runFadeOut(TAboutBox* box, int& ticks, int limit = 100) {
+    static std::vector<int> runFadeOut(AboutDialog* box, int& ticks, int limit = 100) {
         std::vector<int> written;
         ticks = 0;
         while (box->isVisible() && ticks < limit) {
@@ -282,50 +359,51 @@ class AboutBoxTest : public ::testing::Test {
 // ---------------------------------------------------------------------------
 TEST_F(AboutBoxTest, CaptionsFontsAndDesign) {
     serve(SameVersionFile);
-    TAboutBox* box = open();
+    AboutDialog* box = openAnswered();
 
     EXPECT_EQ(box->windowTitle(), QStringLiteral("О программе..."));
     EXPECT_EQ(box->size(), QSize(301, 157));
     EXPECT_EQ(box->minimumSize(), box->maximumSize()); // fixed size
     EXPECT_FALSE(box->windowFlags() & Qt::WindowMinMaxButtonsHint);
     EXPECT_TRUE(box->windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_EQ(TAboutBoxTestAccess{*box}.Box()->geometry(), QRect(0, 0, 301, 157));
+    EXPECT_EQ(AboutDialogTestAccess{*box}.Box()->geometry(), QRect(0, 0, 301, 157));
 
-    EXPECT_EQ(TAboutBoxTestAccess{*box}.VersionLabel()->text(), VersionCaption);
-    EXPECT_EQ(TAboutBoxTestAccess{*box}.InfoLabel()->text(),
+    EXPECT_EQ(AboutDialogTestAccess{*box}.VersionLabel()->text(), VersionCaption);
+    EXPECT_EQ(AboutDialogTestAccess{*box}.InfoLabel()->text(),
               QStringLiteral("(Запоминание иностранных слов)"));
-    EXPECT_FALSE(TAboutBoxTestAccess{*box}.CopyLabel()->text().isEmpty());
-    EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->text(), QString::fromStdString(server_.host()));
-    EXPECT_EQ(TAboutBoxTestAccess{*box}.OkButton()->text(), QStringLiteral("Ok"));
+    EXPECT_FALSE(AboutDialogTestAccess{*box}.CopyLabel()->text().isEmpty());
+    EXPECT_EQ(AboutDialogTestAccess{*box}.UrlLabel()->text(),
+              QString::fromStdString(server_.host()));
+    EXPECT_EQ(AboutDialogTestAccess{*box}.OkButton()->text(), QStringLiteral("Ok"));
 
-    EXPECT_EQ(TAboutBoxTestAccess{*box}.VersionLabel()->y(), -8);
-    EXPECT_EQ(TAboutBoxTestAccess{*box}.InfoLabel()->y(), 40);
-    EXPECT_EQ(TAboutBoxTestAccess{*box}.CopyLabel()->y(), 62);
-    EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->y(), 84);
-    EXPECT_EQ(TAboutBoxTestAccess{*box}.OkButton()->geometry(), QRect(102, 109, 75, 25));
+    EXPECT_EQ(AboutDialogTestAccess{*box}.VersionLabel()->y(), -8);
+    EXPECT_EQ(AboutDialogTestAccess{*box}.InfoLabel()->y(), 40);
+    EXPECT_EQ(AboutDialogTestAccess{*box}.CopyLabel()->y(), 62);
+    EXPECT_EQ(AboutDialogTestAccess{*box}.UrlLabel()->y(), 84);
+    EXPECT_EQ(AboutDialogTestAccess{*box}.OkButton()->geometry(), QRect(102, 109, 75, 25));
 
-    EXPECT_EQ(TAboutBoxTestAccess{*box}.VersionLabel()->font().pixelSize(), 45);
+    EXPECT_EQ(AboutDialogTestAccess{*box}.VersionLabel()->font().pixelSize(), 45);
     for (QLabel* label :
-         {TAboutBoxTestAccess{*box}.InfoLabel(), TAboutBoxTestAccess{*box}.CopyLabel(),
-          TAboutBoxTestAccess{*box}.UrlLabel()})
+         {AboutDialogTestAccess{*box}.InfoLabel(), AboutDialogTestAccess{*box}.CopyLabel(),
+          AboutDialogTestAccess{*box}.UrlLabel()})
         EXPECT_EQ(label->font().pixelSize(), 13);
     for (QLabel* label :
-         {TAboutBoxTestAccess{*box}.VersionLabel(), TAboutBoxTestAccess{*box}.InfoLabel(),
-          TAboutBoxTestAccess{*box}.CopyLabel(), TAboutBoxTestAccess{*box}.UrlLabel()}) {
+         {AboutDialogTestAccess{*box}.VersionLabel(), AboutDialogTestAccess{*box}.InfoLabel(),
+          AboutDialogTestAccess{*box}.CopyLabel(), AboutDialogTestAccess{*box}.UrlLabel()}) {
         EXPECT_TRUE(label->font().families().startsWith(QStringLiteral("Georgia")));
         EXPECT_EQ(label->textFormat(), Qt::PlainText);
         // Sized to its caption.
         EXPECT_EQ(label->size(), label->sizeHint());
     }
     // Georgia, or a serif face in its place.
-    const QString face = QFontInfo(TAboutBoxTestAccess{*box}.VersionLabel()->font()).family();
+    const QString face = QFontInfo(AboutDialogTestAccess{*box}.VersionLabel()->font()).family();
     EXPECT_TRUE(face == "Georgia" || face == "Gelasio" || face.contains("Serif"))
         << face.toStdString();
-    EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->palette().color(QPalette::WindowText),
+    EXPECT_EQ(AboutDialogTestAccess{*box}.UrlLabel()->palette().color(QPalette::WindowText),
               QColor(0, 0, 255));
-    EXPECT_EQ(TAboutBoxTestAccess{*box}.VersionLabel()->palette().color(QPalette::WindowText),
+    EXPECT_EQ(AboutDialogTestAccess{*box}.VersionLabel()->palette().color(QPalette::WindowText),
               QColor(Qt::black));
-    EXPECT_EQ(TAboutBoxTestAccess{*box}.InfoLabel()->palette().color(QPalette::WindowText),
+    EXPECT_EQ(AboutDialogTestAccess{*box}.InfoLabel()->palette().color(QPalette::WindowText),
               QColor(Qt::black));
 
     EXPECT_TRUE(messages_.empty());
@@ -334,19 +412,19 @@ TEST_F(AboutBoxTest, CaptionsFontsAndDesign) {
 
 TEST_F(AboutBoxTest, ShowingCentresControlsAndTheBoxAndStartsTheFadeIn) {
     serve(SameVersionFile);
-    TAboutBox* box = open();
+    AboutDialog* box = open();
     // Armed in FormCreate at opacity 5; no tick before the box is shown.
-    EXPECT_TRUE(TAboutBoxTestAccess{*box}.FadeTimer()->enabled());
-    EXPECT_EQ(TAboutBoxTestAccess{*box}.FadeTimer()->interval(), 1);
+    EXPECT_TRUE(AboutDialogTestAccess{*box}.fadeTimer()->enabled());
+    EXPECT_EQ(AboutDialogTestAccess{*box}.fadeTimer()->interval(), 1);
     EXPECT_EQ(std::lround(box->windowOpacity() * 255), 5);
     EXPECT_FALSE(velix::about::AboutFadeState().CloseAllowed);
 
     box->show();
-    EXPECT_EQ(TAboutBoxTestAccess{*box}.OkButton()->x(), 113);
-    for (QWidget* control : {static_cast<QWidget*>(TAboutBoxTestAccess{*box}.UrlLabel()),
-                             static_cast<QWidget*>(TAboutBoxTestAccess{*box}.VersionLabel()),
-                             static_cast<QWidget*>(TAboutBoxTestAccess{*box}.InfoLabel()),
-                             static_cast<QWidget*>(TAboutBoxTestAccess{*box}.CopyLabel())})
+    EXPECT_EQ(AboutDialogTestAccess{*box}.OkButton()->x(), 113);
+    for (QWidget* control : {static_cast<QWidget*>(AboutDialogTestAccess{*box}.UrlLabel()),
+                             static_cast<QWidget*>(AboutDialogTestAccess{*box}.VersionLabel()),
+                             static_cast<QWidget*>(AboutDialogTestAccess{*box}.InfoLabel()),
+                             static_cast<QWidget*>(AboutDialogTestAccess{*box}.CopyLabel())})
         EXPECT_EQ(control->x(), 301 / 2 - control->width() / 2);
     const QRect screen = box->screen()->geometry();
     EXPECT_EQ(box->x(), screen.x() + (screen.width() - 301) / 2);
@@ -355,9 +433,9 @@ TEST_F(AboutBoxTest, ShowingCentresControlsAndTheBoxAndStartsTheFadeIn) {
 
 TEST_F(AboutBoxTest, LinkHoverStylesAndClick) {
     serve(SameVersionFile);
-    TAboutBox* box = open();
+    AboutDialog* box = open();
     box->show();
-    QLabel* link = TAboutBoxTestAccess{*box}.UrlLabel();
+    QLabel* link = AboutDialogTestAccess{*box}.UrlLabel();
     QFont styled = link->font();
     styled.setBold(true);
     styled.setItalic(true);
@@ -390,18 +468,18 @@ TEST_F(AboutBoxTest, LinkHoverStylesAndClick) {
 
 TEST_F(AboutBoxTest, FadeInThenOkFadesOutFrom255AndCloses) {
     serve("");
-    TAboutBox* box = open();
+    AboutDialog* box = open();
     box->show();
     std::vector<int> fadeIn;
-    while (TAboutBoxTestAccess{*box}.FadeTimer()->enabled() && fadeIn.size() < 100)
+    while (AboutDialogTestAccess{*box}.fadeTimer()->enabled() && fadeIn.size() < 100)
         fadeIn.push_back(tick(box));
     // 26 writing ticks, the 27th stops the timer and leaves 255.
     std::vector<int> expected = range(5, 255, 10);
     expected.push_back(255);
     EXPECT_EQ(fadeIn, expected);
 
-    QTest::mouseClick(TAboutBoxTestAccess{*box}.OkButton(), Qt::LeftButton);
-    EXPECT_TRUE(TAboutBoxTestAccess{*box}.FadeTimer()->enabled());
+    QTest::mouseClick(AboutDialogTestAccess{*box}.OkButton(), Qt::LeftButton);
+    EXPECT_TRUE(AboutDialogTestAccess{*box}.fadeTimer()->enabled());
     int ticks = 0;
     std::vector<int> written;
     while (box->isVisible() && ticks < 100) {
@@ -413,7 +491,7 @@ TEST_F(AboutBoxTest, FadeInThenOkFadesOutFrom255AndCloses) {
     EXPECT_EQ(ticks, 27);
     EXPECT_FALSE(box->isVisible());
     EXPECT_EQ(std::lround(box->windowOpacity() * 255), 5); // never 0
-    EXPECT_FALSE(TAboutBoxTestAccess{*box}.FadeTimer()->enabled());
+    EXPECT_FALSE(AboutDialogTestAccess{*box}.fadeTimer()->enabled());
 }
 
 TEST_F(AboutBoxTest, EnterOnTheFocusedOkPressesIt) {
@@ -421,16 +499,16 @@ TEST_F(AboutBoxTest, EnterOnTheFocusedOkPressesIt) {
                                          std::pair{Qt::Key_Enter, Qt::KeypadModifier}}) {
         SCOPED_TRACE(key == Qt::Key_Enter ? "Enter" : "Return");
         serve("");
-        TAboutBox* box = open();
+        AboutDialog* box = open();
         box->show();
         box->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(box));
-        TAboutBoxTestAccess{*box}.OkButton()->setFocus();
-        ASSERT_EQ(QApplication::focusWidget(), TAboutBoxTestAccess{*box}.OkButton());
-        QTest::keyClick(TAboutBoxTestAccess{*box}.OkButton(), key, modifiers);
+        AboutDialogTestAccess{*box}.OkButton()->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), AboutDialogTestAccess{*box}.OkButton());
+        QTest::keyClick(AboutDialogTestAccess{*box}.OkButton(), key, modifiers);
         EXPECT_FALSE(velix::about::AboutFadeState().FadeIn) << "the fade-out has started";
-        EXPECT_EQ(velix::about::AboutFadeState().FadeAlpha, TAboutBox::OkFadeOutStart);
-        EXPECT_TRUE(TAboutBoxTestAccess{*box}.FadeTimer()->enabled());
+        EXPECT_EQ(velix::about::AboutFadeState().FadeAlpha, AboutDialog::OkFadeOutStart);
+        EXPECT_TRUE(AboutDialogTestAccess{*box}.fadeTimer()->enabled());
     }
 }
 
@@ -438,7 +516,7 @@ TEST_F(AboutBoxTest, CloseBoxAndEscapeAreRefusedAndFadeOutFrom250) {
     serve("");
     for (const bool viaEscape : {false, true}) {
         SCOPED_TRACE(viaEscape ? "Escape" : "close box");
-        TAboutBox* box = open();
+        AboutDialog* box = open();
         box->show();
         tick(box);
         tick(box); // still fading in: 5, 15 written
@@ -469,9 +547,9 @@ TEST_F(AboutBoxTest, CloseBoxAndEscapeAreRefusedAndFadeOutFrom250) {
 
 TEST_F(AboutBoxTest, NewerBuildShowsTheNoticeAndTheBalloon) {
     serve(NextBuild + "\r\n1.7.6\r\n");
-    TAboutBox* box = open();
+    AboutDialog* box = openAnswered();
 
-    EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->text(), UpdatePrefix + "1.7.6");
+    EXPECT_EQ(AboutDialogTestAccess{*box}.UrlLabel()->text(), UpdatePrefix + "1.7.6");
     ASSERT_EQ(balloons_.size(), 1u);
     const QString balloonText = QStringLiteral("Новая версия программы Velix 1.7.6 доступна для "
                                                "скачивания на сайте ") +
@@ -487,11 +565,11 @@ TEST_F(AboutBoxTest, NewerBuildShowsTheNoticeAndTheBalloon) {
 
     // Centred at its own width; the click still opens the home page.
     box->show();
-    EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->x(),
-              150 - TAboutBoxTestAccess{*box}.UrlLabel()->width() / 2);
-    EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->size(),
-              TAboutBoxTestAccess{*box}.UrlLabel()->sizeHint());
-    QTest::mouseClick(TAboutBoxTestAccess{*box}.UrlLabel(), Qt::LeftButton);
+    EXPECT_EQ(AboutDialogTestAccess{*box}.UrlLabel()->x(),
+              150 - AboutDialogTestAccess{*box}.UrlLabel()->width() / 2);
+    EXPECT_EQ(AboutDialogTestAccess{*box}.UrlLabel()->size(),
+              AboutDialogTestAccess{*box}.UrlLabel()->sizeHint());
+    QTest::mouseClick(AboutDialogTestAccess{*box}.UrlLabel(), Qt::LeftButton);
     ASSERT_EQ(urls_.size(), 1u);
     EXPECT_EQ(urls_[0], "http://" + server_.host());
 }
@@ -533,9 +611,9 @@ TEST_F(AboutBoxTest, ANoticeWiderThanTheBoxWrapsWithinIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         serve(NextBuild + "\n" + c.versionText + "\n");
-        TAboutBox* box = open();
+        AboutDialog* box = openAnswered();
         box->show();
-        const TAboutBoxTestAccess form{*box};
+        const AboutDialogTestAccess form{*box};
         QLabel* link = form.UrlLabel();
         const QStringList lines = link->text().split('\n');
         EXPECT_TRUE(lines.size() == 2 || lines.size() == 3) << lines.size();
@@ -621,10 +699,10 @@ TEST_F(AboutBoxTest, ResponsesAndTheirOutcomes) {
         balloons_.clear();
         fs::remove(temp());
         serve(c.body, c.statusLine, c.extraHeaders);
-        TAboutBox* box = open();
+        AboutDialog* box = openAnswered();
         switch (c.expect) {
         case Expect::NoNotice:
-            EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->text(),
+            EXPECT_EQ(AboutDialogTestAccess{*box}.UrlLabel()->text(),
                       QString::fromStdString(server_.host()));
             EXPECT_TRUE(balloons_.empty());
             EXPECT_TRUE(messages_.empty());
@@ -632,9 +710,9 @@ TEST_F(AboutBoxTest, ResponsesAndTheirOutcomes) {
             break;
         case Expect::Notice:
             // A notice too wide for the box is broken into lines at blanks.
-            EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->text().replace('\n', ' '),
+            EXPECT_EQ(AboutDialogTestAccess{*box}.UrlLabel()->text().replace('\n', ' '),
                       UpdatePrefix + c.versionText);
-            EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->textFormat(), Qt::PlainText);
+            EXPECT_EQ(AboutDialogTestAccess{*box}.UrlLabel()->textFormat(), Qt::PlainText);
             ASSERT_EQ(balloons_.size(), 1u);
             EXPECT_TRUE(balloons_[0].text.contains(c.versionText));
             EXPECT_TRUE(messages_.empty());
@@ -643,14 +721,14 @@ TEST_F(AboutBoxTest, ResponsesAndTheirOutcomes) {
         case Expect::ErrorBoxFileKept:
             ASSERT_EQ(messages_.size(), 1u);
             EXPECT_EQ(messages_[0].kind, velix::platform::BoxKind::Error);
-            EXPECT_EQ(messages_[0].text, q(velix::text::UpdateInvalidNumberReason));
-            EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->text(),
+            EXPECT_EQ(messages_[0].text, q(velix::core::text::UpdateInvalidNumberReason));
+            EXPECT_EQ(AboutDialogTestAccess{*box}.UrlLabel()->text(),
                       QString::fromStdString(server_.host()));
             EXPECT_TRUE(balloons_.empty());
             EXPECT_EQ(readRaw(temp()), c.body);
             // The box still opens: caption set, fade-in armed.
-            EXPECT_EQ(TAboutBoxTestAccess{*box}.VersionLabel()->text(), VersionCaption);
-            EXPECT_TRUE(TAboutBoxTestAccess{*box}.FadeTimer()->enabled());
+            EXPECT_EQ(AboutDialogTestAccess{*box}.VersionLabel()->text(), VersionCaption);
+            EXPECT_TRUE(AboutDialogTestAccess{*box}.fadeTimer()->enabled());
             EXPECT_TRUE(velix::about::AboutFadeState().FadeIn);
             break;
         }
@@ -658,11 +736,11 @@ TEST_F(AboutBoxTest, ResponsesAndTheirOutcomes) {
 }
 
 TEST_F(AboutBoxTest, TheRequestIsOnePlainHttp10GetEvenWithAProxyInTheEnvironment) {
-    serve(ThisBuild + "\n" + velix::ProgramVersion + "\n");
+    serve(ThisBuild + "\n" + velix::core::ProgramVersion + "\n");
     ::setenv("http_proxy", "http://127.0.0.1:9", 1);
     ::setenv("HTTP_PROXY", "http://127.0.0.1:9", 1);
-    open();
-    open(); // each opening asks again
+    openAnswered();
+    openAnswered(); // each opening asks again
     ::unsetenv("http_proxy");
     ::unsetenv("HTTP_PROXY");
 
@@ -679,7 +757,7 @@ TEST_F(AboutBoxTest, TheRequestIsOnePlainHttp10GetEvenWithAProxyInTheEnvironment
 TEST_F(AboutBoxTest, ABodyOf10MegabytesIsCutAt64KiB) {
     // A valid start: the notice comes from the first 64 KiB.
     serve(NextBuild + "\r\n1.7.6\r\n" + std::string(10 * 1024 * 1024, 'x'));
-    open();
+    openAnswered();
     ASSERT_EQ(balloons_.size(), 1u);
     EXPECT_FALSE(fs::exists(temp()));
 
@@ -687,7 +765,7 @@ TEST_F(AboutBoxTest, ABodyOf10MegabytesIsCutAt64KiB) {
     // written stops at 64 KiB.
     balloons_.clear();
     serve(std::string(10 * 1024 * 1024, '7'));
-    open();
+    openAnswered();
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_TRUE(balloons_.empty());
     EXPECT_EQ(fs::file_size(temp()), velix::platform::MaxHttpBodyBytes);
@@ -699,17 +777,18 @@ TEST_F(AboutBoxTest, NoServerOrNoAnswerIsSilent) {
 
     server_.respond({"", "", true, {}});
     const auto start = std::chrono::steady_clock::now();
-    TAboutBox* box = open();
+    AboutDialog* box = openAnswered();
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(server_.requests().size(), 1u);
     EXPECT_LT(waited, std::chrono::seconds(20)); // the read time-out ended it
-    EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->text(), QString::fromStdString(server_.host()));
+    EXPECT_EQ(AboutDialogTestAccess{*box}.UrlLabel()->text(),
+              QString::fromStdString(server_.host()));
     EXPECT_TRUE(messages_.empty());
     EXPECT_TRUE(balloons_.empty());
     EXPECT_FALSE(fs::exists(temp()));
 
-    velix::setWebSiteHostForTesting("127.0.0.1:" + std::to_string(closedPort()));
-    box = open();
+    velix::platform::setWebSiteHostForTesting("127.0.0.1:" + std::to_string(closedPort()));
+    box = openAnswered();
     EXPECT_TRUE(messages_.empty());
     EXPECT_TRUE(balloons_.empty());
     EXPECT_FALSE(fs::exists(temp()));
@@ -718,34 +797,40 @@ TEST_F(AboutBoxTest, NoServerOrNoAnswerIsSilent) {
 TEST_F(AboutBoxTest, WithoutTheHttpLibraryTheCheckFailsAsATransferSilently) {
     serve(NextBuild + "\r\n1.7.6\r\n");
     velix::platform::setHttpLibraryForTesting("libvelix-no-http-library.so.4");
-    const velix::platform::HttpGetResult direct =
-        velix::platform::httpGet("http://" + server_.host() + "/version.txt");
-    EXPECT_FALSE(direct.completed);
-    EXPECT_NE(direct.error.find("libvelix-no-http-library.so.4"), std::string::npos)
-        << direct.error;
+    std::optional<velix::platform::HttpGetResult> direct;
+    {
+        const velix::platform::HttpGet request(
+            "http://" + server_.host() + "/version.txt",
+            [&direct](velix::platform::HttpGetResult result) { direct = std::move(result); });
+        ASSERT_TRUE(QTest::qWaitFor([&direct] { return direct.has_value(); }, PatienceMs));
+    }
+    EXPECT_FALSE(direct->completed);
+    EXPECT_NE(direct->error.find("libvelix-no-http-library.so.4"), std::string::npos)
+        << direct->error;
 
-    TAboutBox* box = open();
+    AboutDialog* box = openAnswered();
     EXPECT_TRUE(server_.requests().empty());
-    EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->text(), QString::fromStdString(server_.host()));
+    EXPECT_EQ(AboutDialogTestAccess{*box}.UrlLabel()->text(),
+              QString::fromStdString(server_.host()));
     EXPECT_TRUE(messages_.empty());
     EXPECT_TRUE(balloons_.empty());
     EXPECT_FALSE(fs::exists(temp()));
 
     // With the library back the next check loads it and asks.
     velix::platform::setHttpLibraryForTesting(std::nullopt);
-    box = open();
+    box = openAnswered();
     EXPECT_EQ(server_.requests().size(), 1u);
-    EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->text(), UpdatePrefix + "1.7.6");
+    EXPECT_EQ(AboutDialogTestAccess{*box}.UrlLabel()->text(), UpdatePrefix + "1.7.6");
 }
 
 TEST_F(AboutBoxTest, ABuildWithoutTheMakersSiteShowsNoAddress) {
     // The default host of a build that was not given one; the check, kept
     // from the network here, fails silently as it does against that host.
-    velix::setWebSiteHostForTesting("velix.invalid");
+    velix::platform::setWebSiteHostForTesting("velix.invalid");
     velix::platform::setHttpLibraryForTesting("libvelix-no-http-library.so.4");
-    TAboutBox* box = open();
+    AboutDialog* box = openAnswered();
     box->show();
-    QLabel* link = TAboutBoxTestAccess{*box}.UrlLabel();
+    QLabel* link = AboutDialogTestAccess{*box}.UrlLabel();
     EXPECT_FALSE(link->isVisible());
     for (const QLabel* label : box->findChildren<QLabel*>()) {
         if (label->isVisible()) {
@@ -767,11 +852,12 @@ TEST_F(AboutBoxTest, AnExistingTempFileIsTruncatedBeforeTheRequestAndRemoved) {
         sizeDuringRequest = error ? -2 : static_cast<long long>(size);
     });
     serve(SameVersionFile);
-    TAboutBox* box = open();
+    AboutDialog* box = openAnswered();
     EXPECT_EQ(sizeDuringRequest.load(), 0);
     EXPECT_FALSE(fs::exists(temp()));
     EXPECT_TRUE(balloons_.empty()); // the old 999 was not read
-    EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->text(), QString::fromStdString(server_.host()));
+    EXPECT_EQ(AboutDialogTestAccess{*box}.UrlLabel()->text(),
+              QString::fromStdString(server_.host()));
 }
 
 TEST_F(AboutBoxTest, TempFileThatCannotBeCreatedGivesTheErrorBoxAndNoRequest) {
@@ -790,17 +876,19 @@ TEST_F(AboutBoxTest, TempFileThatCannotBeCreatedGivesTheErrorBoxAndNoRequest) {
             fs::create_directory(temp());
         serve(NextBuild + "\r\n1.7.6\r\n");
         const std::size_t requestsBefore = server_.requests().size();
-        TAboutBox* box = open();
+        AboutDialog* box = open();
 
+        // Reported while the box is created; no check runs.
+        EXPECT_FALSE(AboutDialogTestAccess{*box}.updateCheckRunning());
         ASSERT_EQ(messages_.size(), 1u);
         EXPECT_EQ(messages_[0].kind, velix::platform::BoxKind::Error);
-        EXPECT_EQ(messages_[0].text, q(velix::text::UpdateTempCreateReason));
+        EXPECT_EQ(messages_[0].text, q(velix::core::text::UpdateTempCreateReason));
         EXPECT_EQ(server_.requests().size(), requestsBefore);
-        EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->text(),
+        EXPECT_EQ(AboutDialogTestAccess{*box}.UrlLabel()->text(),
                   QString::fromStdString(server_.host()));
         EXPECT_TRUE(balloons_.empty());
-        EXPECT_EQ(TAboutBoxTestAccess{*box}.VersionLabel()->text(), VersionCaption);
-        EXPECT_TRUE(TAboutBoxTestAccess{*box}.FadeTimer()->enabled());
+        EXPECT_EQ(AboutDialogTestAccess{*box}.VersionLabel()->text(), VersionCaption);
+        EXPECT_TRUE(AboutDialogTestAccess{*box}.fadeTimer()->enabled());
         EXPECT_EQ(readRaw(target), "keep me");
     }
 }
@@ -813,20 +901,177 @@ TEST_F(AboutBoxTest, TempFileThatCannotBeReopenedEndsTheCheckSilently) {
         fs::create_directory(path);
     });
     serve(NextBuild + "\r\n1.7.6\r\n");
-    TAboutBox* box = open();
+    AboutDialog* box = openAnswered();
     EXPECT_TRUE(messages_.empty());
     EXPECT_TRUE(balloons_.empty());
-    EXPECT_EQ(TAboutBoxTestAccess{*box}.UrlLabel()->text(), QString::fromStdString(server_.host()));
+    EXPECT_EQ(AboutDialogTestAccess{*box}.UrlLabel()->text(),
+              QString::fromStdString(server_.host()));
     EXPECT_TRUE(fs::is_directory(temp())); // left in place
 }
 
 TEST_F(AboutBoxTest, WithoutATrayIconTheNoticeStillShowsInTheBox) {
     serve(NextBuild + "\r\n1.7.6\r\n");
     delete AboutBox;
-    AboutBox = new TAboutBox(nullptr, false);
-    EXPECT_EQ(TAboutBoxTestAccess{*AboutBox}.UrlLabel()->text(), UpdatePrefix + "1.7.6");
+    AboutBox = new AboutDialog(nullptr, false);
+    answered(AboutBox);
+    EXPECT_EQ(AboutDialogTestAccess{*AboutBox}.UrlLabel()->text(), UpdatePrefix + "1.7.6");
     EXPECT_TRUE(balloons_.empty());
-    EXPECT_FALSE(TAboutBoxTestAccess{*AboutBox}.ownTaskBarButton());
+    EXPECT_FALSE(AboutDialogTestAccess{*AboutBox}.ownTaskBarButton());
+}
+
+// ---------------------------------------------------------------------------
+// While the server holds the answer.
+
+TEST_F(AboutBoxTest, TheBoxOpensAtOnceAndStaysResponsiveWhileTheServerHoldsTheAnswer) {
+    server_.hold({"HTTP/1.0 200 OK", NextBuild + "\r\n1.7.6\r\n", false, {}});
+    AboutDialog* box = open();
+    requestHeld();
+    box->show();
+    const AboutDialogTestAccess form{*box};
+
+    // It repaints, and its fade-in runs on its 1 ms timer up to 255.
+    PaintCounter paints(box);
+    box->update();
+    EXPECT_TRUE(QTest::qWaitFor([&paints] { return paints.count > 0; }, PatienceMs));
+    EXPECT_TRUE(QTest::qWaitFor([&form] { return !form.fadeTimer()->enabled(); }, PatienceMs));
+    EXPECT_EQ(std::lround(box->windowOpacity() * 255), 255);
+    EXPECT_EQ(form.UrlLabel()->text(), QString::fromStdString(server_.host()));
+
+    // Escape fades it out from 250 and closes it, the answer still held.
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([box] { return !box->isVisible(); }, PatienceMs));
+    EXPECT_TRUE(server_.holding());
+    EXPECT_TRUE(form.updateCheckRunning());
+    EXPECT_EQ(server_.hangUps(), 0);
+
+    // Freeing the closed box abandons the request: the connection closes at
+    // once, and nothing of the check is left.
+    delete AboutBox;
+    AboutBox = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor([this] { return server_.hangUps() == 1; }, PatienceMs));
+    EXPECT_FALSE(fs::exists(temp()));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(balloons_.empty());
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(server_.requests().size(), 1u);
+}
+
+TEST_F(AboutBoxTest, AnAnswerThatComesAfterShowingIsShownThen) {
+    const std::string longText =
+        "1.7.6 with a very long description of everything that is new in it";
+    enum class Expect { OneLine, Wrapped, ErrorBoxFileKept };
+    struct Case {
+        const char* name;
+        std::string body;
+        Expect expect;
+    };
+    const Case cases[] = {
+        {"notice", NextBuild + "\r\n1.7.6\r\n", Expect::OneLine},
+        {"long notice", NextBuild + "\r\n" + longText + "\r\n", Expect::Wrapped},
+        {"markup page", "<html><body>Velix</body></html>", Expect::ErrorBoxFileKept},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages_.clear();
+        balloons_.clear();
+        server_.hold({"HTTP/1.0 200 OK", c.body, false, {}});
+        AboutDialog* box = open();
+        requestHeld();
+        box->show();
+        const QPoint shownAt = box->pos();
+        const AboutDialogTestAccess form{*box};
+        EXPECT_EQ(form.UrlLabel()->text(), QString::fromStdString(server_.host()));
+
+        server_.release();
+        answered(box);
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_EQ(box->pos(), shownAt) << "the box stays where it is";
+        QLabel* link = form.UrlLabel();
+        if (c.expect == Expect::ErrorBoxFileKept) {
+            ASSERT_EQ(messages_.size(), 1u);
+            EXPECT_EQ(messages_[0].kind, velix::platform::BoxKind::Error);
+            EXPECT_EQ(messages_[0].text, q(velix::core::text::UpdateInvalidNumberReason));
+            EXPECT_EQ(link->text(), QString::fromStdString(server_.host()));
+            EXPECT_TRUE(balloons_.empty());
+            EXPECT_EQ(readRaw(temp()), c.body);
+            continue;
+        }
+        EXPECT_TRUE(messages_.empty());
+        ASSERT_EQ(balloons_.size(), 1u);
+        EXPECT_EQ(balloons_[0].title, BalloonTitle);
+        EXPECT_FALSE(fs::exists(temp()));
+        // Centred at its own width, as showing centres it, and within the box.
+        EXPECT_EQ(link->size(), link->sizeHint());
+        EXPECT_EQ(link->x(), 150 - link->width() / 2);
+        EXPECT_TRUE(link->parentWidget()->rect().contains(link->geometry()));
+        EXPECT_EQ(form.OkButton()->x(), 113);
+        EXPECT_GE(form.OkButton()->y(), link->y() + link->height());
+        EXPECT_EQ(box->width(), 301);
+        if (c.expect == Expect::OneLine) {
+            EXPECT_EQ(link->text(), UpdatePrefix + "1.7.6");
+            EXPECT_EQ(box->height(), 157);
+        } else {
+            EXPECT_GE(link->text().count('\n'), 1);
+            EXPECT_EQ(link->text().replace('\n', ' '),
+                      UpdatePrefix + QString::fromStdString(longText));
+            EXPECT_GT(box->height(), 157);
+            EXPECT_EQ(form.Box()->geometry(), box->rect());
+        }
+    }
+}
+
+TEST_F(AboutBoxTest, AnAnswerThatComesWhileTheBoxFadesOutIsDropped) {
+    struct Case {
+        const char* name;
+        std::string body;
+        bool fileKept;
+    };
+    const Case cases[] = {
+        {"notice", NextBuild + "\r\n1.7.6\r\n", false},
+        {"markup page", "<html><body>Velix</body></html>", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_.hold({"HTTP/1.0 200 OK", c.body, false, {}});
+        AboutDialog* box = open();
+        requestHeld();
+        box->show();
+        QTest::mouseClick(AboutDialogTestAccess{*box}.OkButton(), Qt::LeftButton);
+        ASSERT_FALSE(velix::about::AboutFadeState().FadeIn);
+
+        server_.release();
+        answered(box);
+        EXPECT_EQ(AboutDialogTestAccess{*box}.UrlLabel()->text(),
+                  QString::fromStdString(server_.host()));
+        EXPECT_TRUE(balloons_.empty());
+        EXPECT_TRUE(messages_.empty());
+        // The file is handled as the answer says.
+        EXPECT_EQ(fs::exists(temp()), c.fileKept);
+        fs::remove(temp());
+    }
+}
+
+TEST_F(AboutBoxTest, OneCheckAtATimeANewBoxAbandonsTheRunningCheck) {
+    // Two boxes at once, which the program's commands never open: the second
+    // check abandons the first before it makes the temporary file anew, so
+    // the two never write it both.
+    server_.hold({"HTTP/1.0 200 OK", "999\r\n9.9.9\r\n", false, {}});
+    std::unique_ptr<AboutDialog> first(new AboutDialog(&trayIcon_, true));
+    requestHeld();
+    serve(NextBuild + "\r\n1.7.6\r\n");
+    AboutDialog* second = open();
+    EXPECT_FALSE(AboutDialogTestAccess{*first}.updateCheckRunning());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return server_.hangUps() == 1; }, PatienceMs));
+    answered(second);
+
+    EXPECT_EQ(AboutDialogTestAccess{*second}.UrlLabel()->text(), UpdatePrefix + "1.7.6");
+    EXPECT_EQ(AboutDialogTestAccess{*first}.UrlLabel()->text(),
+              QString::fromStdString(server_.host()));
+    ASSERT_EQ(balloons_.size(), 1u);
+    EXPECT_TRUE(balloons_[0].text.contains(QStringLiteral("1.7.6")));
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_FALSE(fs::exists(temp()));
+    EXPECT_EQ(server_.requests().size(), 2u);
 }
 
 } // namespace

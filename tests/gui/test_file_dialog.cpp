@@ -126,7 +126,7 @@ TEST(FileDialog, SaveDialogReportsTheChosenFilterAndTakesItsExtension) {
     const QString own = QStringLiteral("Файл словаря (*.lofw)");
     const QString tables = QStringLiteral("Таблицы (*.csv *.tsv *.txt)");
     clearFileDialogSeam();
-    struct Seen {
+    struct SaveSeen {
         QString openedWith;
         QString suffixBefore;
     } seen;

@@ -53,8 +53,8 @@ class LearningWindowsTest : public velix::testing::TempDirTest {
         TempDirTest::TearDown();
     }
 
-    void writeDictionary(const std::vector<dict::DictRow>& rows) {
-        ASSERT_TRUE(dict::writeDict(dictionary, rows).ok());
+    void writeDictionary(const std::vector<core::DictRow>& rows) {
+        ASSERT_TRUE(core::writeDict(dictionary, rows).ok());
     }
     std::unique_ptr<learn::QuizWindow> openQuiz() {
         auto window = std::make_unique<learn::QuizWindow>(dictionary, settings, folder, notices);
@@ -81,7 +81,7 @@ class LearningWindowsTest : public velix::testing::TempDirTest {
     std::string progressText() const {
         const std::string path =
             core::progressFilePath(folder, core::canonicalDictionaryPath(dictionary));
-        auto read = platform::readWholeFile(path);
+        auto read = core::readWholeFile(path);
         return read ? *read : std::string();
     }
 
@@ -157,7 +157,7 @@ TEST_F(LearningWindowsTest, NoEmptyWindowForAnEmptyOrUnreadableDictionary) {
     writeDictionary({{"только слово", ""}});
     auto empty = openQuiz();
     EXPECT_EQ(labelText(empty.get(), "promptLabel"),
-              platform::messageTextForDisplay(text::TestEmptyDictionary).toStdString());
+              platform::messageTextForDisplay(core::text::TestEmptyDictionary).toStdString());
     EXPECT_FALSE(child<QLineEdit>(empty.get(), "answerEdit")->isVisible());
 
     dictionary = (dir / "missing.lofw").string();
@@ -172,19 +172,19 @@ TEST_F(LearningWindowsTest, NoEmptyWindowForAnEmptyOrUnreadableDictionary) {
 TEST_F(LearningWindowsTest, ParametersAreWrittenOnlyWhenChanged) {
     writeDictionary({{"cat", "кот"}});
     const std::string ini = "[TextOut]\r\nBeep=0\r\n";
-    ASSERT_TRUE(platform::writeFileAtomically(settings, ini).ok());
+    ASSERT_TRUE(core::writeFileAtomically(settings, ini).ok());
     {
         auto quiz = openQuiz();
         quiz->done(0);
     }
-    EXPECT_EQ(*platform::readWholeFile(settings), ini);
+    EXPECT_EQ(*core::readWholeFile(settings), ini);
     {
         auto quiz = openQuiz();
         child<QTabWidget>(quiz.get(), "tabs")->setCurrentIndex(1);
         child<QCheckBox>(quiz.get(), "hideLearnedBox")->setChecked(true);
         quiz->done(0);
     }
-    const std::string written = *platform::readWholeFile(settings);
+    const std::string written = *core::readWholeFile(settings);
     EXPECT_TRUE(written.starts_with(ini)) << written;
     EXPECT_NE(written.find("[Learn]\r\n"), std::string::npos) << written;
     EXPECT_NE(written.find("HideLearned=1\r\n"), std::string::npos) << written;
@@ -196,7 +196,7 @@ TEST_F(LearningWindowsTest, StatisticsCountAndSayWhatToDoWithoutAnswers) {
         learn::StatisticsWindow statistics(dictionary, folder, notices);
         EXPECT_EQ(statistics.windowTitle().toStdString(), "Velix " VELIX_VERSION " - Статистика");
         EXPECT_EQ(labelText(&statistics, "wordsLabel"), "Слов в словаре: 2");
-        EXPECT_EQ(labelText(&statistics, "answersLabel"), text::StatisticsNoAnswers);
+        EXPECT_EQ(labelText(&statistics, "answersLabel"), core::text::StatisticsNoAnswers);
         EXPECT_TRUE(child<QWidget>(&statistics, "answerChart")->isHidden());
     }
     {
@@ -213,13 +213,13 @@ TEST_F(LearningWindowsTest, StatisticsCountAndSayWhatToDoWithoutAnswers) {
 
 TEST_F(LearningWindowsTest, TheWordWindowStepsLeaveTheCycleAloneWithoutLearnSettings) {
     writeDictionary({{"cat", "кот"}, {"dog", "собака"}});
-    ASSERT_TRUE(platform::writeFileAtomically(settings, "[TextOut]\r\nBeep=0\r\n").ok());
+    ASSERT_TRUE(core::writeFileAtomically(settings, "[TextOut]\r\nBeep=0\r\n").ok());
     QLabel line;
-    learn::Learning learning(&line);
-    learning.loadSettings(settings);
+    learn::Learning learning(settings, &line);
+    learning.loadSettings();
     learning.dictionaryLoaded(dictionary);
     for (std::int32_t current : {0, 1, 2, 3, 4, 9})
-        EXPECT_EQ(learning.chooseSlot(current, 3), app::chooseSlot(current, 3)) << current;
+        EXPECT_EQ(learning.chooseSlot(current, 3), core::chooseSlot(current, 3)) << current;
     EXPECT_EQ(learning.firstLine(2, "cat - кот"), "cat - кот");
     const QPalette before = line.palette();
     EXPECT_FALSE(learning.lineShown(2, "cat - кот", [] { FAIL() << "no reveal without recall"; }));
@@ -228,14 +228,14 @@ TEST_F(LearningWindowsTest, TheWordWindowStepsLeaveTheCycleAloneWithoutLearnSett
 }
 
 TEST_F(LearningWindowsTest, BlinkSwapsTheColoursThreeTimesInTheFirstSecond) {
-    ASSERT_TRUE(platform::writeFileAtomically(settings, "[TextOut]\r\nBlink=1\r\n").ok());
+    ASSERT_TRUE(core::writeFileAtomically(settings, "[TextOut]\r\nBlink=1\r\n").ok());
     QLabel line;
     QPalette palette = line.palette();
     palette.setColor(QPalette::WindowText, Qt::white);
     palette.setColor(QPalette::Window, Qt::blue);
     line.setPalette(palette);
-    learn::Learning learning(&line);
-    learning.loadSettings(settings);
+    learn::Learning learning(settings, &line);
+    learning.loadSettings();
     std::vector<QColor> texts;
     QElapsedTimer clock;
     clock.start();
@@ -254,10 +254,10 @@ TEST_F(LearningWindowsTest, BlinkSwapsTheColoursThreeTimesInTheFirstSecond) {
 }
 
 TEST_F(LearningWindowsTest, ActiveRecallShowsTheWordFirstAndTheLineAfterTheDelay) {
-    ASSERT_TRUE(platform::writeFileAtomically(settings, "[Learn]\r\nRecallDelay=1\r\n").ok());
+    ASSERT_TRUE(core::writeFileAtomically(settings, "[Learn]\r\nRecallDelay=1\r\n").ok());
     QLabel line;
-    learn::Learning learning(&line);
-    learning.loadSettings(settings);
+    learn::Learning learning(settings, &line);
+    learning.loadSettings();
     writeDictionary({{" cat ", "кот"}, {"dog", "собака"}});
     learning.dictionaryLoaded(dictionary);
     // The slot's line is the display line; the word comes from the entry.

@@ -146,7 +146,7 @@ namespace {
 // A dialog with the fade of the program's dialogs.
 class FadingProbe : public velix::fade::FadingDialog {
   public:
-    explicit FadingProbe(velix::fade::FadeState& state)
+    explicit FadingProbe(velix::core::FadeState& state)
         : FadingDialog(nullptr, state, 250, EscapeKey::ClosesLikeTheCloseBox) {}
 };
 
@@ -156,19 +156,19 @@ int opacityOf(const QWidget& window) {
 
 // Runs the dialog's fade timer by hand until it stops (at most 100 ticks).
 void runFade(FadingProbe& dialog) {
-    for (int i = 0; i < 100 && FadingDialogTestAccess{dialog}.FadeTimer()->enabled(); ++i)
-        FadingDialogTestAccess{dialog}.FadeTimerTimer();
+    for (int i = 0; i < 100 && FadingDialogTestAccess{dialog}.fadeTimer()->enabled(); ++i)
+        FadingDialogTestAccess{dialog}.fadeStep();
 }
 
 } // namespace
 
 TEST(ModalDialogs, AFadeOutThatANewerDialogRefusesLeavesTheWindowFullyVisible) {
-    velix::fade::FadeState olderState, newerState;
+    velix::core::FadeState olderState, newerState;
     FadingProbe older(olderState);
     bool checked = false;
     QTimer::singleShot(0, &older, [&] {
         older.close(); // the close box: the fade-out starts
-        ASSERT_TRUE(FadingDialogTestAccess{older}.FadeTimer()->enabled());
+        ASSERT_TRUE(FadingDialogTestAccess{older}.fadeTimer()->enabled());
         FadingProbe newer(newerState);
         QTimer::singleShot(0, &newer, [&] {
             // The fade-out runs down while the newer dialog is open; its

@@ -1,6 +1,6 @@
 // The settings dialog on the offscreen platform: its form, what it shows for
 // a settings file, what "Сохранить" writes, what "Отмена" leaves, and its fade.
-#include "settings/OptionsUnit.h"
+#include "settings/SettingsDialog.h"
 
 #include "core/FileIO.h"
 #include "core/IniFile.h"
@@ -234,7 +234,7 @@ class OptionsDialog : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         path_ = dir_.filePath(QStringLiteral("velix.ini")).toStdString();
-        setSettingsFileForTesting(path_);
+        core::setSettingsFileForTesting(path_);
         platform::setMessageSink([this](const platform::ShownMessage& m) { shown_.push_back(m); });
         platform::clearFileDialogSeam();
     }
@@ -242,21 +242,21 @@ class OptionsDialog : public ::testing::Test {
         ::chmod(path_.c_str(), 0644);
         platform::setMessageSink({});
         platform::clearFileDialogSeam();
-        setSettingsFileForTesting(std::nullopt);
+        core::setSettingsFileForTesting(std::nullopt);
     }
 
     void writeSettings(const std::string& bytes) {
-        ASSERT_EQ(velix::testing::reasonOf(platform::writeFileAtomically(path_, bytes)), "");
+        ASSERT_EQ(velix::testing::reasonOf(core::writeFileAtomically(path_, bytes)), "");
     }
     std::string settingsBytes() const {
-        return velix::testing::valueOr(platform::readWholeFile(path_));
+        return velix::testing::valueOr(core::readWholeFile(path_));
     }
-    bool settingsExist() const { return platform::regularFileExists(path_); }
+    bool settingsExist() const { return core::regularFileExists(path_); }
     std::optional<std::string> stored(std::string_view section, std::string_view key) const {
-        return platform::IniFile::parse(settingsBytes()).value(section, key);
+        return core::IniFile::parse(settingsBytes()).value(section, key);
     }
 
-    std::unique_ptr<TOptions> open() { return std::make_unique<TOptions>(); }
+    std::unique_ptr<SettingsDialog> open() { return std::make_unique<SettingsDialog>(); }
 
     template <class T> static T* control(QWidget* dialog, const char* name) {
         T* found = dialog->findChild<T*>(QString::fromLatin1(name));
@@ -324,9 +324,9 @@ TEST_F(OptionsDialog, FormHoldsEveryControlWithItsKindParentPlaceAndText) {
         {"p8", "QRadioButton", "PositionBox", {30, 45, 20, 17}, ""},
         {"p9", "QRadioButton", "PositionBox", {55, 45, 20, 17}, ""},
         {"FontColorBox", "QGroupBox", "TOptions", {5, 96, 66, 45}, "Цвет"},
-        {"ColorButton", "velix::settings::TColorButton", "FontColorBox", {6, 0, 50, 21}, ""},
+        {"ColorButton", "velix::settings::ColorButton", "FontColorBox", {6, 0, 50, 21}, ""},
         {"FontBgColorBox", "QGroupBox", "TOptions", {76, 96, 66, 45}, "Фон"},
-        {"BgColorButton", "velix::settings::TColorButton", "FontBgColorBox", {6, 0, 50, 21}, ""},
+        {"BgColorButton", "velix::settings::ColorButton", "FontBgColorBox", {6, 0, 50, 21}, ""},
         {"FontSizeBox", "QGroupBox", "TOptions", {147, 96, 74, 45}, "Размер"},
         {"SizeEdit", "QSpinBox", "FontSizeBox", {6, 0, 50, 21}, ""},
         {"SignalBox", "QGroupBox", "TOptions", {226, 125, 81, 60}, "Сигналы"},
@@ -424,7 +424,7 @@ TEST_F(OptionsDialog, NumberBoxesHoldTheirRangesAndHintsSitOnFiveControls) {
 TEST_F(OptionsDialog, WindowIsAFixedCentredTopLevelDialogWithoutDefaultButtons) {
     auto dialog = open();
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Velix ") +
-                                         QLatin1String(velix::ProgramVersion) +
+                                         QLatin1String(velix::core::ProgramVersion) +
                                          QStringLiteral(" - Настройки"));
     EXPECT_EQ(dialog->size(), QSize(311, 264));
     EXPECT_EQ(dialog->minimumSize(), QSize(311, 264));
@@ -515,13 +515,13 @@ TEST_F(OptionsDialog, MissingFileShowsTheDialogDefaultsWithoutMessage) {
 
     struct Swatch {
         const char* button;
-        Colour colour;
+        core::Colour colour;
         QColor shown;
     };
     for (const Swatch& row : {Swatch{"ColorButton", 0x00FFFFFF, QColor(255, 255, 255)},
                               Swatch{"BgColorButton", 0x00C08000, QColor(0, 128, 192)}}) {
         SCOPED_TRACE(row.button);
-        auto* button = control<TColorButton>(dialog.get(), row.button);
+        auto* button = control<ColorButton>(dialog.get(), row.button);
         EXPECT_EQ(button->ButtonColor(), row.colour);
         // The swatch in the middle of the button shows red, green and blue
         // in their places.
@@ -554,7 +554,7 @@ QString shownValue(QWidget* dialog, const char* name) {
         return combo->currentText();
     if (auto* check = qobject_cast<QCheckBox*>(widget))
         return check->isChecked() ? QStringLiteral("ticked") : QStringLiteral("unticked");
-    if (auto* colour = qobject_cast<TColorButton*>(widget))
+    if (auto* colour = qobject_cast<ColorButton*>(widget))
         return QStringLiteral("%1").arg(colour->ButtonColor(), 8, 16, QLatin1Char('0')).toUpper();
     return QStringLiteral("(unknown)");
 }
@@ -595,8 +595,8 @@ INSTANTIATE_TEST_SUITE_P(
         Clamp{"Color", "clwhite", "ColorButton", "00FFFFFF", "clWhite"},
         Clamp{"BgColor", "$000000FF", "BgColorButton", "000000FF", "clRed"},
         Clamp{"BgColor", "$12345678", "BgColorButton", "12345678", "$12345678"}),
-    [](const ::testing::TestParamInfo<Clamp>& info) {
-        std::string name = std::string(info.param.key) + "_" + info.param.storedValue;
+    [](const ::testing::TestParamInfo<Clamp>& clamp) {
+        std::string name = std::string(clamp.param.key) + "_" + clamp.param.storedValue;
         for (char& c : name)
             if (!std::isalnum(static_cast<unsigned char>(c)))
                 c = '_';
@@ -793,7 +793,7 @@ void answerColourChooser(std::function<void(QColorDialog*)> answer, QColor* pres
 
 TEST_F(OptionsDialog, ColourButtonOpensTheChooserAtItsColourAndTakesTheChoice) {
     auto dialog = open();
-    auto* background = control<TColorButton>(dialog.get(), "BgColorButton");
+    auto* background = control<ColorButton>(dialog.get(), "BgColorButton");
 
     QColor preset;
     answerColourChooser([](QColorDialog* chooser) { chooser->reject(); }, &preset);
@@ -816,7 +816,7 @@ TEST_F(OptionsDialog, ColourButtonOpensTheChooserAtItsColourAndTakesTheChoice) {
             chooser->accept();
         },
         &preset);
-    QTest::mouseClick(control<TColorButton>(dialog.get(), "ColorButton"), Qt::LeftButton);
+    QTest::mouseClick(control<ColorButton>(dialog.get(), "ColorButton"), Qt::LeftButton);
     EXPECT_EQ(preset, QColor(255, 255, 255));
 
     click(dialog.get(), "SaveButton");
@@ -1029,44 +1029,44 @@ TEST_F(OptionsDialog, CreationStartsTheFadeInAtFive) {
     EXPECT_FALSE(OptionsFadeState.CloseAllowed);
     EXPECT_TRUE(OptionsFadeState.FadeIn);
     EXPECT_EQ(OptionsFadeState.FadeAlpha, 5);
-    EXPECT_TRUE(fade::FadingDialogTestAccess{*dialog}.FadeTimer()->enabled());
-    EXPECT_EQ(fade::FadingDialogTestAccess{*dialog}.FadeTimer()->interval(), 1);
+    EXPECT_TRUE(fade::FadingDialogTestAccess{*dialog}.fadeTimer()->enabled());
+    EXPECT_EQ(fade::FadingDialogTestAccess{*dialog}.fadeTimer()->interval(), 1);
     EXPECT_NEAR(dialog->windowOpacity(), opacityOf(5), 0.002);
 
     // Left open, it ends opaque with its timer off.
     for (int tick = 0; tick < 27; ++tick)
-        fade::FadingDialogTestAccess{*dialog}.FadeTimerTimer();
+        fade::FadingDialogTestAccess{*dialog}.fadeStep();
     EXPECT_NEAR(dialog->windowOpacity(), 1.0, 0.002);
-    EXPECT_FALSE(fade::FadingDialogTestAccess{*dialog}.FadeTimer()->enabled());
+    EXPECT_FALSE(fade::FadingDialogTestAccess{*dialog}.fadeTimer()->enabled());
 }
 
 TEST_F(OptionsDialog, FadeOutStartsFromTheValueOfItsTrigger) {
     struct Trigger {
         const char* name;
-        std::function<void(TOptions&)> fire;
+        std::function<void(SettingsDialog&)> fire;
         std::int32_t start;
     };
     const std::vector<Trigger> triggers = {
-        {"SaveButton", [](TOptions& d) { click(&d, "SaveButton"); }, 250},
-        {"CancelButton", [](TOptions& d) { click(&d, "CancelButton"); }, 250},
-        {"close box", [](TOptions& d) { d.close(); }, 255},
+        {"SaveButton", [](SettingsDialog& d) { click(&d, "SaveButton"); }, 250},
+        {"CancelButton", [](SettingsDialog& d) { click(&d, "CancelButton"); }, 250},
+        {"close box", [](SettingsDialog& d) { d.close(); }, 255},
     };
     for (const Trigger& trigger : triggers) {
         SCOPED_TRACE(trigger.name);
         auto dialog = open();
         dialog->show();
-        fade::FadingDialogTestAccess{*dialog}.FadeTimerTimer(); // fading in: writes 5
+        fade::FadingDialogTestAccess{*dialog}.fadeStep(); // fading in: writes 5
         trigger.fire(*dialog);
         EXPECT_TRUE(dialog->isVisible()) << "a close request only starts the fade-out";
-        EXPECT_TRUE(fade::FadingDialogTestAccess{*dialog}.FadeTimer()->enabled());
-        fade::FadingDialogTestAccess{*dialog}.FadeTimerTimer();
+        EXPECT_TRUE(fade::FadingDialogTestAccess{*dialog}.fadeTimer()->enabled());
+        fade::FadingDialogTestAccess{*dialog}.fadeStep();
         EXPECT_NEAR(dialog->windowOpacity(), opacityOf(trigger.start), 0.002);
 
         // It runs down in steps of 10 and closes without ever writing 0.
         int writingTicks = 1;
         double last = dialog->windowOpacity();
         while (dialog->isVisible() && writingTicks < 40) {
-            fade::FadingDialogTestAccess{*dialog}.FadeTimerTimer();
+            fade::FadingDialogTestAccess{*dialog}.fadeStep();
             if (dialog->isVisible()) {
                 ++writingTicks;
                 last = dialog->windowOpacity();
@@ -1105,9 +1105,9 @@ TEST_F(OptionsDialog, EscapeCancelsLikeTheCancelButton) {
         focus->setFocus();
         QTest::keyClick(focus, Qt::Key_Escape);
         EXPECT_FALSE(OptionsFadeState.FadeIn) << "the fade-out has started";
-        EXPECT_EQ(OptionsFadeState.FadeAlpha, TOptions::ButtonFadeOutStart);
+        EXPECT_EQ(OptionsFadeState.FadeAlpha, SettingsDialog::ButtonFadeOutStart);
         for (int i = 0; i < 40 && dialog->isVisible(); ++i)
-            fade::FadingDialogTestAccess{*dialog}.FadeTimerTimer();
+            fade::FadingDialogTestAccess{*dialog}.fadeStep();
         EXPECT_FALSE(dialog->isVisible()) << "closed once the fade-out has run down";
         EXPECT_EQ(settingsBytes(), before) << "nothing is written";
     }
@@ -1135,7 +1135,7 @@ TEST_F(OptionsDialog, EnterPressesTheFocusedButtonAsSpaceDoes) {
         ASSERT_EQ(QApplication::focusWidget(), button);
         QTest::keyClick(button, c.key, c.modifiers);
         EXPECT_FALSE(OptionsFadeState.FadeIn) << "the fade-out has started";
-        EXPECT_EQ(OptionsFadeState.FadeAlpha, TOptions::ButtonFadeOutStart);
+        EXPECT_EQ(OptionsFadeState.FadeAlpha, SettingsDialog::ButtonFadeOutStart);
         EXPECT_EQ(settingsExist(), c.saves);
     }
 }
@@ -1180,13 +1180,12 @@ TEST_F(OptionsDialog, ABlankTypedIntoTheFontListSearchesOn) {
 }
 
 TEST_F(OptionsDialog, TheModalShowingReturnsOnceTheFadeOutHasRunDown) {
-    Options = new TOptions();
-    QTimer::singleShot(0, [] { click(Options, "CancelButton"); });
-    Options->exec();
-    EXPECT_FALSE(Options->isVisible());
+    auto* options = new SettingsDialog();
+    QTimer::singleShot(0, options, [options] { click(options, "CancelButton"); });
+    options->exec();
+    EXPECT_FALSE(options->isVisible());
     EXPECT_TRUE(OptionsFadeState.CloseAllowed);
-    delete Options;
-    Options = nullptr;
+    delete options;
 
     // The next opening starts afresh at 5.
     auto again = open();

@@ -4,7 +4,7 @@
 
 #include <climits>
 
-using namespace velix::app;
+using namespace velix::core;
 
 TEST(ChooseSlot, CyclesThroughTheEntriesAndNeverShowsTheEmptySlot) {
     // Three entries: slots 2..4.

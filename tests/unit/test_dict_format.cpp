@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-using namespace velix::dict;
+using namespace velix::core;
 using velix::testing::failureKind;
 using velix::testing::NoFailure;
 using velix::testing::Preamble;
@@ -259,7 +259,55 @@ TEST(DictRoundTrip, HashInTheWordMovesIntoTheTranslation) {
               (std::vector<DictRow>{{"a", "b#c"}}));
 }
 
+TEST(DictEntries, RowsWithBothCellsEmptyHoldNoEntry) {
+    const std::vector<DictRow> rows = {{"", ""},  {"a", ""},  {"", ""},
+                                       {"", "b"}, {"c", "d"}, {"", ""}};
+    EXPECT_EQ(entriesOf(rows), (std::vector<DictRow>{{"a", ""}, {"", "b"}, {"c", "d"}}));
+    EXPECT_TRUE(entriesOf({{"", ""}, {"", ""}}).empty());
+    struct Case {
+        const char* name;
+        std::vector<DictRow> a;
+        std::vector<DictRow> b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"both without rows", {}, {}, true},
+        {"empty rows only", {{"", ""}}, {}, true},
+        {"empty rows between and after", rows, {{"a", ""}, {"", "b"}, {"c", "d"}}, true},
+        {"one cell differs", {{"a", "b"}}, {{"a", "c"}}, false},
+        {"an entry more", {{"a", "b"}}, {{"a", "b"}, {"", "x"}}, false},
+        {"the same entries in another order",
+         {{"a", ""}, {"b", ""}},
+         {{"b", ""}, {"a", ""}},
+         false},
+        {"a space is text", {{" ", ""}}, {}, false},
+        {"text moved from one cell to the other", {{"ab", "c"}}, {{"a", "bc"}}, false},
+        {"a word moved to the next row", {{"a", ""}, {"b", ""}}, {{"", ""}, {"ab", ""}}, false},
+        {"a cell and the next row's", {{"a", "b"}, {"c", "d"}}, {{"a", "bc"}, {"", "d"}}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(entriesDigest(c.a) == entriesDigest(c.b), c.same) << c.name;
+}
+
+TEST(DictEntries, WordsHoldingAHashAreFound) {
+    EXPECT_TRUE(rowsWithHashInWord({}).empty());
+    EXPECT_TRUE(rowsWithHashInWord({{"a", "b#c"}, {"", "#"}}).empty());
+    EXPECT_EQ(rowsWithHashInWord({{"#", ""}, {"a", "b"}, {"C#", "язык"}, {"x##", "#"}}),
+              (std::vector<std::size_t>{0, 2, 3}));
+}
+
 using DictFiles = TempDir;
+
+TEST_F(DictFiles, WriteDictLeavesOutRowsWithoutAnEntry) {
+    const std::string path = (dir / "mine.lofw").string();
+    ASSERT_EQ(
+        reasonOf(writeDict(path, {{"", ""}, {"cat", "кошка"}, {"", ""}, {"", "только"}, {"", ""}})),
+        "");
+    EXPECT_EQ(unscramble(readRaw(path)), Preamble + "cat#кошка\n\r#только\n\r");
+    // Without any entry the file still holds its one, empty, entry line.
+    ASSERT_EQ(reasonOf(writeDict(path, {{"", ""}, {"", ""}})), "");
+    EXPECT_EQ(unscramble(readRaw(path)), Preamble + "\n\r");
+}
 
 TEST_F(DictFiles, WriteThenReadBack) {
     const std::string path = (dir / "mine.lofw").string();

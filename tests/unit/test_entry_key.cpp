@@ -88,15 +88,15 @@ TEST(EntryKey, EveryLineOfTheWordWindowIsAnEntryInItsSlotOrder) {
     EXPECT_EQ(*keys, expected);
 
     // The word window reads the same lines into slots 2 and on.
-    velix::dict::WordListState list;
-    ASSERT_TRUE(velix::dict::loadWordListFromBytes(file, list).ok());
+    velix::core::WordListState list;
+    ASSERT_TRUE(velix::core::loadWordListFromBytes(file, list).ok());
     EXPECT_EQ(static_cast<std::size_t>(list.top), keys->size() + 1);
 }
 
 TEST(EntryKey, AHeaderThatIsRejectedGivesTheWordWindowsError) {
     const auto keys = entryKeysFromBytes(scramble("Velix higher 1.7\n\r\n\r$\n\rcat#кот\n\r"));
     ASSERT_FALSE(keys.ok());
-    EXPECT_EQ(keys.error().kind, velix::dict::DictFailure::BadHeader);
+    EXPECT_EQ(keys.error().kind, velix::core::DictFailure::BadHeader);
     const auto empty = entryKeysFromBytes("");
     ASSERT_TRUE(empty.ok()); // a file of zero bytes passes and holds no entry
     EXPECT_TRUE(empty->empty());
@@ -110,7 +110,7 @@ TEST_F(EntryKeysOnDisk, ReadsAFileAndTellsAMissingOne) {
 
     const auto missing = readEntryKeys((dir / "none.lofw").string());
     ASSERT_FALSE(missing.ok());
-    EXPECT_EQ(missing.error().kind, velix::dict::DictFailure::OpenFailed);
+    EXPECT_EQ(missing.error().kind, velix::core::DictFailure::OpenFailed);
 }
 
 TEST_F(EntryKeysOnDisk, AHundredThousandEntries) {

@@ -6,12 +6,12 @@
 
 #include <vector>
 
-using velix::fade::FadeState;
-using velix::fade::FadeTick;
-using velix::fade::fadeTick;
-using velix::fade::formClose;
-using velix::fade::startFadeIn;
-using velix::fade::startFadeOut;
+using velix::core::FadeState;
+using velix::core::FadeTick;
+using velix::core::fadeTick;
+using velix::core::formClose;
+using velix::core::startFadeIn;
+using velix::core::startFadeOut;
 
 namespace {
 

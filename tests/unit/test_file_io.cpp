@@ -24,7 +24,7 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-using namespace velix::platform;
+using namespace velix::core;
 using velix::testing::failureKind;
 using velix::testing::reasonOf;
 using velix::testing::valueOr;
@@ -257,9 +257,9 @@ TEST_F(FileIOTest, ALinkInAStickyFolderOpenToAllIsFollowedOnlyWhereTheKernelWoul
             EXPECT_EQ(reasonOf(result), "");
             EXPECT_EQ(read(victimFile.string()), "new words");
         } else {
-            EXPECT_EQ(reasonOf(result),
-                      velix::text::fileErrorReason(velix::text::FileWriteAction, link.string(),
-                                                   velix::text::ForeignLinkReason));
+            EXPECT_EQ(reasonOf(result), velix::core::text::fileErrorReason(
+                                            velix::core::text::FileWriteAction, link.string(),
+                                            velix::core::text::ForeignLinkReason));
             EXPECT_EQ(read(victimFile.string()), "victim's words");
             EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
             EXPECT_EQ(std::distance(fs::directory_iterator(victim), fs::directory_iterator()), 1);
@@ -312,12 +312,12 @@ TEST_F(FileIOTest, AWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
     const ChildResult saved = inChild([&](int out) {
         if (!dropPrivileges())
             return 2;
-        if (const auto saved = writeFileAtomically(file, "new"); !saved) {
-            send(out, saved.error());
+        if (const auto written = writeFileAtomically(file, "new"); !written) {
+            send(out, written.error());
             return 1;
         }
-        if (const auto saved = writeFileAtomically(linked, "newer"); !saved) {
-            send(out, saved.error());
+        if (const auto written = writeFileAtomically(linked, "newer"); !written) {
+            send(out, written.error());
             return 1;
         }
         // A file that is not there cannot be made in such a folder.
@@ -331,8 +331,9 @@ TEST_F(FileIOTest, AWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
     struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0666u);
-    EXPECT_EQ(saved.output, velix::text::fileErrorReason(velix::text::FileCreateTempAction,
-                                                         (folder / "new.ini").string(), EACCES));
+    EXPECT_EQ(saved.output,
+              velix::core::text::fileErrorReason(velix::core::text::FileCreateTempAction,
+                                                 (folder / "new.ini").string(), EACCES));
     ::chmod(folder.c_str(), 0755);
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(folder))
@@ -398,7 +399,7 @@ TEST_F(FileIOTest, TheFolderIsOnlyBypassedForAFileTheUserMayWrite) {
     });
     ASSERT_TRUE(saved.exitedWith(0));
     EXPECT_EQ(saved.output,
-              velix::text::fileErrorReason(velix::text::FileWriteAction, file, EACCES));
+              velix::core::text::fileErrorReason(velix::core::text::FileWriteAction, file, EACCES));
     EXPECT_EQ(read(file), "old");
 }
 
@@ -539,7 +540,7 @@ TEST_F(FileIOTest, AReadOnlyFileSystemIsReportedAsSuch) {
     if (saved.exitedWith(77))
         GTEST_SKIP() << "no private read-only mount can be made here (needs root)";
     ASSERT_TRUE(saved.exitedWith(0));
-    using namespace velix::text;
+    using namespace velix::core::text;
     EXPECT_EQ(saved.output, fileErrorReason(FileWriteAction, existing, EROFS) + "\n" +
                                 fileErrorReason(FileCreateTempAction, missing, EROFS) + "\n" +
                                 "old");
@@ -558,7 +559,7 @@ TEST_F(FileIOTest, AFullDiskOrQuotaRefusesTheSaveAndKeepsTheOldFileWhole) {
         int code;
         bool needsTmpfsQuota = false;
     };
-    using namespace velix::text;
+    using namespace velix::core::text;
     const Case cases[] = {
         {"no free inode", "size=1m,nr_inodes=8,mode=0777", true, FileCreateTempAction, ENOSPC},
         {"inode quota", "size=1m,mode=0777,usrquota,usrquota_inode_hardlimit=4", true,
@@ -655,7 +656,7 @@ TEST_F(FileIOTest, EveryReasonIsRussianWithTheSystemsReasonTranslated) {
         std::string path;
         std::string reason;
     };
-    using namespace velix::text;
+    using namespace velix::core::text;
     const Case cases[] = {
         {at("d"), fileErrorReason(FileWriteAction, at("d"), EISDIR)},
         {at("ro"), fileErrorReason(FileWriteAction, at("ro"), EACCES)},

@@ -31,7 +31,7 @@ void operator delete(void* block, std::size_t) noexcept {
     std::free(block);
 }
 
-using namespace velix::interchange;
+using namespace velix::core;
 
 TEST(ImportMemory, ARunOutOfMemoryIsAReasonInRussian) {
     // A table of many rows: their list grows beyond a megabyte.
@@ -45,8 +45,8 @@ TEST(ImportMemory, ARunOutOfMemoryIsAReasonInRussian) {
         kvtml += '\0';
     }
     for (const auto& [bytes, format] :
-         {std::pair{&table, Format::Table}, {&kvtml, Format::Kvtml}}) {
-        SCOPED_TRACE(format == Format::Table ? "table" : "KVTML");
+         {std::pair{&table, FileFormat::Table}, {&kvtml, FileFormat::Kvtml}}) {
+        SCOPED_TRACE(format == FileFormat::Table ? "table" : "KVTML");
         failAbove = 1 << 20;
         const auto read = readImport(*bytes, format);
         failAbove = SIZE_MAX;

@@ -14,8 +14,8 @@
 #include <sys/stat.h>
 #include <vector>
 
-using velix::platform::IniFile;
-using velix::platform::parseIniInteger;
+using velix::core::IniFile;
+using velix::core::parseIniInteger;
 using velix::testing::readRaw;
 using velix::testing::reasonOf;
 using velix::testing::writeRaw;
@@ -377,7 +377,7 @@ TEST_F(IniFileOnDisk, SomethingUnreadableAtThePathIsNeverReplaced) {
             << ini.unreadableReason();
         EXPECT_EQ(ini.text(), "");
         ini.writeInteger("Status", "WordCount", 3);
-        const velix::Status error = ini.writeOut();
+        const velix::core::Status error = ini.writeOut();
         ASSERT_FALSE(error.ok()) << name;
         EXPECT_FALSE(error.error().empty());
     }
@@ -394,7 +394,7 @@ TEST_F(IniFileOnDisk, AFileThatCannotBeReadSaysWhyAndIsNeverReplaced) {
     EXPECT_EQ(ini.unreadableReason(),
               "не удалось прочитать \"/proc/self/mem\": ошибка ввода-вывода");
     ini.writeInteger("Status", "WordCount", 3);
-    const velix::Status refused = ini.writeOut();
+    const velix::core::Status refused = ini.writeOut();
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error(),
               "не удалось прочитать \"/proc/self/mem\": ошибка ввода-вывода, поэтому файл не "
@@ -409,7 +409,7 @@ TEST_F(IniFileOnDisk, AnUnwritableTargetKeepsItsOldContentAndReportsWhy) {
     IniFile ini;
     ASSERT_EQ(ini.open((dir / "velix.ini").string()), IniFile::OpenResult::Loaded);
     ini.writeInteger("TextOut", "Size", 30);
-    const velix::Status error = ini.writeOut();
+    const velix::core::Status error = ini.writeOut();
     ASSERT_FALSE(error.ok());
     EXPECT_NE(error.error().find("velix.ini"), std::string::npos) << error.error();
     EXPECT_EQ(readRaw(dir / "velix.ini"), old);

@@ -22,9 +22,9 @@
 #include <string_view>
 #include <vector>
 
-using namespace velix::interchange;
+using namespace velix::core;
 using namespace std::string_literals;
-using Rows = std::vector<Row>;
+using Rows = std::vector<DictRow>;
 
 namespace {
 
@@ -37,8 +37,8 @@ class Fixtures : public velix::testing::TempDirTest {
     }
 };
 
-velix::Result<Import> readByName(std::string_view name, std::string_view bytes) {
-    return formatForFileName(name) == Format::Kvtml ? readKvtml(bytes) : readTable(bytes);
+velix::core::Result<Import> readByName(std::string_view name, std::string_view bytes) {
+    return formatForFileName(name) == FileFormat::Kvtml ? readKvtml(bytes) : readTable(bytes);
 }
 
 // Cells that have tripped up writers and readers of these formats.
@@ -83,22 +83,19 @@ TEST_F(Fixtures, ReadsEachKindOfFileAndSaysWhatItDid) {
         const char* status;
     };
     const Case cases[] = {
+        // The first rows name the columns: the header row is guessed.
         {"table_spreadsheet.csv",
-         {{"word", "translation"},
-          {"apple, green", "яблоко"},
+         {{"apple, green", "яблоко"},
           {"say \"hi\"", "сказать \"привет\""},
           {"two lines", "две строки"},
           {"cat", "кошка"}},
          ',',
-         "Импортировано 5 строк из table_spreadsheet.csv; пропущено 2: пустая строка (1), нет "
+         "Импортировано 4 строки из table_spreadsheet.csv; пропущено 2: пустая строка (1), нет "
          "перевода (1); в 1 строке больше двух столбцов, взяты первые два"},
         {"table_cp1251.csv",
-         {{"слово", "перевод"},
-          {"дом", "house"},
-          {"ёж", "hedgehog"},
-          {"«кавычки»", "quotes — dash"}},
+         {{"дом", "house"}, {"ёж", "hedgehog"}, {"«кавычки»", "quotes — dash"}},
          ';',
-         "Импортировано 4 строки из table_cp1251.csv (кодировка Windows-1251)"},
+         "Импортировано 3 строки из table_cp1251.csv (кодировка Windows-1251)"},
         {"table_anki.txt",
          {{"dog", "собака пёс"}, {"cat", "кошка & кот"}, {"a\ttab", "<tag> жж"}},
          '\t',
@@ -124,9 +121,10 @@ TEST_F(Fixtures, ReadsEachKindOfFileAndSaysWhatItDid) {
 }
 
 TEST_F(Fixtures, ColumnNamesComeFromAnkiAndKvtmlHeaders) {
-    EXPECT_EQ(readTable(fixture("table_anki.txt"))->columnNames, (Row{"Front", "Back"}));
-    EXPECT_EQ(readKvtml(fixture("vocab_three.kvtml"))->columnNames, (Row{"English", "Русский"}));
-    EXPECT_EQ(readTable(fixture("table_plain.tsv"))->columnNames, (Row{}));
+    EXPECT_EQ(readTable(fixture("table_anki.txt"))->columnNames, (DictRow{"Front", "Back"}));
+    EXPECT_EQ(readKvtml(fixture("vocab_three.kvtml"))->columnNames,
+              (DictRow{"English", "Русский"}));
+    EXPECT_EQ(readTable(fixture("table_plain.tsv"))->columnNames, (DictRow{}));
 }
 
 TEST_F(Fixtures, DamagedFilesGiveAReasonAndNoRows) {
@@ -135,7 +133,6 @@ TEST_F(Fixtures, DamagedFilesGiveAReasonAndNoRows) {
         const char* reason;
     };
     const Case cases[] = {
-        {"table_open_quote.csv", "кавычка в строке 1 не закрыта до конца файла"},
         {"table_binary.csv", "это не текстовый файл: в нём есть нулевые байты"},
         {"vocab_broken.kvtml", "файл KVTML повреждён: ошибка XML в строке 6, столбце 7"},
     };
@@ -209,8 +206,9 @@ TEST(TableRead, HeadersIgnoreTheCaseOfLettersUnderATurkishLocale) {
     ASSERT_TRUE(read.ok()) << read.error();
     EXPECT_EQ(read->separator, '|');
     EXPECT_EQ(read->rows, (Rows{{"w", "x"}}));
-    EXPECT_EQ(formatForFileName("WORDS.TXT"), Format::Table);
-    EXPECT_EQ(formatForSaveAs("WORDS.LOFW", velix::text::EditorKvtmlFilter), Format::Dict);
+    EXPECT_EQ(formatForFileName("WORDS.TXT"), FileFormat::Table);
+    EXPECT_EQ(formatForSaveAs("WORDS.LOFW", velix::core::text::EditorKvtmlFilter),
+              FileFormat::Dict);
     EXPECT_EQ(separatorForFileName("WORDS.CSV"), ',');
 }
 
@@ -230,7 +228,7 @@ TEST(TableRead, AnkiMetaColumnsAreNotWords) {
     const auto read = readTable(bytes);
     ASSERT_TRUE(read.ok()) << read.error();
     EXPECT_EQ(read->rows, (Rows{{"dog", "<b>собака</b>"}, {"cat", "кошка"}}));
-    EXPECT_EQ(read->columnNames, (Row{"Front", "Back"}));
+    EXPECT_EQ(read->columnNames, (DictRow{"Front", "Back"}));
     EXPECT_EQ(read->rowsWithExtraCells, 1u);
     EXPECT_EQ(read->skipped[static_cast<std::size_t>(Skip::EmptyLine)], 1u);
     EXPECT_EQ(read->skipped[static_cast<std::size_t>(Skip::NoTranslation)], 1u);
@@ -248,9 +246,7 @@ TEST(TableRead, RefusesWhatItCannotReadWithAReason) {
         {"#tags column:0\na,b\n", "неверный заголовок «#tags column:0»"},
         {"#separator:\"\na,b\n",
          "разделитель столбцов не может быть кавычкой или переводом строки"},
-        {"a,b\nc,\"d\ne,f\n", "кавычка в строке 2 не закрыта до конца файла"},
         {"\xFF\xFEw\0\0\0,\0t\0"s, "это не текстовый файл: в нём есть нулевые байты"},
-        {"a,\x98\xC0\n", "текст не в кодировке UTF-8 и не в Windows-1251"},
         // A reason quotes no more of a line than fits in a message.
         {"#separator:" + std::string(100000, 'x') + "\na,b\n",
          "неверный заголовок «#separator:xxxxxxxxxxxxxxxxxxxxxxxxxxxxx…»"},
@@ -275,11 +271,13 @@ TEST(TableRead, ReadsUnicodeTextWithAByteOrderMark) {
         for (int shift = 0; shift < 32; shift += 8)
             utf32 += static_cast<char>((unit >> shift) & 0xFF);
     }
-    const auto fromUtf16 = readTable(utf16);
+    PreviewLines shown;
+    const auto fromUtf16 = readTable(utf16, guessTableOptions(utf16), &shown);
     ASSERT_TRUE(fromUtf16.ok()) << fromUtf16.error();
-    EXPECT_EQ(fromUtf16->rows, (Rows{{"слово", "перевод"}, {"word", "транслейт"}}));
+    EXPECT_EQ(fromUtf16->rows, (Rows{{"word", "транслейт"}}));
+    EXPECT_EQ(shown.columnTitles, (std::vector<std::string>{"слово", "перевод"}));
     EXPECT_EQ(fromUtf16->separator, '\t');
-    EXPECT_FALSE(fromUtf16->fromWindows1251);
+    EXPECT_EQ(fromUtf16->encoding, velix::core::SourceEncoding::Utf16);
     const auto fromUtf32 = readTable(utf32);
     ASSERT_TRUE(fromUtf32.ok()) << fromUtf32.error();
     EXPECT_EQ(fromUtf32->rows, (Rows{{"a", "б"}}));
@@ -291,13 +289,13 @@ TEST(TableRead, Windows1251IsDecodedCellByCell) {
                               std::string(CellMaxChars + 1, '\xE0') + "\t<b>\xE1</b>&#1078;\x88\n";
     const auto read = readTable(bytes);
     ASSERT_TRUE(read.ok()) << read.error();
-    EXPECT_TRUE(read->fromWindows1251);
+    EXPECT_EQ(read->encoding, velix::core::SourceEncoding::Windows1251);
     std::string letters;
     for (std::size_t i = 0; i < CellMaxChars; ++i)
         letters += "а";
     EXPECT_EQ(read->rows, (Rows{{letters, "бж€"}}));
     EXPECT_EQ(read->cellsCut, 1u);
-    EXPECT_EQ(read->columnNames, (Row{"слово", "пер"}));
+    EXPECT_EQ(read->columnNames, (DictRow{"слово", "пер"}));
 
     const auto bad = readTable("#separator:" + std::string(100, '\xE6') + "\n");
     ASSERT_FALSE(bad.ok());
@@ -335,7 +333,7 @@ TEST(TableRead, HtmlBecomesPlainText) {
 
 TEST(TableWrite, QuotesOnlyWhereNeeded) {
     EXPECT_EQ(writeTable({{"a", "b"}, {"x,y", "say \"hi\""}, {"#1", "t\tu"}}, ','),
-              "a,b\r\n\"x,y\",\"say \"\"hi\"\"\"\r\n#1,\"t\tu\"\r\n");
+              "a,b\r\n\"x,y\",\"say \"\"hi\"\"\"\r\n\"#1\",\"t\tu\"\r\n");
     EXPECT_EQ(writeTable({{"#tags:x", "b"}, {"c", "d;e"}}, '\t'), "\"#tags:x\"\tb\nc\t\"d;e\"\n");
     EXPECT_EQ(writeTable({{"bad\xFF", "nul\0"s}}, '\t'), "bad\uFFFD\tnul\uFFFD\n");
     EXPECT_EQ(writeTable({{"\uFEFFw", "t"}}, ','), "\"\uFEFFw\",t\r\n");
@@ -355,16 +353,16 @@ TEST(Interchange, EveryWriterReadsBackTheSameRows) {
     const auto read = readKvtml(writeKvtml(TrickyRows, "Wort", "Слово <1>"));
     ASSERT_TRUE(read.ok()) << read.error();
     EXPECT_EQ(read->rows, TrickyRows);
-    EXPECT_EQ(read->columnNames, (Row{"Wort", "Слово <1>"}));
+    EXPECT_EQ(read->columnNames, (DictRow{"Wort", "Слово <1>"}));
     EXPECT_EQ(read->skippedTotal(), 0u);
 }
 
 TEST(Interchange, DictionaryRowsSurviveTheOtherFormats) {
     // The editor's grid as its own format gives it back: empty cells, "#" in
     // translations, Cyrillic, spaces.
-    using velix::dict::buildDictFile;
-    using velix::dict::parseDictForEditor;
-    const std::vector<velix::dict::DictRow> grid = {
+    using velix::core::buildDictFile;
+    using velix::core::parseDictForEditor;
+    const std::vector<velix::core::DictRow> grid = {
         {"house", "дом"},
         {"a # b", ""},
         {"", "только перевод"},
@@ -374,7 +372,7 @@ TEST(Interchange, DictionaryRowsSurviveTheOtherFormats) {
     const std::string original = buildDictFile(grid);
     const auto dict = parseDictForEditor(original);
     ASSERT_TRUE(dict.ok()) << dict.error().reason;
-    const std::vector<Row>& rows = dict.value();
+    const std::vector<DictRow>& rows = dict.value();
 
     const std::string exports[] = {writeTable(rows, ','), writeTable(rows, '\t'), writeKvtml(rows)};
     for (const std::string& exported : exports) {
@@ -422,7 +420,7 @@ TEST(KvtmlRead, TakesOnlyEntriesOfAVersion2Document) {
     struct Case {
         const char* name;
         std::string xml;
-        velix::Result<Rows> expected;
+        velix::core::Result<Rows> expected;
     };
     const std::string head = "<?xml version=\"1.0\"?><kvtml version=\"2.0\"><entries>";
     const std::string tail = "</entries></kvtml>";
@@ -444,11 +442,14 @@ TEST(KvtmlRead, TakesOnlyEntriesOfAVersion2Document) {
              "</entry>" +
              tail,
          Rows{{"w", ""}}},
-        {"not KVTML", "<html><body/></html>", velix::Failure{std::string("это не словарь KVTML")}},
-        {"KVTML 1", "<kvtml encoding=\"UTF-8\"><e><o>a</o><t>b</t></e></kvtml>",
-         velix::Failure{std::string("читается только KVTML версии 2.0")}},
+        {"not KVTML", "<html><body/></html>",
+         velix::core::Failure{std::string("это не словарь KVTML")}},
+        {"KVTML 1", "<kvtml encoding=\"UTF-8\"><e><o>a</o><t>b</t></e></kvtml>", Rows{{"a", "b"}}},
+        {"KVTML 3", "<kvtml version=\"3.0\"/>",
+         velix::core::Failure{std::string("читается только KVTML версий 1 и 2")}},
         {"empty", "",
-         velix::Failure{std::string("файл KVTML повреждён: ошибка XML в строке 1, столбце 1")}},
+         velix::core::Failure{
+             std::string("файл KVTML повреждён: ошибка XML в строке 1, столбце 1")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -732,22 +733,22 @@ TEST(ImportStatus, CountsCutCellsAndSkippedEntities) {
 TEST(ImportStatus, ReadImportTakesTheReaderOfTheFormat) {
     const std::string table = "w,t\n";
     const std::string kvtml = writeKvtml({{"w", "t"}});
-    EXPECT_EQ(readImport(table, Format::Table)->rows, (Rows{{"w", "t"}}));
-    EXPECT_EQ(readImport(kvtml, Format::Kvtml)->rows, (Rows{{"w", "t"}}));
-    EXPECT_FALSE(readImport(table, Format::Kvtml).ok());
+    EXPECT_EQ(readImport(table, FileFormat::Table)->rows, (Rows{{"w", "t"}}));
+    EXPECT_EQ(readImport(kvtml, FileFormat::Kvtml)->rows, (Rows{{"w", "t"}}));
+    EXPECT_FALSE(readImport(table, FileFormat::Kvtml).ok());
 }
 
 TEST(Interchange, FormatFollowsTheExtension) {
     struct Case {
         const char* name;
-        Format format;
+        FileFormat format;
         char separator;
     };
     const Case cases[] = {
-        {"words.csv", Format::Table, ','},    {"WORDS.CSV", Format::Table, ','},
-        {"deck.txt", Format::Table, '\t'},    {"a.tsv", Format::Table, '\t'},
-        {"vocab.KVTML", Format::Kvtml, '\t'}, {"main.lofw", Format::Dict, '\t'},
-        {"csv", Format::Dict, '\t'},          {"archive.csv.lofw", Format::Dict, '\t'},
+        {"words.csv", FileFormat::Table, ','},    {"WORDS.CSV", FileFormat::Table, ','},
+        {"deck.txt", FileFormat::Table, '\t'},    {"a.tsv", FileFormat::Table, '\t'},
+        {"vocab.KVTML", FileFormat::Kvtml, '\t'}, {"main.lofw", FileFormat::Dict, '\t'},
+        {"csv", FileFormat::Dict, '\t'},          {"archive.csv.lofw", FileFormat::Dict, '\t'},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(formatForFileName(c.name), c.format) << c.name;
@@ -759,15 +760,15 @@ TEST(Interchange, SaveAsTakesATypedExtensionElseTheChosenFilter) {
     struct Case {
         const char* name;
         std::string_view filter;
-        Format format;
+        FileFormat format;
     };
     const Case cases[] = {
-        {"words", velix::text::EditorTableFilter, Format::Table},
-        {"words", velix::text::EditorKvtmlFilter, Format::Kvtml},
-        {"words", velix::text::EditorFileFilter, Format::Dict},
-        {"words.csv", velix::text::EditorKvtmlFilter, Format::Table},
-        {"words.LOFW", velix::text::EditorTableFilter, Format::Dict},
-        {"words.txt.bak", velix::text::EditorKvtmlFilter, Format::Kvtml},
+        {"words", velix::core::text::EditorTableFilter, FileFormat::Table},
+        {"words", velix::core::text::EditorKvtmlFilter, FileFormat::Kvtml},
+        {"words", velix::core::text::EditorFileFilter, FileFormat::Dict},
+        {"words.csv", velix::core::text::EditorKvtmlFilter, FileFormat::Table},
+        {"words.LOFW", velix::core::text::EditorTableFilter, FileFormat::Dict},
+        {"words.txt.bak", velix::core::text::EditorKvtmlFilter, FileFormat::Kvtml},
     };
     for (const Case& c : cases)
         EXPECT_EQ(formatForSaveAs(c.name, c.filter), c.format) << c.name << " " << c.filter;

@@ -80,7 +80,7 @@ TEST(LearnCycle, RecallShowsTheWordFirst) {
     EXPECT_EQ(recallFirstLine({"", "кот"}), "  ");
     const std::string longWord(2000, 'w');
     const std::string line = recallFirstLine({longWord, "x"});
-    EXPECT_EQ(line, velix::dict::buildDisplayLine(longWord));
+    EXPECT_EQ(line, velix::core::buildDisplayLine(longWord));
     EXPECT_LT(line.size(), 1010u);
 
     struct Case {

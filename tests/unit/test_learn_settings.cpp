@@ -7,8 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace velix::core;
-using velix::platform::IniFile;
-using velix::settings::DialogSettings;
+using velix::core::DialogSettings;
 using velix::testing::readRaw;
 using velix::testing::WorkedExampleSettings;
 using velix::testing::writeRaw;
@@ -30,10 +29,10 @@ class LearnSettingsOnDisk : public velix::testing::TempDirTest {
         TempDirTest::SetUp();
         path = (dir / "velix.ini").string();
     }
-    std::string reasonOf(const velix::Status& status) { return status ? "" : status.error(); }
-    velix::Status saveDialogUnchanged() {
-        return velix::settings::writeDialogSettings(path,
-                                                    velix::settings::readDialogSettings(path));
+    std::string reasonOf(const velix::core::Status& status) { return status ? "" : status.error(); }
+    velix::core::Status saveDialogUnchanged() {
+        return velix::core::writeDialogSettings(path,
+                                                    velix::core::readDialogSettings(path));
     }
     std::string path;
 };
@@ -86,14 +85,14 @@ TEST_F(LearnSettingsOnDisk, AFileWithoutLearnKeepsEveryByteThroughTheExistingSav
         writeRaw(path, before);
         ASSERT_EQ(reasonOf(saveDialogUnchanged()), "");
         EXPECT_EQ(readRaw(path), before);
-        const std::int32_t count = velix::settings::readWordWindowSettings(path).wordCount;
-        ASSERT_EQ(reasonOf(velix::settings::storeWordCount(path, count)), "");
+        const std::int32_t count = velix::core::readWordWindowSettings(path).wordCount;
+        ASSERT_EQ(reasonOf(velix::core::storeWordCount(path, count)), "");
         EXPECT_EQ(readRaw(path), before);
     }
     // And a file made from nothing has no [Learn] either.
     std::filesystem::remove(path);
     ASSERT_EQ(reasonOf(saveDialogUnchanged()), "");
-    ASSERT_EQ(reasonOf(velix::settings::storeWordCount(path, 2)), "");
+    ASSERT_EQ(reasonOf(velix::core::storeWordCount(path, 2)), "");
     EXPECT_EQ(readRaw(path), WorkedExampleSettings + "\r\n[Status]\r\nWordCount=2\r\n");
 }
 
@@ -129,7 +128,7 @@ TEST_F(LearnSettingsOnDisk, LearnStaysLastWhenAnotherSaveAddsASection) {
     // [Learn], not after it.
     ASSERT_EQ(reasonOf(writeLearnSettings(path, LearnSettings{})), "");
     EXPECT_EQ(readRaw(path), LearnDefaults);
-    ASSERT_EQ(reasonOf(velix::settings::storeWordCount(path, 5)), "");
+    ASSERT_EQ(reasonOf(velix::core::storeWordCount(path, 5)), "");
     EXPECT_EQ(readRaw(path), "[Status]\r\nWordCount=5\r\n\r\n" + LearnDefaults);
     ASSERT_EQ(reasonOf(saveDialogUnchanged()), "");
     EXPECT_EQ(readRaw(path),
@@ -139,7 +138,7 @@ TEST_F(LearnSettingsOnDisk, LearnStaysLastWhenAnotherSaveAddsASection) {
 TEST_F(LearnSettingsOnDisk, AHandPlacedLearnSectionMovesAfterTheOthersKeepingTheirOrder) {
     writeRaw(path, "[Learn]\r\nRoundSize=7\r\n; a note\r\n\r\n[General]\r\nDic=x.lofw\r\n\r\n"
                    "[Status]\r\nWordCount=3\r\n");
-    ASSERT_EQ(reasonOf(velix::settings::storeWordCount(path, 4)), "");
+    ASSERT_EQ(reasonOf(velix::core::storeWordCount(path, 4)), "");
     EXPECT_EQ(readRaw(path), "[General]\r\nDic=x.lofw\r\n\r\n[Status]\r\nWordCount=4\r\n\r\n"
                              "[Learn]\r\nRoundSize=7\r\n; a note\r\n");
     EXPECT_EQ(readLearnSettings(path).roundSize, 7);

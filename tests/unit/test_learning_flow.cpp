@@ -18,7 +18,6 @@
 #include <gtest/gtest.h>
 
 using namespace velix::core;
-using velix::dict::DictRow;
 
 namespace {
 
@@ -37,7 +36,7 @@ class LearningFlow : public velix::testing::TempDirTest {
     }
 
     void writeDictionary(const std::vector<DictRow>& rows) {
-        ASSERT_TRUE(velix::dict::writeDict(dictionary, rows).ok());
+        ASSERT_TRUE(velix::core::writeDict(dictionary, rows).ok());
     }
 
     // What the "Проверка" window does when it opens.
@@ -67,7 +66,7 @@ TEST_F(LearningFlow, ARoundIsAnsweredSavedAndFoundAgainAfterTheDictionaryWasEdit
 
     std::string notice;
     LearningDeck deck = open(Today, &notice);
-    EXPECT_EQ(notice, velix::text::ProgressMissingNotice);
+    EXPECT_EQ(notice, velix::core::text::ProgressMissingNotice);
     const Round round = chooseRound(deck, Today, 20, Direction::WordToTranslation, 0);
     ASSERT_EQ(round.start, RoundStart::Ready);
     ASSERT_EQ(round.questions.size(), 3u);
@@ -79,7 +78,7 @@ TEST_F(LearningFlow, ARoundIsAnsweredSavedAndFoundAgainAfterTheDictionaryWasEdit
         right += counts ? 1 : 0;
         deck.answer(q.entry, counts ? Grade::Right : Grade::Wrong, Today);
     }
-    EXPECT_EQ(velix::text::roundResult(right, round.questions.size()), "Верно 2 из 3 (67 %)");
+    EXPECT_EQ(velix::core::text::roundResult(right, round.questions.size()), "Верно 2 из 3 (67 %)");
     save(deck, Today);
 
     // Nothing is due today any more.
@@ -88,7 +87,7 @@ TEST_F(LearningFlow, ARoundIsAnsweredSavedAndFoundAgainAfterTheDictionaryWasEdit
     const Round none = chooseRound(again, Today, 20, Direction::WordToTranslation, 0);
     EXPECT_EQ(none.start, RoundStart::NothingDue);
     EXPECT_EQ(none.nextDue, Today + 1);
-    EXPECT_EQ(velix::text::testNothingDue(static_cast<std::size_t>(none.nextDue - Today)),
+    EXPECT_EQ(velix::core::text::testNothingDue(static_cast<std::size_t>(none.nextDue - Today)),
               "На сегодня всё повторено. Следующие слова — завтра.");
 
     // The dictionary is edited: reordered, "dog" changed, a word added.

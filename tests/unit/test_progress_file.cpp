@@ -310,7 +310,7 @@ TEST_F(ProgressOnDisk, AMissingFileIsToldOnceAndTheFirstSaveMakesIt) {
     ProgressFile file = ProgressFile::open(at("main.progress"), std::string(Dict), Now);
     EXPECT_EQ(file.state(), ProgressFileState::Missing);
     EXPECT_TRUE(file.canSave());
-    EXPECT_EQ(file.takeNotice(), velix::text::ProgressMissingNotice);
+    EXPECT_EQ(file.takeNotice(), velix::core::text::ProgressMissingNotice);
     EXPECT_EQ(file.takeNotice(), "");
     Progress progress = file.takeProgress();
     EXPECT_TRUE(progress.cards.empty());
@@ -388,7 +388,7 @@ TEST_F(ProgressOnDisk, ANewerVersionIsLeftAloneAndNotOverwritten) {
         EXPECT_NE(file.takeNotice().find("записан более новой версией Velix"), std::string::npos);
         const auto saved = file.save(exampleProgress());
         ASSERT_FALSE(saved.ok());
-        EXPECT_EQ(saved.error(), velix::text::ProgressNotSavedReason);
+        EXPECT_EQ(saved.error(), velix::core::text::ProgressNotSavedReason);
         EXPECT_EQ(readRaw(dir / "main.progress").substr(0, newer.size()), newer);
         EXPECT_EQ(fs::file_size(dir / "main.progress"),
                   std::max<std::uint64_t>(size, newer.size()));

@@ -17,8 +17,8 @@
 #include <unistd.h>
 #include <vector>
 
-using namespace velix::settings;
-using velix::platform::IniFile;
+using namespace velix::core;
+using velix::core::IniFile;
 using velix::testing::readRaw;
 using velix::testing::reasonOf;
 using velix::testing::WorkedExampleSettings;
@@ -40,7 +40,7 @@ class SettingsOnDisk : public velix::testing::TempDirTest {
     }
     void useFixture(const char* name) { fs::rename(velix::testing::copyFixture(name, dir), path); }
     // What the dialog writes when it is opened and saved without a change.
-    velix::Status saveDialogUnchanged() {
+    velix::core::Status saveDialogUnchanged() {
         return writeDialogSettings(path, readDialogSettings(path));
     }
     std::string path;
@@ -196,8 +196,8 @@ TEST_F(SettingsOnDisk, AFileAboveTheSizeLimitIsUnreadableToEveryReaderAndNeverRe
     EXPECT_EQ(readDialogSettings(path).size, 40);
 
     const std::string tooLarge = atLimit + "x";
-    const std::string why = velix::text::fileErrorReason(velix::text::FileReadAction, path,
-                                                         velix::text::SettingsTooLargeReason);
+    const std::string why = velix::core::text::fileErrorReason(
+        velix::core::text::FileReadAction, path, velix::core::text::SettingsTooLargeReason);
     for (const bool sparse : {false, true}) {
         SCOPED_TRACE(sparse ? "a sparse file of 1 GB" : "one byte above the limit");
         writeRaw(path, tooLarge);
@@ -210,8 +210,10 @@ TEST_F(SettingsOnDisk, AFileAboveTheSizeLimitIsUnreadableToEveryReaderAndNeverRe
         EXPECT_EQ(word.wordCount, 2);
         EXPECT_EQ(readDialogSettings(path).size, 18);
 
-        EXPECT_EQ(reasonOf(storeWordCount(path, 7)), velix::text::settingsUnreadableReason(why));
-        EXPECT_EQ(reasonOf(saveDialogUnchanged()), velix::text::settingsUnreadableReason(why));
+        EXPECT_EQ(reasonOf(storeWordCount(path, 7)),
+                  velix::core::text::settingsUnreadableReason(why));
+        EXPECT_EQ(reasonOf(saveDialogUnchanged()),
+                  velix::core::text::settingsUnreadableReason(why));
         if (sparse)
             EXPECT_EQ(fs::file_size(path), std::uintmax_t{1} << 30);
         else
@@ -574,7 +576,7 @@ TEST_F(SettingsOnDisk, ALineBreakInAPathIsRefusedAndTheFileStays) {
     DialogSettings values;
     values.size = 40;
     values.dic = "/tmp/two\nlines.lofw";
-    const velix::Status error = writeDialogSettings(path, values);
+    const velix::core::Status error = writeDialogSettings(path, values);
     ASSERT_FALSE(error.ok());
     EXPECT_NE(error.error().find("Dic"), std::string::npos) << error.error();
     EXPECT_EQ(readRaw(path), WorkedExampleSettings);

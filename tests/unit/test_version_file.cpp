@@ -8,10 +8,10 @@
 
 #include <string>
 
-using velix::about::parseBuildNumber;
-using velix::about::parseVersionFile;
-using velix::about::updateNotice;
-using velix::about::VersionFile;
+using velix::core::parseBuildNumber;
+using velix::core::parseVersionFile;
+using velix::core::updateNotice;
+using velix::core::VersionFile;
 
 namespace {
 
@@ -68,7 +68,7 @@ TEST(VersionFile, TableOfFiles) {
         const auto read = parseVersionFile(c.bytes);
         if (!c.valid) {
             ASSERT_FALSE(read.ok());
-            EXPECT_EQ(read.error(), velix::text::UpdateInvalidNumberReason);
+            EXPECT_EQ(read.error(), velix::core::text::UpdateInvalidNumberReason);
             continue;
         }
         ASSERT_TRUE(read.ok()) << read.error();

@@ -20,7 +20,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-using namespace velix::dict;
+using namespace velix::core;
 using velix::testing::failureKind;
 using velix::testing::NoFailure;
 using velix::testing::Preamble;

@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-using velix::app::autostartEntry;
-using velix::app::handleCommandLine;
+using velix::desktop::autostartEntry;
+using velix::desktop::handleCommandLine;
 using velix::testing::readRaw;
 namespace fs = std::filesystem;
 
@@ -50,7 +50,7 @@ TEST(CommandLine, NoArgumentsStartsTheProgram) {
 TEST(CommandLine, HelpAndVersionPrintAndSucceed) {
     Outcome o = runWith({"--version"});
     EXPECT_EQ(o.code, 0);
-    EXPECT_EQ(o.out, std::string("Velix ") + velix::ProgramVersion + "\n");
+    EXPECT_EQ(o.out, std::string("Velix ") + velix::core::ProgramVersion + "\n");
     EXPECT_EQ(o.err, "");
     o = runWith({"--help"});
     EXPECT_EQ(o.code, 0);

@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-using velix::app::claimInstance;
-using velix::app::decodeInstanceRequest;
-using velix::app::encodeInstanceRequest;
-using velix::app::InstanceClaim;
-using velix::app::instanceName;
+using velix::desktop::claimInstance;
+using velix::desktop::decodeInstanceRequest;
+using velix::desktop::encodeInstanceRequest;
+using velix::desktop::InstanceClaim;
+using velix::desktop::instanceName;
 namespace fs = std::filesystem;
 
 namespace {
@@ -58,7 +58,7 @@ class SingleInstance : public velix::testing::TempDirTest {
 
     // A later start on a thread of its own, while this thread's loop serves
     // the running program.
-    velix::Result<InstanceClaim> laterStart(const std::vector<std::string>& files) {
+    velix::core::Result<InstanceClaim> laterStart(const std::vector<std::string>& files) {
         auto start = std::async(std::launch::async, [&] { return claimInstance(settings, files); });
         while (start.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
             QCoreApplication::processEvents();

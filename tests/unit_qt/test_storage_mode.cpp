@@ -18,7 +18,8 @@
 #include <iterator>
 #include <string>
 
-using namespace velix::settings;
+using namespace velix::core;
+using namespace velix::desktop;
 using velix::testing::readRaw;
 using velix::testing::reasonOf;
 using velix::testing::writeRaw;

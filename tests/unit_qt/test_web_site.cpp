@@ -28,7 +28,7 @@ TEST(WebSite, AHostUnderTheReservedInvalidDomainIsNoSite) {
         {"notinvalid", true},     {"localhost", true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(velix::isRealWebSiteHost(c.host), c.real) << c.host;
+        EXPECT_EQ(velix::platform::isRealWebSiteHost(c.host), c.real) << c.host;
 }
 
 class LocalHelpPage : public velix::testing::TempDirTest {
@@ -42,19 +42,19 @@ class LocalHelpPage : public velix::testing::TempDirTest {
 
 TEST_F(LocalHelpPage, InstalledBesideTheBinFolderOrBuiltBesideTheProgram) {
     fs::create_directories(dir / "prefix/bin");
-    EXPECT_EQ(velix::localHelpPage((dir / "prefix/bin").string()), "");
+    EXPECT_EQ(velix::platform::localHelpPage((dir / "prefix/bin").string()), "");
     // The build tree (and a portable folder laid out like it).
     put(dir / "prefix/bin/share/velix/help/index.html");
-    EXPECT_EQ(velix::localHelpPage((dir / "prefix/bin").string()),
+    EXPECT_EQ(velix::platform::localHelpPage((dir / "prefix/bin").string()),
               (dir / "prefix/bin/share/velix/help/index.html").string());
     // An installed tree: prefix/bin/velix and prefix/share/velix/help.
     put(dir / "prefix/share/velix/help/index.html");
-    EXPECT_EQ(velix::localHelpPage((dir / "prefix/bin").string()),
+    EXPECT_EQ(velix::platform::localHelpPage((dir / "prefix/bin").string()),
               (dir / "prefix/share/velix/help/index.html").string());
     // A folder in the page's place is no page.
     fs::create_directories(dir / "other/bin");
     fs::create_directories(dir / "other/share/velix/help/index.html");
-    EXPECT_EQ(velix::localHelpPage((dir / "other/bin").string()), "");
+    EXPECT_EQ(velix::platform::localHelpPage((dir / "other/bin").string()), "");
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "settings/OptionsUnit.h"
+#include "settings/SettingsDialog.h"
 
 #include "core/Messages.h"
 #include "core/SettingsTable.h"
@@ -7,7 +7,7 @@
 #include "platform/Colour.h"
 #include "platform/Text.h"
 
-#include "ui_OptionsUnit.h"
+#include "ui_SettingsDialog.h"
 
 #include <QAbstractItemView>
 #include <QCloseEvent>
@@ -26,8 +26,7 @@
 
 namespace velix::settings {
 
-TOptions* Options = nullptr;
-fade::FadeState OptionsFadeState;
+core::FadeState OptionsFadeState;
 
 namespace {
 
@@ -59,7 +58,7 @@ void keepInsideFrame(QLabel* label) {
     label->resize(std::min(label->sizeHint().width(), room), label->height());
 }
 
-std::array<QRadioButton*, 9> positionButtons(const Ui::TOptions& ui) {
+std::array<QRadioButton*, 9> positionButtons(const Ui::SettingsDialog& ui) {
     return {ui.p1, ui.p2, ui.p3, ui.p4, ui.p5, ui.p6, ui.p7, ui.p8, ui.p9};
 }
 
@@ -67,18 +66,18 @@ std::array<QRadioButton*, 9> positionButtons(const Ui::TOptions& ui) {
 
 // ---- colour button --------------------------------------------------------
 
-TColorButton::TColorButton(QWidget* parent) : QPushButton(parent) {
-    connect(this, &QPushButton::clicked, this, &TColorButton::chooseColour);
+ColorButton::ColorButton(QWidget* parent) : QPushButton(parent) {
+    connect(this, &QPushButton::clicked, this, &ColorButton::chooseColour);
 }
 
-void TColorButton::setButtonColor(Colour colour) {
+void ColorButton::setButtonColor(core::Colour colour) {
     if (colour == colour_)
         return;
     colour_ = colour;
     update();
 }
 
-void TColorButton::chooseColour() {
+void ColorButton::chooseColour() {
     // Run as every other dialog is: modal to the settings dialog only, so
     // that the tray menu stays usable, and giving the focus back when closed.
     QColorDialog chooser(platform::toQColor(colour_), this);
@@ -87,7 +86,7 @@ void TColorButton::chooseColour() {
         setButtonColor(platform::fromQColor(chooser.selectedColor()));
 }
 
-void TColorButton::paintEvent(QPaintEvent* event) {
+void ColorButton::paintEvent(QPaintEvent* event) {
     QPushButton::paintEvent(event);
     // The swatch: at most ButtonColorSize pixels high, as wide as the button
     // allows, framed by a dark line of BorderWidth pixels.
@@ -108,7 +107,7 @@ void TColorButton::paintEvent(QPaintEvent* event) {
 
 // ---- number box -------------------------------------------------------------
 
-QValidator::State TNumberBox::validate(QString& input, int& pos) const {
+QValidator::State NumberBox::validate(QString& input, int& pos) const {
     const QValidator::State state = QSpinBox::validate(input, pos);
     if (state != QValidator::Invalid)
         return state;
@@ -119,7 +118,7 @@ QValidator::State TNumberBox::validate(QString& input, int& pos) const {
     return number ? QValidator::Intermediate : QValidator::Invalid;
 }
 
-void TNumberBox::fixup(QString& input) const {
+void NumberBox::fixup(QString& input) const {
     QSpinBox::fixup(input);
     bool number = false;
     const qlonglong typed = input.trimmed().toLongLong(&number);
@@ -175,19 +174,19 @@ constexpr int MissingFontRole = Qt::UserRole;
 
 } // namespace
 
-TOptions::TOptions(QWidget* parent)
+SettingsDialog::SettingsDialog(QWidget* parent)
     : fade::FadingDialog(parent, OptionsFadeState, FormCloseFadeOutStart,
                          fade::FadingDialog::EscapeKey::DoesNothing),
-      ui(std::make_unique<Ui::TOptions>()) {
+      ui(std::make_unique<Ui::SettingsDialog>()) {
     ui->setupUi(this);
     // The number boxes' ranges are those of the settings table.
-    const auto holdTo = [](QSpinBox* box, const NumberSetting& setting) {
+    const auto holdTo = [](QSpinBox* box, const core::NumberSetting& setting) {
         box->setRange(setting.box.low, setting.box.high);
     };
-    holdTo(ui->SizeEdit, setting::Size);
-    holdTo(ui->IntervalEdit, setting::Interval);
-    holdTo(ui->DelayEdit, setting::Delay);
-    holdTo(ui->AlphaEdit, setting::Alpha);
+    holdTo(ui->SizeEdit, core::setting::Size);
+    holdTo(ui->IntervalEdit, core::setting::Interval);
+    holdTo(ui->DelayEdit, core::setting::Delay);
+    holdTo(ui->AlphaEdit, core::setting::Alpha);
     // A fixed dialog border with a close box only, and a task-bar button of
     // its own (an ordinary top-level window rather than a transient dialog).
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -230,19 +229,19 @@ TOptions::TOptions(QWidget* parent)
     }
 
     OpenDialog_.save = false;
-    OpenDialog_.filter = fromBytes(text::EditorFileFilter);
+    OpenDialog_.filter = fromBytes(core::text::EditorFileFilter);
     OpenDialog_.defaultSuffix = QStringLiteral("lofw");
 
-    connect(ui->FontBox, &QComboBox::currentIndexChanged, this, [this] { FontBoxChange(); });
+    connect(ui->FontBox, &QComboBox::currentIndexChanged, this, [this] { fontChosen(); });
     connect(ui->DictButton, &QPushButton::clicked, this,
-            [this] { platform::runGuarded(this, [this] { DictButtonClick(); }); });
+            [this] { platform::runGuarded(this, [this] { chooseDictionary(); }); });
     connect(ui->SaveButton, &QPushButton::clicked, this,
-            [this] { platform::runGuarded(this, [this] { SaveButtonClick(); }); });
+            [this] { platform::runGuarded(this, [this] { applySettings(); }); });
     connect(ui->CancelButton, &QPushButton::clicked, this,
-            [this] { platform::runGuarded(this, [this] { CancelButtonClick(); }); });
+            [this] { platform::runGuarded(this, [this] { cancel(); }); });
 
     // An error here is reported and the dialog is still shown.
-    platform::runGuarded(this, [this] { FormCreate(); });
+    platform::runGuarded(this, [this] { showStoredSettings(); });
     // The first control in tab order that can take the focus has it when the
     // dialog appears (the dictionary field is disabled: its button).
     QWidget* first = ui->DictEdit;
@@ -257,13 +256,14 @@ TOptions::TOptions(QWidget* parent)
     }
 }
 
-TOptions::~TOptions() = default;
+SettingsDialog::~SettingsDialog() = default;
 
-void TOptions::FormCreate() {
+void SettingsDialog::showStoredSettings() {
     // 1. Fade in from opacity 5.
     Fade->StartFadeIn();
     // 2. The caption.
-    const std::string prefix = std::string(text::ApplicationTitle) + " " + ProgramVersion + " - ";
+    const std::string prefix =
+        std::string(core::text::ApplicationTitle) + " " + core::ProgramVersion + " - ";
     setWindowTitle(fromBytes(prefix) + windowTitle());
     // 3. The font list of the screen.
     {
@@ -277,7 +277,7 @@ void TOptions::FormCreate() {
         ui->FontBox->setCurrentIndex(-1);
     }
     // 4. The file; a missing one gives every default and no message.
-    const DialogSettings stored = readDialogSettings(SettingsFile());
+    const core::DialogSettings stored = core::readDialogSettings(core::SettingsFile());
     // 5. The preview carries the stored name, installed or not.
     QFont preview = ui->FontNameLabel->font();
     preview.setFamily(fromBytes(stored.font));
@@ -296,10 +296,10 @@ void TOptions::FormCreate() {
         if (index < 0 && !Font_.empty()) {
             index = fontEntryPlace(entries, preview.family());
             const std::string drawn = toBytes(QFontInfo(preview).family());
-            ui->FontBox->insertItem(index, fromBytes(text::missingFontEntry(Font_, drawn)));
+            ui->FontBox->insertItem(index, fromBytes(core::text::missingFontEntry(Font_, drawn)));
             ui->FontBox->setItemData(index, true, MissingFontRole);
-            ui->FontBox->setItemData(index, fromBytes(text::missingFontExplained(Font_, drawn)),
-                                     Qt::ToolTipRole);
+            ui->FontBox->setItemData(
+                index, fromBytes(core::text::missingFontExplained(Font_, drawn)), Qt::ToolTipRole);
             // The list opens wide enough for the entry, wider than the box.
             ui->FontBox->view()->setMinimumWidth(ui->FontBox->view()->sizeHintForColumn(0) +
                                                  ui->FontBox->view()->frameWidth() * 2);
@@ -314,10 +314,10 @@ void TOptions::FormCreate() {
     ui->IntervalEdit->setValue(stored.interval);
     ui->DelayEdit->setValue(stored.delay);
     // 9. Style.
-    ui->StyleBox->setCurrentIndex(setting::Style.inDialog(stored.style));
+    ui->StyleBox->setCurrentIndex(core::setting::Style.inDialog(stored.style));
     // 10. Position: a code outside its range has already become the default.
     const auto buttons = positionButtons(*ui);
-    const int position = setting::Position.inDialog(stored.position);
+    const int position = core::setting::Position.inDialog(stored.position);
     buttons[static_cast<std::size_t>(position - 1)]->setChecked(true);
     // 11. The signal switches (shown, never enabled).
     ui->BeepBox->setChecked(stored.beep);
@@ -330,7 +330,7 @@ void TOptions::FormCreate() {
     // 14. Nothing of the file is kept.
 }
 
-bool TOptions::eventFilter(QObject* watched, QEvent* event) {
+bool SettingsDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui->FontBox && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
@@ -347,24 +347,24 @@ bool TOptions::eventFilter(QObject* watched, QEvent* event) {
     return fade::FadingDialog::eventFilter(watched, event);
 }
 
-void TOptions::keyPressEvent(QKeyEvent* event) {
+void SettingsDialog::keyPressEvent(QKeyEvent* event) {
     // Escape is the dialog's cancel, as users of desktop dialogs expect:
     // nothing is written and the dialog fades out as after "Отмена".
     if (event->matches(QKeySequence::Cancel)) {
         event->accept();
-        platform::runGuarded(this, [this] { CancelButtonClick(); });
+        platform::runGuarded(this, [this] { cancel(); });
         return;
     }
     fade::FadingDialog::keyPressEvent(event);
 }
 
-QString TOptions::fontNameAt(int index) const {
+QString SettingsDialog::fontNameAt(int index) const {
     if (ui->FontBox->itemData(index, MissingFontRole).toBool())
         return fromBytes(Font_);
     return ui->FontBox->itemText(index);
 }
 
-void TOptions::FontBoxChange() {
+void SettingsDialog::fontChosen() {
     const QString name = fontNameAt(ui->FontBox->currentIndex());
     if (name.isEmpty())
         return;
@@ -374,7 +374,7 @@ void TOptions::FontBoxChange() {
     autoSizeWidth(ui->FontNameLabel);
 }
 
-void TOptions::DictButtonClick() {
+void SettingsDialog::chooseDictionary() {
     const QString chosen = platform::askFileName(this, OpenDialog_);
     if (chosen.isEmpty())
         return;
@@ -382,12 +382,12 @@ void TOptions::DictButtonClick() {
     ui->DictEdit->setText(chosen);
 }
 
-DialogSettings TOptions::controlValues() {
+core::DialogSettings SettingsDialog::controlValues() {
     // A number still being typed counts as entered, brought into range.
     for (QSpinBox* box : {ui->SizeEdit, ui->IntervalEdit, ui->DelayEdit, ui->AlphaEdit})
         box->interpretText();
 
-    DialogSettings values;
+    core::DialogSettings values;
     const int font = ui->FontBox->currentIndex();
     if (font < 0)
         values.font.clear();
@@ -404,7 +404,8 @@ DialogSettings TOptions::controlValues() {
     values.dic = Dic_;
     // The item whose text the style field shows (typed text that matches no
     // item: none, stored as the default).
-    values.style = setting::Style.inDialog(ui->StyleBox->findText(ui->StyleBox->currentText()));
+    values.style =
+        core::setting::Style.inDialog(ui->StyleBox->findText(ui->StyleBox->currentText()));
     values.position = 0; // no button selected: the stored Position stays
     const auto buttons = positionButtons(*ui);
     for (std::size_t i = 0; i < buttons.size(); ++i)
@@ -415,8 +416,9 @@ DialogSettings TOptions::controlValues() {
     return values;
 }
 
-void TOptions::SaveButtonClick() {
-    if (const auto saved = writeDialogSettings(SettingsFile(), controlValues()); !saved) {
+void SettingsDialog::applySettings() {
+    if (const auto saved = core::writeDialogSettings(core::SettingsFile(), controlValues());
+        !saved) {
         // The file keeps its previous content; the dialog stays open so the
         // user can try again or cancel.
         platform::showStandardError(this, saved.error());
@@ -425,7 +427,7 @@ void TOptions::SaveButtonClick() {
     Fade->StartFadeOut(ButtonFadeOutStart);
 }
 
-void TOptions::CancelButtonClick() {
+void SettingsDialog::cancel() {
     Fade->StartFadeOut(ButtonFadeOutStart);
 }
 

@@ -1,6 +1,6 @@
-#include "about/AboutUnit.h"
+#include "about/AboutDialog.h"
 
-#include "ui_AboutUnit.h"
+#include "ui_AboutDialog.h"
 
 #include "about/UpdateFetch.h"
 #include "core/Messages.h"
@@ -21,20 +21,17 @@
 #include <QSystemTrayIcon>
 #include <QTextLayout>
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace velix::about {
-
-TAboutBox* AboutBox = nullptr;
 
 namespace {
 
 using platform::fromBytes;
 using platform::toBytes;
 
-fade::FadeState FadeStateOfAboutUnit;
+core::FadeState FadeStateOfAboutUnit;
 
 BalloonSink& balloonSink() {
     static BalloonSink sink;
@@ -117,7 +114,7 @@ void setFontStyle(QLabel* label, bool underline) {
 
 } // namespace
 
-fade::FadeState& AboutFadeState() {
+core::FadeState& AboutFadeState() {
     return FadeStateOfAboutUnit;
 }
 
@@ -125,10 +122,10 @@ void setBalloonSinkForTesting(BalloonSink sink) {
     balloonSink() = std::move(sink);
 }
 
-TAboutBox::TAboutBox(QSystemTrayIcon* trayIcon, bool ownTaskBarButton, QWidget* parent)
+AboutDialog::AboutDialog(QSystemTrayIcon* trayIcon, bool ownTaskBarButton, QWidget* parent)
     : fade::FadingDialog(parent, FadeStateOfAboutUnit, FormCloseFadeOutStart,
                          fade::FadingDialog::EscapeKey::ClosesLikeTheCloseBox),
-      ui_(std::make_unique<Ui::TAboutBox>()), trayIcon_(trayIcon),
+      ui_(std::make_unique<Ui::AboutDialog>()), trayIcon_(trayIcon),
       ownTaskBarButton_(ownTaskBarButton) {
     ui_->setupUi(this);
     Box = ui_->Box;
@@ -140,24 +137,24 @@ TAboutBox::TAboutBox(QSystemTrayIcon* trayIcon, bool ownTaskBarButton, QWidget* 
     applyDesign();
 
     connect(OkButton, &QPushButton::clicked, this,
-            [this] { platform::runGuarded(this, [this] { OkButtonClick(); }); });
+            [this] { platform::runGuarded(this, [this] { closeBox(); }); });
     UrlLabel->installEventFilter(this);
 
-    FormCreate();
+    startShowing();
     if (!ownTaskBarButton_)
         platform::keepOutOfTaskBar(this);
 }
 
-TAboutBox::~TAboutBox() = default;
+AboutDialog::~AboutDialog() = default;
 
-void TAboutBox::applyDesign() {
+void AboutDialog::applyDesign() {
     // A dialog frame: fixed size, a close box and nothing else. Opened from the
     // tray it is a window of its own, with its own task-bar button.
     setWindowFlags((ownTaskBarButton_ ? Qt::Window : Qt::Dialog) | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(301, 157);
-    setWindowTitle(fromBytes(text::AboutCaption));
+    setWindowTitle(fromBytes(core::text::AboutCaption));
 
     VersionLabel->setFont(designFont(VersionFontPixels));
     setTextColor(VersionLabel, Qt::black);
@@ -171,40 +168,60 @@ void TAboutBox::applyDesign() {
     // The lines of a wrapped notice centred under one another.
     UrlLabel->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
 
-    setCaption(VersionLabel, VersionLabel->text()); // the design text until FormCreate
-    setCaption(InfoLabel, fromBytes(text::AboutInfoCaption));
-    setCaption(CopyLabel, fromBytes(text::AboutCopyright));
+    setCaption(VersionLabel, VersionLabel->text()); // the design text until startShowing
+    setCaption(InfoLabel, fromBytes(core::text::AboutInfoCaption));
+    setCaption(CopyLabel, fromBytes(core::text::AboutCopyright));
     // A build that was not given the maker's site has no address to show,
     // nor a home page to open.
-    if (isRealWebSiteHost(WebSiteHost()))
-        setCaption(UrlLabel, fromBytes(WebSiteHost()));
+    if (platform::isRealWebSiteHost(platform::WebSiteHost()))
+        setCaption(UrlLabel, fromBytes(platform::WebSiteHost()));
     else
         UrlLabel->hide();
-    OkButton->setText(fromBytes(text::AboutOkButton));
+    OkButton->setText(fromBytes(core::text::AboutOkButton));
 }
 
-void TAboutBox::FormCreate() {
-    // An error ends FormCreate where it happens; the box still opens.
+void AboutDialog::startShowing() {
+    // An error ends startShowing where it happens; the box still opens.
     platform::runGuarded(parentWidget(), [this] {
-        setCaption(VersionLabel, fromBytes(text::AboutVersionCaption));
+        setCaption(VersionLabel, fromBytes(core::text::AboutVersionCaption));
         Fade->StartFadeIn();
         CheckForUpdate();
     });
 }
 
-void TAboutBox::CheckForUpdate() {
-    const auto fetched = fetchVersionFile();
+void AboutDialog::CheckForUpdate() {
+    auto started = UpdateFetch::start(
+        [this](UpdateFetch::Outcome fetched) { UpdateCheckDone(std::move(fetched)); });
+    if (!started) {
+        // Reported as an error of the creation handler is: the box still
+        // opens, without a notice.
+        platform::showStandardError(parentWidget(), started.error().reason);
+        return;
+    }
+    updateFetch_ = std::move(started).value();
+}
+
+void AboutDialog::UpdateCheckDone(UpdateFetch::Outcome fetched) {
+    // The box is fading out: it was dismissed before the answer came, and
+    // neither a notice nor an error box would be seen on it any more.
+    if (!AboutFadeState().FadeIn)
+        return;
     if (!fetched) {
         // A temporary file that cannot be opened again ends the check quietly.
         if (fetched.error().kind == UpdateFetchFailure::ReopenFailed)
             return;
-        throw std::runtime_error(fetched.error().reason);
+        platform::showStandardError(this, fetched.error().reason);
+        return;
     }
-    const std::optional<UpdateNotice> notice = updateNotice(*fetched, ProgramBuild, WebSiteHost());
+    const std::optional<core::UpdateNotice> notice =
+        core::updateNotice(*fetched, core::ProgramBuild, platform::WebSiteHost());
     if (!notice)
         return;
     // Plain text everywhere: the version text comes from the network.
     showNotice(fromBytes(notice->labelCaption));
+    // Centred at its own width, as showing the box centres it; the box stays
+    // where it is on the screen.
+    centreControls();
     if (trayIcon_ == nullptr)
         return;
     const QString title = fromBytes(notice->balloonTitle);
@@ -217,7 +234,7 @@ void TAboutBox::CheckForUpdate() {
         platform::showTrayBalloon(trayIcon_, title, text, BalloonTimeoutMs);
 }
 
-void TAboutBox::showNotice(const QString& notice) {
+void AboutDialog::showNotice(const QString& notice) {
     const int oneLine = UrlLabel->height();
     setCaption(UrlLabel, wrapToWidth(notice, UrlLabel->font(), width() - 2 * NoticeMarginPixels,
                                      MaxNoticeLines));
@@ -230,7 +247,7 @@ void TAboutBox::showNotice(const QString& notice) {
     setFixedSize(width(), height() + added);
 }
 
-void TAboutBox::FormShow() {
+void AboutDialog::centreControls() {
     // Left := (W div 2) - (w div 2), in the group box's client area, with W the
     // width of the whole box.
     const int boxWidth = width();
@@ -238,6 +255,10 @@ void TAboutBox::FormShow() {
                              static_cast<QWidget*>(InfoLabel), static_cast<QWidget*>(CopyLabel),
                              static_cast<QWidget*>(OkButton)})
         control->move(boxWidth / 2 - control->width() / 2, control->y());
+}
+
+void AboutDialog::placeOnScreen() {
+    centreControls();
 
     // Centred on the desktop. With several screens, on the one the box opens
     // on rather than across the seam between two.
@@ -249,32 +270,32 @@ void TAboutBox::FormShow() {
     }
 }
 
-void TAboutBox::UrlLabelClick() {
-    platform::openUrl(webSiteUrl(""));
+void AboutDialog::openHomePage() {
+    platform::openUrl(platform::webSiteUrl(""));
 }
 
-void TAboutBox::UrlLabelMouseEnter() {
+void AboutDialog::UrlLabelMouseEnter() {
     UrlLabel->setCursor(Qt::PointingHandCursor);
     setFontStyle(UrlLabel, true);
 }
 
-void TAboutBox::UrlLabelMouseLeave() {
+void AboutDialog::UrlLabelMouseLeave() {
     setFontStyle(UrlLabel, false);
 }
 
-void TAboutBox::OkButtonClick() {
+void AboutDialog::closeBox() {
     Fade->StartFadeOut(OkFadeOutStart);
 }
 
-void TAboutBox::showEvent(QShowEvent* event) {
+void AboutDialog::showEvent(QShowEvent* event) {
     if (!shown_) {
         shown_ = true;
-        FormShow();
+        placeOnScreen();
     }
     QDialog::showEvent(event);
 }
 
-bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
+bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == UrlLabel) {
         switch (event->type()) {
         case QEvent::Enter:
@@ -287,7 +308,7 @@ bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::LeftButton &&
                 UrlLabel->rect().contains(mouse->position().toPoint())) {
-                platform::runGuarded(this, [this] { UrlLabelClick(); });
+                platform::runGuarded(this, [this] { openHomePage(); });
                 return true;
             }
             break;

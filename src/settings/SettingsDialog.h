@@ -1,13 +1,11 @@
 #pragma once
-// The settings dialog Options: shows every setting of velix.ini, writes them
+// The settings dialog: shows every setting of velix.ini, writes them
 // all on "Сохранить" and nothing on "Отмена". It never touches the word
 // window; new settings reach it only through the file. One object serves one
 // showing:
 //
-//     Options = new TOptions();
-//     Options->exec(); // returns once the fade-out has run down
-//     delete Options;
-//     Options = nullptr;
+//     SettingsDialog dialog;
+//     dialog.exec(); // returns once the fade-out has run down
 //     // ... then the word window reads the settings file again.
 #include "core/SettingsFile.h"
 #include "fade/FadingDialog.h"
@@ -27,7 +25,7 @@ class QKeyEvent;
 class QPaintEvent;
 
 namespace Ui {
-class TOptions;
+class SettingsDialog;
 }
 
 namespace velix::platform {
@@ -40,13 +38,13 @@ namespace velix::settings {
 // colour chooser preset to that colour; confirming it gives the button the
 // chosen colour. The value is kept as stored (00BBGGRR, all 32 bits) until
 // the user chooses another one, so a save writes back what was read.
-class TColorButton : public QPushButton {
+class ColorButton : public QPushButton {
     Q_OBJECT
   public:
-    explicit TColorButton(QWidget* parent = nullptr);
+    explicit ColorButton(QWidget* parent = nullptr);
 
-    Colour ButtonColor() const { return colour_; }
-    void setButtonColor(Colour colour);
+    core::Colour ButtonColor() const { return colour_; }
+    void setButtonColor(core::Colour colour);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -57,14 +55,14 @@ class TColorButton : public QPushButton {
 
     void chooseColour();
 
-    Colour colour_ = 0;
+    core::Colour colour_ = 0;
 };
 
 // A number box that takes every whole number typed into it: one outside the
 // range is brought to the nearer end when it is entered (the focus leaves, or
 // the dialog reads it), where a plain spin box would refuse the key that
 // takes the number over its maximum.
-class TNumberBox : public QSpinBox {
+class NumberBox : public QSpinBox {
   public:
     using QSpinBox::QSpinBox;
 
@@ -84,12 +82,12 @@ int fontEntryIndex(const QStringList& entries, const QString& name);
 // that sorts after it without regard to letter case.
 int fontEntryPlace(const QStringList& entries, const QString& name);
 
-class TOptions : public fade::FadingDialog {
+class SettingsDialog : public fade::FadingDialog {
     Q_OBJECT
   public:
-    // Builds the form and runs FormCreate, which reads the settings file.
-    explicit TOptions(QWidget* parent = nullptr);
-    ~TOptions() override;
+    // Builds the form and runs showStoredSettings, which reads the settings file.
+    explicit SettingsDialog(QWidget* parent = nullptr);
+    ~SettingsDialog() override;
 
     // The fade-out start values of this dialog.
     static constexpr std::int32_t ButtonFadeOutStart = 250;
@@ -102,19 +100,19 @@ class TOptions : public fade::FadingDialog {
 
   private:
     // Handlers, named after control and event.
-    void FormCreate();
-    void FontBoxChange();
-    void DictButtonClick();
-    void SaveButtonClick();
-    void CancelButtonClick();
+    void showStoredSettings();
+    void fontChosen();
+    void chooseDictionary();
+    void applySettings();
+    void cancel();
 
     // What the controls hold, as the save writes it.
-    DialogSettings controlValues();
+    core::DialogSettings controlValues();
     // The font name that the font list's entry stands for: the entry's text,
     // or, for the entry of a stored font that is not installed, that name.
     QString fontNameAt(int index) const;
 
-    std::unique_ptr<Ui::TOptions> ui;
+    std::unique_ptr<Ui::SettingsDialog> ui;
     platform::FileDialogRequest OpenDialog_;
     // The dictionary path as stored: bytes, not necessarily UTF-8. The field
     // shows it converted; only a file picked with the button replaces it.
@@ -123,9 +121,7 @@ class TOptions : public fade::FadingDialog {
     std::string Font_;
 };
 
-// The dialog while it is shown; null otherwise. Its opener sets and clears it.
-extern TOptions* Options;
 // The fade state of this module (FadeAlpha, FadeIn, CloseAllowed).
-extern fade::FadeState OptionsFadeState;
+extern core::FadeState OptionsFadeState;
 
 } // namespace velix::settings

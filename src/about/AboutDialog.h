@@ -3,13 +3,13 @@
 // and the link to the maker's home page, which announces a newer build when the
 // update check finds one. It fades in and out like the other dialogs.
 //
-// The opener does:
-//   AboutBox = new TAboutBox(trayIcon, ownTaskBarButton, parent);
-//   AboutBox->exec();
-//   delete AboutBox;
-//   AboutBox = nullptr;
-// Creating it runs FormCreate, the blocking update check included; showing it
-// centres the controls and starts the fade-in.
+// The opener creates it, shows it modally and frees it:
+//   AboutDialog box(trayIcon, ownTaskBarButton, parent);
+//   box.exec();
+// Creating it runs startShowing, which starts the update check; showing it
+// centres the controls and starts the fade-in. The check's answer comes later,
+// from the event loop, while the box is open.
+#include "about/UpdateFetch.h"
 #include "fade/FadingDialog.h"
 
 #include <QDialog>
@@ -25,7 +25,7 @@ class QPushButton;
 class QSystemTrayIcon;
 
 namespace Ui {
-class TAboutBox;
+class AboutDialog;
 }
 
 namespace velix::platform {
@@ -34,14 +34,14 @@ class Timer;
 
 namespace velix::about {
 
-class TAboutBox : public fade::FadingDialog {
+class AboutDialog : public fade::FadingDialog {
     Q_OBJECT
   public:
     // trayIcon: the notification-area icon whose balloon announces an update
     // (may be null). ownTaskBarButton: true when opened from the tray menu;
     // false keeps the box out of the task bar (opened from the editor).
-    TAboutBox(QSystemTrayIcon* trayIcon, bool ownTaskBarButton, QWidget* parent = nullptr);
-    ~TAboutBox() override;
+    AboutDialog(QSystemTrayIcon* trayIcon, bool ownTaskBarButton, QWidget* parent = nullptr);
+    ~AboutDialog() override;
 
     // Fade-out start values of this dialog.
     static constexpr std::int32_t OkFadeOutStart = 255;
@@ -54,7 +54,7 @@ class TAboutBox : public fade::FadingDialog {
   private:
     // Tests reach the form's controls and handlers through this seam
     // (defined with the tests).
-    friend struct TAboutBoxTestAccess;
+    friend struct AboutDialogTestAccess;
 
     // The controls, as the form defines them (owned by the form).
     QGroupBox* Box;
@@ -65,34 +65,39 @@ class TAboutBox : public fade::FadingDialog {
     QPushButton* OkButton;
 
     // Handlers.
-    void FormCreate();
-    void FormShow();
-    void UrlLabelClick();
+    void startShowing();
+    void placeOnScreen();
+    void openHomePage();
     void UrlLabelMouseEnter();
     void UrlLabelMouseLeave();
-    void OkButtonClick();
-    // The update check, the last step of FormCreate. Throws (into the
-    // standard error box) when the temporary file cannot be created or read,
-    // or the version file does not start with a 32-bit integer.
+    void closeBox();
+    // The update check, the last step of startShowing: starts the request, or
+    // shows in the standard error box why the temporary file cannot be
+    // created.
     void CheckForUpdate();
+    // The check's outcome, when the answer has come: the notice and the
+    // balloon, or the standard error box when the temporary file cannot be
+    // read or the version file does not start with a 32-bit integer.
+    void UpdateCheckDone(UpdateFetch::Outcome fetched);
     // Puts the update notice into the link label. One wider than the box is
     // wrapped into at most three lines within it, and the box grows by the
     // lines added, the OK button moving down with them.
     void showNotice(const QString& notice);
+    // Left := (W div 2) - (w div 2) for the labels and the button.
+    void centreControls();
 
     void applyDesign();
 
-    std::unique_ptr<Ui::TAboutBox> ui_;
+    std::unique_ptr<Ui::AboutDialog> ui_;
     QSystemTrayIcon* trayIcon_;
     bool ownTaskBarButton_;
     bool shown_ = false;
+    // The check while it runs; closing the box abandons it.
+    std::unique_ptr<UpdateFetch> updateFetch_;
 };
 
-// The box while it exists, set and cleared by its opener.
-extern TAboutBox* AboutBox;
-
 // The fade state of this module's dialog.
-fade::FadeState& AboutFadeState();
+core::FadeState& AboutFadeState();
 
 // The balloon title and text stay on the tray icon after the balloon, as these
 // dynamic properties.
