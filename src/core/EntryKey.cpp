@@ -70,8 +70,7 @@ EntryKeys keysFrom(DictStreamReader& reader, const ReadStatus& read) {
             keys.push_back(entryKeyOf(line));
         }
     } catch (const std::bad_alloc&) {
-        return Failure{DictError{DictFailure::TooLarge,
-                                       std::string(text::WordListTooLargeReason)}};
+        return Failure{DictError{DictFailure::TooLarge, std::string(text::WordListTooLargeReason)}};
     }
     if (!read)
         return Failure{openError(read.error())};

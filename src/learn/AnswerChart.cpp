@@ -71,9 +71,11 @@ void AnswerChart::paintEvent(QPaintEvent* /*event*/) {
         const core::AnswerDay& day = days_[i];
         if (day.answers == 0)
             continue;
-        const int x = plot.left() + static_cast<int>(slot * i + (slot - barWidth) / 2);
-        const int all = static_cast<int>(plot.height() * day.answers / top);
-        const int right = static_cast<int>(plot.height() * day.right / top);
+        const int x =
+            plot.left() + static_cast<int>(slot * static_cast<double>(i) + (slot - barWidth) / 2);
+        const auto height = static_cast<std::uint64_t>(plot.height());
+        const int all = static_cast<int>(height * day.answers / top);
+        const int right = static_cast<int>(height * day.right / top);
         painter.fillRect(x, plot.bottom() - all + 1, barWidth, all - right, WrongColour);
         painter.fillRect(x, plot.bottom() - right + 1, barWidth, right, RightColour);
     }
@@ -87,11 +89,12 @@ void AnswerChart::paintEvent(QPaintEvent* /*event*/) {
                      QStringLiteral("%1.%2")
                          .arg(first.day, 2, 10, QLatin1Char('0'))
                          .arg(first.month, 2, 10, QLatin1Char('0')));
-    painter.drawText(under, Qt::AlignRight | Qt::AlignTop, platform::fromBytes(core::text::ChartToday));
+    painter.drawText(under, Qt::AlignRight | Qt::AlignTop,
+                     platform::fromBytes(core::text::ChartToday));
     int x = plot.left();
     const int legendY = axisY + lineHeight + 2;
-    for (const auto& [colour, caption] :
-         {std::pair{RightColour, core::text::ChartRight}, std::pair{WrongColour, core::text::ChartWrong}}) {
+    for (const auto& [colour, caption] : {std::pair{RightColour, core::text::ChartRight},
+                                          std::pair{WrongColour, core::text::ChartWrong}}) {
         painter.fillRect(x, legendY + lineHeight / 4, lineHeight / 2, lineHeight / 2, colour);
         x += lineHeight / 2 + 4;
         const QString label = platform::fromBytes(caption);

@@ -26,12 +26,11 @@ core::Day dayOf(const core::LocalTime& time) {
 std::string progressFolder(const std::string& settingsPath) {
     const auto layout = desktop::storageLayout();
     const bool installed = layout && layout->mode == desktop::StorageMode::Installed;
-    return core::progressFolder(installed, settingsPath,
-                                layout ? layout->dataDir : std::string());
+    return core::progressFolder(installed, settingsPath, layout ? layout->dataDir : std::string());
 }
 
 core::Result<OpenDeck> openDeck(const std::string& dictionaryName, const std::string& folder,
-                          const core::LocalTime& now) {
+                                const core::LocalTime& now) {
     auto entries = core::readEntryKeys(dictionaryName);
     if (!entries)
         return core::Failure{core::text::testDictionaryUnreadable(entries.error().reason)};

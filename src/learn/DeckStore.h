@@ -29,7 +29,7 @@ struct OpenDeck {
 // The dictionary as the settings name it; on failure what the learner is
 // told (a dictionary that cannot be read).
 core::Result<OpenDeck> openDeck(const std::string& dictionaryName, const std::string& folder,
-                          const core::LocalTime& now);
+                                const core::LocalTime& now);
 
 // Saves the deck's progress atomically; records of entries gone for more
 // than a year are dropped first.

@@ -27,7 +27,8 @@ constexpr int BlinkStepMs = 1000 / BlinkSteps;
 } // namespace
 
 Learning::Learning(std::string settingsPath, QLabel* line, QObject* parent)
-    : QObject(parent), settingsPath_(std::move(settingsPath)), line_(line), revealTimer_(new QTimer(this)), blinkTimer_(new QTimer(this)) {
+    : QObject(parent), settingsPath_(std::move(settingsPath)), line_(line),
+      revealTimer_(new QTimer(this)), blinkTimer_(new QTimer(this)) {
     revealTimer_->setSingleShot(true);
     revealTimer_->setTimerType(Qt::PreciseTimer);
     connect(revealTimer_, &QTimer::timeout, this, [this] {

@@ -73,8 +73,8 @@ QuizWindow::QuizWindow(const std::string& dictionaryName, const std::string& set
       settingsPath_(settingsPath), notices_(notices) {
     Fade->StartFadeIn();
     setObjectName(QStringLiteral("QuizWindow"));
-    setWindowTitle(fromBytes(std::string(core::text::ApplicationTitle) + " " + core::ProgramVersion + " - " +
-                             std::string(core::text::TestMenu)));
+    setWindowTitle(fromBytes(std::string(core::text::ApplicationTitle) + " " +
+                             core::ProgramVersion + " - " + std::string(core::text::TestMenu)));
     resize(520, 400);
 
     auto* layout = new QVBoxLayout(this);
@@ -271,7 +271,8 @@ void QuizWindow::storeOptionsIfChanged() {
     if (settings_ == storedSettings_)
         return;
     if (const core::Status written = core::writeLearnSettings(settingsPath_, settings_); !written) {
-        platform::showMessage(this, std::string(core::text::LearnSettingsNotSaved) + written.error(),
+        platform::showMessage(this,
+                              std::string(core::text::LearnSettingsNotSaved) + written.error(),
                               platform::BoxKind::Error);
         return;
     }
@@ -386,11 +387,13 @@ void QuizWindow::checkTypedAnswer() {
     const std::string_view expected = core::expectedOf(open_->deck, question);
     const bool matches = core::answerMatches(typed, expected);
     verdictLabel_->setText(fromBytes(matches ? core::text::QuizRight : core::text::QuizWrong));
-    expectedLabel_->setText(fromBytes(std::string(core::text::QuizExpected) + std::string(expected)));
+    expectedLabel_->setText(
+        fromBytes(std::string(core::text::QuizExpected) + std::string(expected)));
     if (!matches)
-        differenceLabel_->setText(fromBytes(
-            std::string(core::text::QuizYourAnswer) + typed + "\n" + std::string(core::text::QuizDifference) +
-            differenceText(typed, expected) + "\n" + std::string(core::text::QuizDifferenceLegend)));
+        differenceLabel_->setText(fromBytes(std::string(core::text::QuizYourAnswer) + typed + "\n" +
+                                            std::string(core::text::QuizDifference) +
+                                            differenceText(typed, expected) + "\n" +
+                                            std::string(core::text::QuizDifferenceLegend)));
     record(matches ? core::Grade::Right : core::Grade::Wrong);
     setStage(Stage::Checked);
 }

@@ -32,7 +32,8 @@ StatisticsWindow::StatisticsWindow(const std::string& dictionaryName,
                          EscapeKey::ClosesLikeTheCloseBox) {
     Fade->StartFadeIn();
     setObjectName(QStringLiteral("StatisticsWindow"));
-    setWindowTitle(fromBytes(std::string(core::text::ApplicationTitle) + " " + core::ProgramVersion + " - " +
+    setWindowTitle(fromBytes(std::string(core::text::ApplicationTitle) + " " +
+                             core::ProgramVersion + " - " +
                              std::string(core::text::StatisticMenu)));
     resize(560, 420);
 
@@ -83,8 +84,8 @@ StatisticsWindow::StatisticsWindow(const std::string& dictionaryName,
         dueLabel_->hide();
     } else {
         wordsLabel_->setText(fromBytes(core::text::statisticsWords(figures.words)));
-        boxesLabel_->setText(
-            fromBytes(core::text::statisticsBoxes(figures.newWords, figures.learning, figures.learned)));
+        boxesLabel_->setText(fromBytes(
+            core::text::statisticsBoxes(figures.newWords, figures.learning, figures.learned)));
         dueLabel_->setText(fromBytes(core::text::statisticsDueToday(figures.dueToday)));
     }
     if (figures.orphans > 0)

@@ -31,8 +31,7 @@ class LearnSettingsOnDisk : public velix::testing::TempDirTest {
     }
     std::string reasonOf(const velix::core::Status& status) { return status ? "" : status.error(); }
     velix::core::Status saveDialogUnchanged() {
-        return velix::core::writeDialogSettings(path,
-                                                    velix::core::readDialogSettings(path));
+        return velix::core::writeDialogSettings(path, velix::core::readDialogSettings(path));
     }
     std::string path;
 };
