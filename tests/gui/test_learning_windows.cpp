@@ -27,11 +27,33 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace velix;
+
+namespace {
+
+// Hands every event of the watched object to a function.
+class EventRecorder : public QObject {
+  public:
+    explicit EventRecorder(std::function<void(QEvent*)> record) : record_(std::move(record)) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        record_(event);
+        return false;
+    }
+
+  private:
+    std::function<void(QEvent*)> record_;
+};
+
+} // namespace
 
 namespace {
 
@@ -236,20 +258,36 @@ TEST_F(LearningWindowsTest, BlinkSwapsTheColoursThreeTimesInTheFirstSecond) {
     line.setPalette(palette);
     learn::Learning learning(settings, &line);
     learning.loadSettings();
-    std::vector<QColor> texts;
+    // Every palette the label is given, as it is given: each write reaches
+    // the label as a PaletteChange, so none is missed or merged.
+    struct Write {
+        qint64 ms;
+        QColor text;
+        QColor background;
+    };
+    std::vector<Write> writes;
     QElapsedTimer clock;
+    EventRecorder recorder([&](QEvent* event) {
+        if (event->type() == QEvent::PaletteChange)
+            writes.push_back({clock.elapsed(), line.palette().color(QPalette::WindowText),
+                              line.palette().color(QPalette::Window)});
+    });
+    line.installEventFilter(&recorder);
     clock.start();
     learning.lineShown(2, "cat - кот", nullptr);
-    while (clock.elapsed() < 1300) {
-        const QColor now = line.palette().color(QPalette::WindowText);
-        if (texts.empty() || texts.back() != now)
-            texts.push_back(now);
-        QTest::qWait(5);
+    QTest::qWait(1300);
+    for (const Write& write : writes)
+        std::printf("%4lld ms  text %s  background %s\n", static_cast<long long>(write.ms),
+                    qPrintable(write.text.name()), qPrintable(write.background.name()));
+    // Crossed, back, three times: six writes, each one the colours of the
+    // one before swapped, and white on blue as it was set at the end.
+    ASSERT_EQ(writes.size(), 6U);
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        const bool crossed = i % 2 == 0;
+        EXPECT_EQ(writes[i].text, crossed ? QColor(Qt::blue) : QColor(Qt::white)) << i;
+        EXPECT_EQ(writes[i].background, crossed ? QColor(Qt::white) : QColor(Qt::blue)) << i;
     }
-    // Crossed, back, three times: white ends as it was set.
-    const std::vector<QColor> expected{Qt::blue,  Qt::white, Qt::blue,
-                                       Qt::white, Qt::blue,  Qt::white};
-    EXPECT_EQ(texts, expected);
+    EXPECT_EQ(line.palette().color(QPalette::WindowText), QColor(Qt::white));
     EXPECT_EQ(line.palette().color(QPalette::Window), QColor(Qt::blue));
 }
 
