@@ -41,7 +41,11 @@ struct EntryKey {
 
 struct EntryKeyHash {
     std::size_t operator()(std::string_view word, std::string_view translation) const noexcept;
-    std::size_t operator()(const EntryKey& key) const noexcept {
+    // Deliberately not noexcept: libstdc++'s hash tables then keep each
+    // node's hash, so that a lookup walking a bucket compares numbers rather
+    // than hashing the strings of every node it passes again and comparing
+    // them (100 000 keys: reading the progress file, building the deck).
+    std::size_t operator()(const EntryKey& key) const {
         return (*this)(key.word, key.translation);
     }
 };
