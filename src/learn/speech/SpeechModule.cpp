@@ -31,7 +31,12 @@ class SpeechWorker : public QObject {
                                      ringBell();
                              });
         }
-        if (engine_->state() == QTextToSpeech::Error) {
+        // No voice at all: no service, or one that cannot speak. The state
+        // says less: the engine starts with the desktop's language and stays
+        // in error when the service has no voice for it (a Russian desktop,
+        // English voices only), though it speaks once a language it has is
+        // chosen.
+        if (engine_->availableLocales().isEmpty()) {
             ringBell();
             return;
         }
