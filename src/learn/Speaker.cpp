@@ -22,8 +22,10 @@ QStringList moduleCandidates() {
 Speaker::Speaker() = default;
 
 Speaker::~Speaker() {
-    // The module stays loaded to the end: its thread and Qt's objects may
-    // still be winding down when the word window goes.
+    if (speech_ != nullptr)
+        close_(speech_);
+    // The module stays loaded to the end (PreventUnloadHint): Qt's objects
+    // of its thread may still be winding down when the word window goes.
     delete library_;
 }
 
@@ -35,8 +37,14 @@ void Speaker::say(const std::string& word, const std::string& language) {
             library->setLoadHints(QLibrary::PreventUnloadHint);
             if (!library->load())
                 continue;
-            say_ = reinterpret_cast<SayFunction>(library->resolve("velix_speech_say"));
-            if (say_ != nullptr) {
+            const auto open = reinterpret_cast<OpenFunction>(library->resolve("velix_speech_open"));
+            const auto say = reinterpret_cast<SayFunction>(library->resolve("velix_speech_say"));
+            const auto close =
+                reinterpret_cast<CloseFunction>(library->resolve("velix_speech_close"));
+            if (open != nullptr && say != nullptr && close != nullptr) {
+                speech_ = open();
+                say_ = say;
+                close_ = close;
                 library_ = library.release();
                 break;
             }
@@ -46,7 +54,7 @@ void Speaker::say(const std::string& word, const std::string& language) {
         QApplication::beep();
         return;
     }
-    say_(word.c_str(), language.c_str());
+    say_(speech_, word.c_str(), language.c_str());
 }
 
 } // namespace velix::learn

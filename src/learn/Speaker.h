@@ -23,9 +23,15 @@ class Speaker {
     void say(const std::string& word, const std::string& language);
 
   private:
-    using SayFunction = void (*)(const char* utf8Text, const char* language);
+    // The module's three functions (SpeechModule.cpp) and the state it
+    // gave this speaker.
+    using OpenFunction = void* (*)();
+    using SayFunction = void (*)(void* speech, const char* utf8Text, const char* language);
+    using CloseFunction = void (*)(void* speech);
     bool tried_ = false;
     SayFunction say_ = nullptr;
+    CloseFunction close_ = nullptr;
+    void* speech_ = nullptr;
     QLibrary* library_ = nullptr;
 };
 

@@ -63,6 +63,8 @@ class SpeechWorker : public QObject {
     QString language_;
 };
 
+// The module's state: one per Speaker, which opens it at its first word and
+// closes it when it goes.
 struct Speech {
     QThread thread;
     SpeechWorker* worker = new SpeechWorker;
@@ -72,26 +74,35 @@ struct Speech {
         worker->moveToThread(&thread);
         QObject::connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
         thread.start();
-        // The thread ends with the program's loop, before the application
-        // object goes.
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [this] {
-            thread.quit();
-            thread.wait();
-        });
+        // The thread ends with the program's loop at the latest, before the
+        // application object goes.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, &thread, [this] { stop(); });
+    }
+    ~Speech() { stop(); }
+    Speech(const Speech&) = delete;
+    Speech& operator=(const Speech&) = delete;
+
+    void stop() {
+        thread.quit();
+        thread.wait();
     }
 };
 
-Speech* speech = nullptr;
-
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) void velix_speech_say(const char* utf8Text,
-                                                                        const char* language) {
-    if (speech == nullptr)
-        speech = new Speech; // lives as long as the program
+extern "C" __attribute__((visibility("default"))) void* velix_speech_open() {
+    return new Speech;
+}
+
+extern "C" __attribute__((visibility("default"))) void
+velix_speech_say(void* speech, const char* utf8Text, const char* language) {
     const QString text = QString::fromUtf8(utf8Text);
     const QString tag = QString::fromUtf8(language);
-    SpeechWorker* worker = speech->worker;
+    SpeechWorker* worker = static_cast<Speech*>(speech)->worker;
     QMetaObject::invokeMethod(
         worker, [worker, text, tag] { worker->say(text, tag); }, Qt::QueuedConnection);
+}
+
+extern "C" __attribute__((visibility("default"))) void velix_speech_close(void* speech) {
+    delete static_cast<Speech*>(speech);
 }
