@@ -170,7 +170,7 @@ void TrayController::openQuiz() {
         testAction_,
         [this] {
             createShowFree(quizWindow_, wordWindow_->dictionaryName(), settingsPath_,
-                           learn::progressFolder(settingsPath_), notices_);
+                           learn::progressFolder(settingsPath_), notices_, quizFade_);
             wordWindow_->applyLearning();
         },
         false);
@@ -181,7 +181,7 @@ void TrayController::openStatistics() {
         statisticsAction_,
         [this] {
             createShowFree(statisticsWindow_, wordWindow_->dictionaryName(),
-                           learn::progressFolder(settingsPath_), notices_);
+                           learn::progressFolder(settingsPath_), notices_, statisticsFade_);
         },
         false);
 }

@@ -3,6 +3,7 @@
 // and the commands behind it. It owns the word window and the one instance
 // of each dialog while that dialog is open, and pauses the word window's
 // cycle while any dialog is open.
+#include "core/Fade.h"
 #include "learn/NoticeMemory.h"
 
 #include <QObject>
@@ -103,8 +104,11 @@ class TrayController : public QObject {
     QPointer<about::AboutDialog> aboutDialog_;
     QPointer<learn::QuizWindow> quizWindow_;
     QPointer<learn::StatisticsWindow> statisticsWindow_;
-    // The progress files the learner has been told about since start.
+    // The progress files the learner has been told about since start, and
+    // the fade of each learning window.
     learn::NoticeMemory notices_;
+    core::FadeState quizFade_;
+    core::FadeState statisticsFade_;
     // Dialog commands whose dialog is open: one opened from the tray over
     // another runs inside the other's modal run.
     int openDialogCommands_ = 0;

@@ -29,9 +29,6 @@ namespace {
 using platform::fromBytes;
 using platform::toBytes;
 
-// The dialogs keep their fade state at module level, one per dialog.
-core::FadeState QuizFadeState;
-
 QLabel* plainLabel(QWidget* parent, bool wrap = true) {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
@@ -67,9 +64,9 @@ std::string differenceText(std::string_view typed, std::string_view expected) {
 }
 
 QuizWindow::QuizWindow(const std::string& dictionaryName, const std::string& settingsPath,
-                       const std::string& progressFolder, NoticeMemory& notices, QWidget* parent)
-    : fade::FadingDialog(parent, QuizFadeState, FormCloseFadeOutStart,
-                         EscapeKey::ClosesLikeTheCloseBox),
+                       const std::string& progressFolder, NoticeMemory& notices,
+                       core::FadeState& fade, QWidget* parent)
+    : fade::FadingDialog(parent, fade, FormCloseFadeOutStart, EscapeKey::ClosesLikeTheCloseBox),
       settingsPath_(settingsPath), notices_(notices) {
     Fade->StartFadeIn();
     setObjectName(QStringLiteral("QuizWindow"));

@@ -20,16 +20,12 @@ namespace {
 
 using platform::fromBytes;
 
-// The dialogs keep their fade state at module level, one per dialog.
-core::FadeState StatisticsFadeState;
-
 } // namespace
 
 StatisticsWindow::StatisticsWindow(const std::string& dictionaryName,
                                    const std::string& progressFolder, NoticeMemory& notices,
-                                   QWidget* parent)
-    : fade::FadingDialog(parent, StatisticsFadeState, FormCloseFadeOutStart,
-                         EscapeKey::ClosesLikeTheCloseBox) {
+                                   core::FadeState& fade, QWidget* parent)
+    : fade::FadingDialog(parent, fade, FormCloseFadeOutStart, EscapeKey::ClosesLikeTheCloseBox) {
     Fade->StartFadeIn();
     setObjectName(QStringLiteral("StatisticsWindow"));
     setWindowTitle(fromBytes(std::string(core::text::ApplicationTitle) + " " +
