@@ -31,13 +31,6 @@ namespace {
 using platform::fromBytes;
 using platform::toBytes;
 
-core::FadeState FadeStateOfAboutUnit;
-
-BalloonSink& balloonSink() {
-    static BalloonSink sink;
-    return sink;
-}
-
 constexpr int BalloonTimeoutMs = 3000;
 constexpr int VersionFontPixels = 45;
 constexpr int TextFontPixels = 13;
@@ -114,18 +107,11 @@ void setFontStyle(QLabel* label, bool underline) {
 
 } // namespace
 
-core::FadeState& AboutFadeState() {
-    return FadeStateOfAboutUnit;
-}
-
-void setBalloonSinkForTesting(BalloonSink sink) {
-    balloonSink() = std::move(sink);
-}
-
-AboutDialog::AboutDialog(QSystemTrayIcon* trayIcon, bool ownTaskBarButton, QWidget* parent)
-    : fade::FadingDialog(parent, FadeStateOfAboutUnit, FormCloseFadeOutStart,
+AboutDialog::AboutDialog(QSystemTrayIcon* trayIcon, bool ownTaskBarButton, UpdateSource source,
+                         QWidget* parent)
+    : fade::FadingDialog(parent, FormCloseFadeOutStart,
                          fade::FadingDialog::EscapeKey::ClosesLikeTheCloseBox),
-      ui_(std::make_unique<Ui::AboutDialog>()), trayIcon_(trayIcon),
+      ui_(std::make_unique<Ui::AboutDialog>()), trayIcon_(trayIcon), source_(std::move(source)),
       ownTaskBarButton_(ownTaskBarButton) {
     ui_->setupUi(this);
     Box = ui_->Box;
@@ -173,8 +159,8 @@ void AboutDialog::applyDesign() {
     setCaption(CopyLabel, fromBytes(core::text::AboutCopyright));
     // A build that was not given the maker's site has no address to show,
     // nor a home page to open.
-    if (platform::isRealWebSiteHost(platform::WebSiteHost()))
-        setCaption(UrlLabel, fromBytes(platform::WebSiteHost()));
+    if (source_.site.isReal())
+        setCaption(UrlLabel, fromBytes(source_.site.host()));
     else
         UrlLabel->hide();
     OkButton->setText(fromBytes(core::text::AboutOkButton));
@@ -190,8 +176,10 @@ void AboutDialog::startShowing() {
 }
 
 void AboutDialog::CheckForUpdate() {
-    auto started = UpdateFetch::start(
-        [this](UpdateFetch::Outcome fetched) { UpdateCheckDone(std::move(fetched)); });
+    auto started =
+        UpdateFetch::start(source_.site, source_.http, [this](UpdateFetch::Outcome fetched) {
+            UpdateCheckDone(std::move(fetched));
+        });
     if (!started) {
         // Reported as an error of the creation handler is: the box still
         // opens, without a notice.
@@ -204,7 +192,7 @@ void AboutDialog::CheckForUpdate() {
 void AboutDialog::UpdateCheckDone(UpdateFetch::Outcome fetched) {
     // The box is fading out: it was dismissed before the answer came, and
     // neither a notice nor an error box would be seen on it any more.
-    if (!AboutFadeState().FadeIn)
+    if (!fadeState().FadeIn)
         return;
     if (!fetched) {
         // A temporary file that cannot be opened again ends the check quietly.
@@ -214,7 +202,7 @@ void AboutDialog::UpdateCheckDone(UpdateFetch::Outcome fetched) {
         return;
     }
     const std::optional<core::UpdateNotice> notice =
-        core::updateNotice(*fetched, core::ProgramBuild, platform::WebSiteHost());
+        core::updateNotice(*fetched, core::ProgramBuild, source_.site.host());
     if (!notice)
         return;
     // Plain text everywhere: the version text comes from the network.
@@ -228,10 +216,7 @@ void AboutDialog::UpdateCheckDone(UpdateFetch::Outcome fetched) {
     const QString text = fromBytes(notice->balloonText);
     trayIcon_->setProperty(BalloonTitleProperty, title);
     trayIcon_->setProperty(BalloonHintProperty, text);
-    if (balloonSink())
-        balloonSink()(trayIcon_, title, text);
-    else
-        platform::showTrayBalloon(trayIcon_, title, text, BalloonTimeoutMs);
+    platform::showTrayBalloon(trayIcon_, title, text, BalloonTimeoutMs);
 }
 
 void AboutDialog::showNotice(const QString& notice) {
@@ -271,7 +256,7 @@ void AboutDialog::placeOnScreen() {
 }
 
 void AboutDialog::openHomePage() {
-    platform::openUrl(platform::webSiteUrl(""));
+    platform::openUrl(source_.site.url(""));
 }
 
 void AboutDialog::UrlLabelMouseEnter() {

@@ -7,7 +7,7 @@
 
 namespace velix::core {
 
-// Each dialog module keeps one of these at module level.
+// Each fading dialog owns one of these (through its DialogFade).
 struct FadeState {
     std::int32_t FadeAlpha = 0;
     bool FadeIn = false;

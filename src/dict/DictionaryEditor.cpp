@@ -42,8 +42,6 @@ static void initEditorResources() {
 
 namespace velix::dict {
 
-core::FadeState DictFadeState;
-
 namespace {
 
 using platform::fileSystemName;
@@ -151,11 +149,11 @@ class TrayAboutGuard {
 } // namespace
 
 DictionaryEditor::DictionaryEditor(QAction* trayAboutMenu, AboutCommand about, Files files,
-                                   QWidget* parent)
-    : fade::FadingDialog(parent, DictFadeState, FormCloseFadeOutStart,
+                                   platform::WebSite webSite, QWidget* parent)
+    : fade::FadingDialog(parent, FormCloseFadeOutStart,
                          fade::FadingDialog::EscapeKey::ClosesLikeTheCloseBox),
       ui(std::make_unique<Ui::DictionaryEditor>()), trayAboutMenu_(trayAboutMenu),
-      about_(std::move(about)), files_(std::move(files)) {
+      about_(std::move(about)), files_(std::move(files)), webSite_(std::move(webSite)) {
     initEditorResources();
     ui->setupUi(this);
     // System menu and minimize box, no maximize box, and a task-bar button of
@@ -395,7 +393,7 @@ void DictionaryEditor::startEditing() {
 
 bool DictionaryEditor::mayClose() {
     // The fade-out's own close comes after the question was answered.
-    if (DictFadeState.CloseAllowed)
+    if (fadeState().CloseAllowed)
         return true;
     return confirmUnsavedChanges();
 }
@@ -721,7 +719,7 @@ void DictionaryEditor::forgetDeletedRows() {
 
 void DictionaryEditor::openHelp() {
     // The same page as the tray's "Онлайн помощь".
-    platform::openHelpPage();
+    webSite_.openHelpPage();
 }
 
 void DictionaryEditor::showAbout() {

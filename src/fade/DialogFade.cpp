@@ -8,8 +8,8 @@
 
 namespace velix::fade {
 
-DialogFade::DialogFade(QWidget* dialog, core::FadeState& state, std::int32_t formCloseStart)
-    : QObject(dialog), dialog_(dialog), state_(state), formCloseStart_(formCloseStart),
+DialogFade::DialogFade(QWidget* dialog, std::int32_t formCloseStart)
+    : QObject(dialog), dialog_(dialog), formCloseStart_(formCloseStart),
       timer_(new platform::Timer(core::FadeTimerIntervalMs, false, this)) {
     // A coarse timer would stretch a 27-tick fade far beyond its few dozen ms.
     timer_->setTimerType(Qt::PreciseTimer);

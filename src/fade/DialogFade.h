@@ -15,8 +15,8 @@ class Timer;
 
 namespace velix::fade {
 
-// The Qt side, one per dialog window (a child of it): owns FadeTimer (1 ms,
-// precise), writes each opacity to the window system at its tick, and turns
+// The Qt side, one per dialog window (a child of it): owns the fade state and
+// FadeTimer (1 ms, precise), writes each opacity to the window system at its tick, and turns
 // close requests into fade-outs.
 //
 // The dialog forwards its closeEvent to FormClose(event) and calls its base
@@ -26,7 +26,7 @@ namespace velix::fade {
 class DialogFade : public QObject {
     Q_OBJECT
   public:
-    DialogFade(QWidget* dialog, core::FadeState& state, std::int32_t formCloseStart);
+    DialogFade(QWidget* dialog, std::int32_t formCloseStart);
 
     void StartFadeIn();
     void StartFadeOut(std::int32_t start);
@@ -38,12 +38,13 @@ class DialogFade : public QObject {
     bool FormClose();
 
     platform::Timer* fadeTimer() const { return timer_; }
+    const core::FadeState& state() const { return state_; }
 
   private:
     void writeOpacity(std::uint8_t alpha);
 
     QWidget* dialog_;
-    core::FadeState& state_;
+    core::FadeState state_;
     std::int32_t formCloseStart_;
     platform::Timer* timer_;
 };

@@ -6,9 +6,8 @@
 
 namespace velix::fade {
 
-FadingDialog::FadingDialog(QWidget* parent, core::FadeState& state, std::int32_t formCloseStart,
-                           EscapeKey escape)
-    : QDialog(parent), Fade(new DialogFade(this, state, formCloseStart)), escape_(escape) {}
+FadingDialog::FadingDialog(QWidget* parent, std::int32_t formCloseStart, EscapeKey escape)
+    : QDialog(parent), Fade(new DialogFade(this, formCloseStart)), escape_(escape) {}
 
 void FadingDialog::closeEvent(QCloseEvent* event) {
     FormClose(event);

@@ -26,8 +26,6 @@
 
 namespace velix::settings {
 
-core::FadeState OptionsFadeState;
-
 namespace {
 
 using platform::fromBytes;
@@ -174,10 +172,9 @@ constexpr int MissingFontRole = Qt::UserRole;
 
 } // namespace
 
-SettingsDialog::SettingsDialog(QWidget* parent)
-    : fade::FadingDialog(parent, OptionsFadeState, FormCloseFadeOutStart,
-                         fade::FadingDialog::EscapeKey::DoesNothing),
-      ui(std::make_unique<Ui::SettingsDialog>()) {
+SettingsDialog::SettingsDialog(std::string settingsPath, QWidget* parent)
+    : fade::FadingDialog(parent, FormCloseFadeOutStart, fade::FadingDialog::EscapeKey::DoesNothing),
+      ui(std::make_unique<Ui::SettingsDialog>()), settingsPath_(std::move(settingsPath)) {
     ui->setupUi(this);
     // The number boxes' ranges are those of the settings table.
     const auto holdTo = [](QSpinBox* box, const core::NumberSetting& setting) {
@@ -277,7 +274,7 @@ void SettingsDialog::showStoredSettings() {
         ui->FontBox->setCurrentIndex(-1);
     }
     // 4. The file; a missing one gives every default and no message.
-    const core::DialogSettings stored = core::readDialogSettings(core::SettingsFile());
+    const core::DialogSettings stored = core::readDialogSettings(settingsPath_);
     // 5. The preview carries the stored name, installed or not.
     QFont preview = ui->FontNameLabel->font();
     preview.setFamily(fromBytes(stored.font));
@@ -417,8 +414,7 @@ core::DialogSettings SettingsDialog::controlValues() {
 }
 
 void SettingsDialog::applySettings() {
-    if (const auto saved = core::writeDialogSettings(core::SettingsFile(), controlValues());
-        !saved) {
+    if (const auto saved = core::writeDialogSettings(settingsPath_, controlValues()); !saved) {
         // The file keeps its previous content; the dialog stays open so the
         // user can try again or cancel.
         platform::showStandardError(this, saved.error());

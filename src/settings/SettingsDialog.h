@@ -85,8 +85,9 @@ int fontEntryPlace(const QStringList& entries, const QString& name);
 class SettingsDialog : public fade::FadingDialog {
     Q_OBJECT
   public:
-    // Builds the form and runs showStoredSettings, which reads the settings file.
-    explicit SettingsDialog(QWidget* parent = nullptr);
+    // Builds the form and runs showStoredSettings, which reads the settings
+    // file at settingsPath; a save writes it there.
+    explicit SettingsDialog(std::string settingsPath, QWidget* parent = nullptr);
     ~SettingsDialog() override;
 
     // The fade-out start values of this dialog.
@@ -117,11 +118,9 @@ class SettingsDialog : public fade::FadingDialog {
     // The dictionary path as stored: bytes, not necessarily UTF-8. The field
     // shows it converted; only a file picked with the button replaces it.
     std::string Dic_;
+    const std::string settingsPath_;
     // The font name as stored, written back while its entry is selected.
     std::string Font_;
 };
-
-// The fade state of this module (FadeAlpha, FadeIn, CloseAllowed).
-extern core::FadeState OptionsFadeState;
 
 } // namespace velix::settings

@@ -27,12 +27,11 @@
 
 namespace {
 
-velix::core::FadeState ProbeFade;
 constexpr int ProbeFormCloseStart = 250;
 
 class ProbeDialog : public QDialog {
   public:
-    ProbeDialog() : fade(new velix::fade::DialogFade(this, ProbeFade, ProbeFormCloseStart)) {
+    ProbeDialog() : fade(new velix::fade::DialogFade(this, ProbeFormCloseStart)) {
         setWindowTitle(QStringLiteral("fade probe"));
         resize(301, 157);
     }
@@ -81,7 +80,7 @@ int main(int argc, char** argv) {
     QTimer watch;
     watch.setInterval(20);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!ProbeFade.FadeIn || dialog.fade->fadeTimer()->enabled())
+        if (!dialog.fade->state().FadeIn || dialog.fade->fadeTimer()->enabled())
             return;
         watch.stop();
         // A pause at 255 lets a spy that lags behind the 1 ms steps read it.
@@ -94,7 +93,7 @@ int main(int argc, char** argv) {
         });
     });
     QObject::connect(dialog.fade->fadeTimer(), &velix::platform::Timer::ticked, [&] {
-        if (fadeInMs < 0 && ProbeFade.FadeIn && !dialog.fade->fadeTimer()->enabled())
+        if (fadeInMs < 0 && dialog.fade->state().FadeIn && !dialog.fade->fadeTimer()->enabled())
             fadeInMs = clock.elapsed();
     });
     watch.start();
@@ -102,5 +101,5 @@ int main(int argc, char** argv) {
     dialog.exec();
     std::printf("closed\nfade-in %lld ms, fade-out %lld ms\n", static_cast<long long>(fadeInMs),
                 static_cast<long long>(clock.elapsed() - fadeOutStartMs));
-    return ProbeFade.CloseAllowed ? 0 : 1;
+    return dialog.fade->state().CloseAllowed ? 0 : 1;
 }
