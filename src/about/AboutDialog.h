@@ -55,7 +55,7 @@ class AboutDialog : public fade::FadingDialog {
 
     // Fade-out start values of this dialog.
     static constexpr std::int32_t OkFadeOutStart = 255;
-    static constexpr std::int32_t FormCloseFadeOutStart = 250;
+    static constexpr std::int32_t CloseRequestFadeOutStart = 250;
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -67,28 +67,28 @@ class AboutDialog : public fade::FadingDialog {
     friend struct AboutDialogTestAccess;
 
     // The controls, as the form defines them (owned by the form).
-    QGroupBox* Box;
-    QLabel* VersionLabel;
-    QLabel* InfoLabel;
-    QLabel* CopyLabel;
-    QLabel* UrlLabel;
-    QPushButton* OkButton;
+    QGroupBox* box_;
+    QLabel* versionLabel_;
+    QLabel* infoLabel_;
+    QLabel* copyLabel_;
+    QLabel* linkLabel_;
+    QPushButton* okButton_;
 
     // Handlers.
     void startShowing();
     void placeOnScreen();
     void openHomePage();
-    void UrlLabelMouseEnter();
-    void UrlLabelMouseLeave();
+    void underlineLink();
+    void plainLink();
     void closeBox();
     // The update check, the last step of startShowing: starts the request, or
     // shows in the standard error box why the temporary file cannot be
     // created.
-    void CheckForUpdate();
+    void startUpdateCheck();
     // The check's outcome, when the answer has come: the notice and the
     // balloon, or the standard error box when the temporary file cannot be
     // read or the version file does not start with a 32-bit integer.
-    void UpdateCheckDone(UpdateFetch::Outcome fetched);
+    void finishUpdateCheck(UpdateFetch::Outcome fetched);
     // Puts the update notice into the link label. One wider than the box is
     // wrapped into at most three lines within it, and the box grows by the
     // lines added, the OK button moving down with them.

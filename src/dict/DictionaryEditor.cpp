@@ -150,7 +150,7 @@ class TrayAboutGuard {
 
 DictionaryEditor::DictionaryEditor(QAction* trayAboutMenu, AboutCommand about, Files files,
                                    platform::WebSite webSite, QWidget* parent)
-    : fade::FadingDialog(parent, FormCloseFadeOutStart,
+    : fade::FadingDialog(parent, CloseRequestFadeOutStart,
                          fade::FadingDialog::EscapeKey::ClosesLikeTheCloseBox),
       ui(std::make_unique<Ui::DictionaryEditor>()), trayAboutMenu_(trayAboutMenu),
       about_(std::move(about)), files_(std::move(files)), webSite_(std::move(webSite)) {
@@ -384,7 +384,7 @@ void DictionaryEditor::startEditing() {
     else if (!recovered && !files_.dictionary.isEmpty())
         openStartDictionary(files_.dictionary);
     // 2. Fade in from opacity 5.
-    Fade->StartFadeIn();
+    fade_->fadeIn();
     // 3. While an about box of the tray is open, this window's About stays
     //    disabled for its whole life.
     if (trayAboutMenu_ && !trayAboutMenu_->isEnabled())
@@ -646,7 +646,7 @@ bool DictionaryEditor::confirmHashInWords() {
 }
 
 void DictionaryEditor::closeEditor() {
-    // Comes back through FormClose, which turns it into the fade-out.
+    // Comes back through requestClose, which turns it into the fade-out.
     close();
 }
 

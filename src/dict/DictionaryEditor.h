@@ -113,7 +113,7 @@ class DictionaryEditor : public fade::FadingDialog {
     friend struct DictionaryEditorTestAccess;
 
     // The fade-out start value of this window (its close request).
-    static constexpr std::int32_t FormCloseFadeOutStart = 250;
+    static constexpr std::int32_t CloseRequestFadeOutStart = 250;
     static constexpr int WidthPx = 450;
     static constexpr int HeightPx = 385;
     static constexpr int MinimumHeightPx = 200;

@@ -18,18 +18,18 @@ class FadingDialog : public QDialog {
 
     // Where the fade stands: fading in or out, its alpha, and whether a close
     // request is let through now.
-    const core::FadeState& fadeState() const { return Fade->state(); }
+    const core::FadeState& fadeState() const { return fade_->state(); }
 
   public Q_SLOTS:
     void reject() override;
 
   protected:
-    FadingDialog(QWidget* parent, std::int32_t formCloseStart, EscapeKey escape);
+    FadingDialog(QWidget* parent, std::int32_t closeRequestStart, EscapeKey escape);
 
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-    DialogFade* const Fade;
+    DialogFade* const fade_;
 
   private:
     // Tests reach the fade's timer and handler through this seam (defined
@@ -37,9 +37,9 @@ class FadingDialog : public QDialog {
     friend struct FadingDialogTestAccess;
 
     // The fade's handlers, the same in every dialog.
-    void FormClose(QCloseEvent* event) { Fade->FormClose(event); }
-    void fadeStep() { Fade->fadeStep(); }
-    platform::Timer* fadeTimer() const { return Fade->fadeTimer(); }
+    void requestClose(QCloseEvent* event) { fade_->requestClose(event); }
+    void fadeStep() { fade_->fadeStep(); }
+    platform::Timer* fadeTimer() const { return fade_->fadeTimer(); }
 
     const EscapeKey escape_;
 };

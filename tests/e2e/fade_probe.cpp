@@ -27,11 +27,11 @@
 
 namespace {
 
-constexpr int ProbeFormCloseStart = 250;
+constexpr int ProbeCloseRequestStart = 250;
 
 class ProbeDialog : public QDialog {
   public:
-    ProbeDialog() : fade(new velix::fade::DialogFade(this, ProbeFormCloseStart)) {
+    ProbeDialog() : fade(new velix::fade::DialogFade(this, ProbeCloseRequestStart)) {
         setWindowTitle(QStringLiteral("fade probe"));
         resize(301, 157);
     }
@@ -39,12 +39,12 @@ class ProbeDialog : public QDialog {
 
   protected:
     void closeEvent(QCloseEvent* event) override {
-        fade->FormClose(event);
+        fade->requestClose(event);
         if (event->isAccepted())
             QDialog::closeEvent(event);
     }
     void reject() override {
-        if (fade->FormClose())
+        if (fade->requestClose())
             QDialog::reject();
     }
 };
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     }
 
     ProbeDialog dialog;
-    dialog.fade->StartFadeIn();
+    dialog.fade->fadeIn();
     dialog.fade->fadeTimer()->setInterval(intervalMs);
     std::printf("0x%llx\n", static_cast<unsigned long long>(dialog.winId()));
     std::fflush(stdout);
@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
         QTimer::singleShot(300, [&] {
             fadeOutStartMs = clock.elapsed();
             if (viaOk)
-                dialog.fade->StartFadeOut(255);
+                dialog.fade->fadeOut(255);
             else
                 dialog.close();
         });

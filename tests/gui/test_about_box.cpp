@@ -414,7 +414,7 @@ TEST_F(AboutBoxTest, CaptionsFontsAndDesign) {
 TEST_F(AboutBoxTest, ShowingCentresControlsAndTheBoxAndStartsTheFadeIn) {
     serve(SameVersionFile);
     AboutDialog* box = open();
-    // Armed in FormCreate at opacity 5; no tick before the box is shown.
+    // Armed at creation at opacity 5; no tick before the box is shown.
     EXPECT_TRUE(AboutDialogTestAccess{*box}.fadeTimer()->enabled());
     EXPECT_EQ(AboutDialogTestAccess{*box}.fadeTimer()->interval(), 1);
     EXPECT_EQ(std::lround(box->windowOpacity() * 255), 5);
