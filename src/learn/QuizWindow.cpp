@@ -64,11 +64,10 @@ std::string differenceText(std::string_view typed, std::string_view expected) {
 }
 
 QuizWindow::QuizWindow(const std::string& dictionaryName, const std::string& settingsPath,
-                       const std::string& progressFolder, NoticeMemory& notices,
-                       core::FadeState& fade, QWidget* parent)
-    : fade::FadingDialog(parent, fade, FormCloseFadeOutStart, EscapeKey::ClosesLikeTheCloseBox),
+                       const std::string& progressFolder, NoticeMemory& notices, QWidget* parent)
+    : fade::FadingDialog(parent, FormCloseFadeOutStart, EscapeKey::ClosesLikeTheCloseBox),
       settingsPath_(settingsPath), notices_(notices) {
-    Fade->StartFadeIn();
+    fade_->fadeIn();
     setObjectName(QStringLiteral("QuizWindow"));
     setWindowTitle(fromBytes(std::string(core::text::ApplicationTitle) + " " +
                              core::ProgramVersion + " - " + std::string(core::text::TestMenu)));
@@ -91,7 +90,7 @@ QuizWindow::QuizWindow(const std::string& dictionaryName, const std::string& set
     bottom->addWidget(closeButton_);
     layout->addLayout(bottom);
     connect(closeButton_, &QPushButton::clicked, this,
-            [this] { Fade->StartFadeOut(ButtonFadeOutStart); });
+            [this] { fade_->fadeOut(ButtonFadeOutStart); });
     connect(this, &QDialog::finished, this,
             [this] { platform::runGuarded(this, [this] { storeOptionsIfChanged(); }); });
 

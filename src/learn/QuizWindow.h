@@ -38,8 +38,7 @@ class QuizWindow : public fade::FadingDialog {
     Q_OBJECT
   public:
     QuizWindow(const std::string& dictionaryName, const std::string& settingsPath,
-               const std::string& progressFolder, NoticeMemory& notices, core::FadeState& fade,
-               QWidget* parent = nullptr);
+               const std::string& progressFolder, NoticeMemory& notices, QWidget* parent = nullptr);
     ~QuizWindow() override;
 
     static constexpr std::int32_t ButtonFadeOutStart = 250;

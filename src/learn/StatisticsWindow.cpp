@@ -24,9 +24,9 @@ using platform::fromBytes;
 
 StatisticsWindow::StatisticsWindow(const std::string& dictionaryName,
                                    const std::string& progressFolder, NoticeMemory& notices,
-                                   core::FadeState& fade, QWidget* parent)
-    : fade::FadingDialog(parent, fade, FormCloseFadeOutStart, EscapeKey::ClosesLikeTheCloseBox) {
-    Fade->StartFadeIn();
+                                   QWidget* parent)
+    : fade::FadingDialog(parent, FormCloseFadeOutStart, EscapeKey::ClosesLikeTheCloseBox) {
+    fade_->fadeIn();
     setObjectName(QStringLiteral("StatisticsWindow"));
     setWindowTitle(fromBytes(std::string(core::text::ApplicationTitle) + " " +
                              core::ProgramVersion + " - " +
@@ -60,7 +60,7 @@ StatisticsWindow::StatisticsWindow(const std::string& dictionaryName,
     bottom->addWidget(closeButton_);
     layout->addLayout(bottom);
     connect(closeButton_, &QPushButton::clicked, this,
-            [this] { Fade->StartFadeOut(ButtonFadeOutStart); });
+            [this] { fade_->fadeOut(ButtonFadeOutStart); });
     closeButton_->setFocus();
 
     const core::LocalTime now = localNow();

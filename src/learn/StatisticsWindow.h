@@ -20,7 +20,7 @@ class StatisticsWindow : public fade::FadingDialog {
     Q_OBJECT
   public:
     StatisticsWindow(const std::string& dictionaryName, const std::string& progressFolder,
-                     NoticeMemory& notices, core::FadeState& fade, QWidget* parent = nullptr);
+                     NoticeMemory& notices, QWidget* parent = nullptr);
     ~StatisticsWindow() override;
 
     static constexpr std::int32_t ButtonFadeOutStart = 250;

@@ -79,8 +79,7 @@ class LearningWindowsTest : public velix::testing::TempDirTest {
         ASSERT_TRUE(core::writeDict(dictionary, rows).ok());
     }
     std::unique_ptr<learn::QuizWindow> openQuiz() {
-        auto window =
-            std::make_unique<learn::QuizWindow>(dictionary, settings, folder, notices, fade);
+        auto window = std::make_unique<learn::QuizWindow>(dictionary, settings, folder, notices);
         window->show();
         QCoreApplication::processEvents();
         return window;
@@ -110,7 +109,6 @@ class LearningWindowsTest : public velix::testing::TempDirTest {
 
     std::string dictionary, settings, folder;
     learn::NoticeMemory notices;
-    core::FadeState fade;
     std::vector<std::string> messages;
 };
 
@@ -189,7 +187,7 @@ TEST_F(LearningWindowsTest, NoEmptyWindowForAnEmptyOrUnreadableDictionary) {
     EXPECT_TRUE(
         labelText(missing.get(), "promptLabel").starts_with("Словарь не удалось прочитать: "))
         << labelText(missing.get(), "promptLabel");
-    learn::StatisticsWindow statistics(dictionary, folder, notices, fade);
+    learn::StatisticsWindow statistics(dictionary, folder, notices);
     EXPECT_TRUE(labelText(&statistics, "wordsLabel").starts_with("Словарь не удалось прочитать: "));
 }
 
@@ -217,7 +215,7 @@ TEST_F(LearningWindowsTest, ParametersAreWrittenOnlyWhenChanged) {
 TEST_F(LearningWindowsTest, StatisticsCountAndSayWhatToDoWithoutAnswers) {
     writeDictionary({{"cat", "кот"}, {"dog", "собака"}});
     {
-        learn::StatisticsWindow statistics(dictionary, folder, notices, fade);
+        learn::StatisticsWindow statistics(dictionary, folder, notices);
         EXPECT_EQ(statistics.windowTitle().toStdString(), "Velix " VELIX_VERSION " - Статистика");
         EXPECT_EQ(labelText(&statistics, "wordsLabel"), "Слов в словаре: 2");
         EXPECT_EQ(labelText(&statistics, "answersLabel"), core::text::StatisticsNoAnswers);
@@ -228,7 +226,7 @@ TEST_F(LearningWindowsTest, StatisticsCountAndSayWhatToDoWithoutAnswers) {
         key(quiz.get(), Qt::Key_Return);
         key(quiz.get(), Qt::Key_1);
     }
-    learn::StatisticsWindow statistics(dictionary, folder, notices, fade);
+    learn::StatisticsWindow statistics(dictionary, folder, notices);
     EXPECT_EQ(labelText(&statistics, "boxesLabel"), "Новые: 1    Изучаются: 1    Выучены: 0");
     EXPECT_EQ(labelText(&statistics, "dueLabel"), "К повторению сегодня: 0");
     EXPECT_EQ(labelText(&statistics, "answersLabel"), "За 30 дней: 1 ответ, верно 100 %");
