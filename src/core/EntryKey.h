@@ -45,9 +45,7 @@ struct EntryKeyHash {
     // node's hash, so that a lookup walking a bucket compares numbers rather
     // than hashing the strings of every node it passes again and comparing
     // them (100 000 keys: reading the progress file, building the deck).
-    std::size_t operator()(const EntryKey& key) const {
-        return (*this)(key.word, key.translation);
-    }
+    std::size_t operator()(const EntryKey& key) const { return (*this)(key.word, key.translation); }
 };
 
 // The key of one entry line as the word window reads it ("#" still in it).
