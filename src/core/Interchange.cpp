@@ -111,6 +111,13 @@ Result<Import> readImport(std::string_view bytes, FileFormat format) {
     return readImport(bytes, format, options);
 }
 
+std::string writeExport(const std::vector<DictRow>& rows, FileFormat format,
+                        std::string_view fileName, const ColumnLanguages& languages,
+                        std::string_view title) {
+    return format == FileFormat::Kvtml ? writeKvtml(rows, languages, title)
+                                       : writeTable(rows, separatorForFileName(fileName));
+}
+
 std::string excerptForMessage(std::string_view text) {
     const std::size_t kept = utf8PrefixBytes(text, MessageExcerptChars);
     std::string out = toValidUtf8(text.substr(0, kept));

@@ -3,9 +3,7 @@
 #include "core/DictRecovery.h"
 #include "core/FileIO.h"
 #include "core/ImportGuess.h"
-#include "core/KvtmlFormat.h"
 #include "core/Messages.h"
-#include "core/TableFormat.h"
 #include "dict/DictGridView.h"
 #include "dict/ImportPreviewDialog.h"
 #include "fade/DialogFade.h"
@@ -835,12 +833,8 @@ void DictionaryEditor::exportFile(const QString& FileName, core::FileFormat form
     grid()->commitEditor();
     // As in the program's own file, a row with both cells empty is no entry.
     const std::vector<core::DictRow> rows = core::entriesOf(grid()->gridModel()->rows());
-    const std::string name = toBytes(FileName);
-    const std::string bytes =
-        format == core::FileFormat::Kvtml
-            ? core::writeKvtml(rows, columnLanguages_,
-                               toBytes(QFileInfo(FileName).completeBaseName()))
-            : core::writeTable(rows, core::separatorForFileName(name));
+    const std::string bytes = core::writeExport(rows, format, toBytes(FileName), columnLanguages_,
+                                                toBytes(QFileInfo(FileName).completeBaseName()));
     const QString shownName = QFileInfo(FileName).fileName();
     if (const auto written = core::writeFileAtomically(fileSystemName(FileName), bytes); !written) {
         reportFailure(core::text::editorExportFailure(toBytes(shownName), written.error()),
