@@ -2,6 +2,7 @@
 
 #include "core/AsciiText.h"
 #include "core/Interchange.h"
+#include "core/Messages.h"
 #include "core/TableLines.h"
 
 #include <charconv>
@@ -47,7 +48,7 @@ std::string badHeader(std::string_view line, SourceText source) {
     // As UTF-8, and only as far as the message quotes it.
     CellText start(MessageExcerptChars + 1, source);
     start.append(line);
-    return "неверный заголовок «" + excerptForMessage(start.take()) + "»";
+    return text::tableBadHeader(excerptForMessage(start.take()));
 }
 
 } // namespace
@@ -110,8 +111,7 @@ Result<AnkiHeaders> readAnkiHeaders(std::string_view text, SourceText source, st
         pos = pastLineBreak(text, end);
     }
     if (headers.separator && !isSeparatorAllowed(*headers.separator))
-        return Failure{
-            std::string("разделитель столбцов не может быть кавычкой или переводом строки")};
+        return Failure{std::string(text::TableSeparatorReason)};
     return headers;
 }
 

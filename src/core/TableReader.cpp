@@ -120,7 +120,7 @@ Result<TableText> decodeTable(std::string_view bytes, SourceEncoding encoding, s
         break;
     }
     if (table.text.find('\0') != std::string_view::npos)
-        return Failure{std::string("это не текстовый файл: в нём есть нулевые байты")};
+        return Failure{std::string(text::TableZeroBytesReason)};
     return table;
 }
 
@@ -236,8 +236,7 @@ Result<Import> readTable(std::string_view bytes, const ImportOptions& options,
     Import import;
     import.encoding = options.encoding;
     if (!isSeparatorAllowed(options.separator))
-        return Failure{
-            std::string("разделитель столбцов не может быть кавычкой или переводом строки")};
+        return Failure{std::string(text::TableSeparatorReason)};
     std::string decoded;
     auto start = startTable(bytes, options.encoding, decoded);
     if (!start)
