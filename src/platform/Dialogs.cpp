@@ -1,5 +1,6 @@
 #include "platform/Dialogs.h"
 
+#include "core/AsciiText.h"
 #include "core/Messages.h"
 #include "platform/Text.h"
 
@@ -185,8 +186,9 @@ class RussianFileColumns : public QIdentityProxyModel {
             return russianFileSize(files->size(source));
         case TypeColumn:
             // fileName() is the text of the column asked for: the name's column.
-            if (files->isDir(source) || !files->fileName(source.siblingAtColumn(0))
-                                             .endsWith(QLatin1String(".lofw"), Qt::CaseInsensitive))
+            if (files->isDir(source) ||
+                !core::endsWithAsciiText(toBytes(files->fileName(source.siblingAtColumn(0))),
+                                         ".lofw"))
                 break;
             return fromBytes(core::text::FileTypeDictionary);
         case DateColumn:
