@@ -1,3 +1,5 @@
+// The table reader of TableFormat.h and the guess of its options: the text
+// decoded, its header lines read, its records split into rows.
 #include "core/TableFormat.h"
 
 #include "core/AnkiHeaders.h"

@@ -1,3 +1,5 @@
+// The table writer of TableFormat.h: rows as UTF-8 CSV or TSV, and the
+// separator a file's name asks for.
 #include "core/TableFormat.h"
 
 #include "core/AsciiText.h"
