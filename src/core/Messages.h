@@ -244,7 +244,8 @@ inline std::string editorRecoveredStatus(std::size_t rows, std::string_view dict
 }
 
 // The editor's status text after rows went out to a file of another format
-// (the import's texts are Interchange.h's importStatus and importFailure).
+// (Interchange.h's importStatus puts the import's together from the texts
+// below).
 inline std::string editorExportStatus(std::size_t rows, std::string_view fileName) {
     std::string text(pluralRu(rows, "Экспортирована ", "Экспортировано ", "Экспортировано "));
     text += std::to_string(rows);
@@ -268,9 +269,8 @@ inline std::string editorImportFailure(std::string_view fileName, std::string_vi
     return text;
 }
 
-// Import: what the readers of other programs' files cut, left out or refused
-// (the rest of the import's texts are in Interchange.h's importStatus and the
-// readers).
+// Import: the pieces of the status line, and what the readers of other
+// programs' files cut, left out or refused.
 
 // "1 000 000": a count in a reason, its digits in groups of three.
 inline std::string groupedDigits(std::size_t n) {
