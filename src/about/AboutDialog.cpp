@@ -31,13 +31,6 @@ namespace {
 using platform::fromBytes;
 using platform::toBytes;
 
-core::FadeState FadeStateOfAboutUnit;
-
-BalloonSink& balloonSink() {
-    static BalloonSink sink;
-    return sink;
-}
-
 constexpr int BalloonTimeoutMs = 3000;
 constexpr int VersionFontPixels = 45;
 constexpr int TextFontPixels = 13;
@@ -114,31 +107,24 @@ void setFontStyle(QLabel* label, bool underline) {
 
 } // namespace
 
-core::FadeState& AboutFadeState() {
-    return FadeStateOfAboutUnit;
-}
-
-void setBalloonSinkForTesting(BalloonSink sink) {
-    balloonSink() = std::move(sink);
-}
-
-AboutDialog::AboutDialog(QSystemTrayIcon* trayIcon, bool ownTaskBarButton, QWidget* parent)
-    : fade::FadingDialog(parent, FadeStateOfAboutUnit, FormCloseFadeOutStart,
+AboutDialog::AboutDialog(QSystemTrayIcon* trayIcon, bool ownTaskBarButton, UpdateSource source,
+                         QWidget* parent)
+    : fade::FadingDialog(parent, CloseRequestFadeOutStart,
                          fade::FadingDialog::EscapeKey::ClosesLikeTheCloseBox),
-      ui_(std::make_unique<Ui::AboutDialog>()), trayIcon_(trayIcon),
+      ui_(std::make_unique<Ui::AboutDialog>()), trayIcon_(trayIcon), source_(std::move(source)),
       ownTaskBarButton_(ownTaskBarButton) {
     ui_->setupUi(this);
-    Box = ui_->Box;
-    VersionLabel = ui_->VersionLabel;
-    InfoLabel = ui_->InfoLabel;
-    CopyLabel = ui_->CopyLabel;
-    UrlLabel = ui_->UrlLabel;
-    OkButton = ui_->OkButton;
+    box_ = ui_->Box;
+    versionLabel_ = ui_->VersionLabel;
+    infoLabel_ = ui_->InfoLabel;
+    copyLabel_ = ui_->CopyLabel;
+    linkLabel_ = ui_->UrlLabel;
+    okButton_ = ui_->OkButton;
     applyDesign();
 
-    connect(OkButton, &QPushButton::clicked, this,
+    connect(okButton_, &QPushButton::clicked, this,
             [this] { platform::runGuarded(this, [this] { closeBox(); }); });
-    UrlLabel->installEventFilter(this);
+    linkLabel_->installEventFilter(this);
 
     startShowing();
     if (!ownTaskBarButton_)
@@ -156,42 +142,44 @@ void AboutDialog::applyDesign() {
     setFixedSize(301, 157);
     setWindowTitle(fromBytes(core::text::AboutCaption));
 
-    VersionLabel->setFont(designFont(VersionFontPixels));
-    setTextColor(VersionLabel, Qt::black);
-    InfoLabel->setFont(designFont(TextFontPixels));
-    setTextColor(InfoLabel, Qt::black);
-    CopyLabel->setFont(designFont(TextFontPixels));
-    UrlLabel->setFont(designFont(TextFontPixels));
-    setTextColor(UrlLabel, QColor(0, 0, 255));
-    for (QLabel* label : {VersionLabel, InfoLabel, CopyLabel, UrlLabel})
+    versionLabel_->setFont(designFont(VersionFontPixels));
+    setTextColor(versionLabel_, Qt::black);
+    infoLabel_->setFont(designFont(TextFontPixels));
+    setTextColor(infoLabel_, Qt::black);
+    copyLabel_->setFont(designFont(TextFontPixels));
+    linkLabel_->setFont(designFont(TextFontPixels));
+    setTextColor(linkLabel_, QColor(0, 0, 255));
+    for (QLabel* label : {versionLabel_, infoLabel_, copyLabel_, linkLabel_})
         label->setTextFormat(Qt::PlainText);
     // The lines of a wrapped notice centred under one another.
-    UrlLabel->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    linkLabel_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
 
-    setCaption(VersionLabel, VersionLabel->text()); // the design text until startShowing
-    setCaption(InfoLabel, fromBytes(core::text::AboutInfoCaption));
-    setCaption(CopyLabel, fromBytes(core::text::AboutCopyright));
+    setCaption(versionLabel_, versionLabel_->text()); // the design text until startShowing
+    setCaption(infoLabel_, fromBytes(core::text::AboutInfoCaption));
+    setCaption(copyLabel_, fromBytes(core::text::AboutCopyright));
     // A build that was not given the maker's site has no address to show,
     // nor a home page to open.
-    if (platform::isRealWebSiteHost(platform::WebSiteHost()))
-        setCaption(UrlLabel, fromBytes(platform::WebSiteHost()));
+    if (source_.site.isReal())
+        setCaption(linkLabel_, fromBytes(source_.site.host()));
     else
-        UrlLabel->hide();
-    OkButton->setText(fromBytes(core::text::AboutOkButton));
+        linkLabel_->hide();
+    okButton_->setText(fromBytes(core::text::AboutOkButton));
 }
 
 void AboutDialog::startShowing() {
     // An error ends startShowing where it happens; the box still opens.
     platform::runGuarded(parentWidget(), [this] {
-        setCaption(VersionLabel, fromBytes(core::text::AboutVersionCaption));
-        Fade->StartFadeIn();
-        CheckForUpdate();
+        setCaption(versionLabel_, fromBytes(core::text::AboutVersionCaption));
+        fade_->fadeIn();
+        startUpdateCheck();
     });
 }
 
-void AboutDialog::CheckForUpdate() {
-    auto started = UpdateFetch::start(
-        [this](UpdateFetch::Outcome fetched) { UpdateCheckDone(std::move(fetched)); });
+void AboutDialog::startUpdateCheck() {
+    auto started =
+        UpdateFetch::start(source_.site, source_.http, [this](UpdateFetch::Outcome fetched) {
+            finishUpdateCheck(std::move(fetched));
+        });
     if (!started) {
         // Reported as an error of the creation handler is: the box still
         // opens, without a notice.
@@ -201,10 +189,10 @@ void AboutDialog::CheckForUpdate() {
     updateFetch_ = std::move(started).value();
 }
 
-void AboutDialog::UpdateCheckDone(UpdateFetch::Outcome fetched) {
+void AboutDialog::finishUpdateCheck(UpdateFetch::Outcome fetched) {
     // The box is fading out: it was dismissed before the answer came, and
     // neither a notice nor an error box would be seen on it any more.
-    if (!AboutFadeState().FadeIn)
+    if (!fadeState().FadeIn)
         return;
     if (!fetched) {
         // A temporary file that cannot be opened again ends the check quietly.
@@ -214,7 +202,7 @@ void AboutDialog::UpdateCheckDone(UpdateFetch::Outcome fetched) {
         return;
     }
     const std::optional<core::UpdateNotice> notice =
-        core::updateNotice(*fetched, core::ProgramBuild, platform::WebSiteHost());
+        core::updateNotice(*fetched, core::ProgramBuild, source_.site.host());
     if (!notice)
         return;
     // Plain text everywhere: the version text comes from the network.
@@ -228,22 +216,19 @@ void AboutDialog::UpdateCheckDone(UpdateFetch::Outcome fetched) {
     const QString text = fromBytes(notice->balloonText);
     trayIcon_->setProperty(BalloonTitleProperty, title);
     trayIcon_->setProperty(BalloonHintProperty, text);
-    if (balloonSink())
-        balloonSink()(trayIcon_, title, text);
-    else
-        platform::showTrayBalloon(trayIcon_, title, text, BalloonTimeoutMs);
+    platform::showTrayBalloon(trayIcon_, title, text, BalloonTimeoutMs);
 }
 
 void AboutDialog::showNotice(const QString& notice) {
-    const int oneLine = UrlLabel->height();
-    setCaption(UrlLabel, wrapToWidth(notice, UrlLabel->font(), width() - 2 * NoticeMarginPixels,
-                                     MaxNoticeLines));
-    const int added = UrlLabel->height() - oneLine;
+    const int oneLine = linkLabel_->height();
+    setCaption(linkLabel_, wrapToWidth(notice, linkLabel_->font(), width() - 2 * NoticeMarginPixels,
+                                       MaxNoticeLines));
+    const int added = linkLabel_->height() - oneLine;
     if (added <= 0)
         return;
-    OkButton->move(OkButton->x(), OkButton->y() + added);
+    okButton_->move(okButton_->x(), okButton_->y() + added);
     ui_->BoxClient->resize(ui_->BoxClient->width(), ui_->BoxClient->height() + added);
-    Box->resize(Box->width(), Box->height() + added);
+    box_->resize(box_->width(), box_->height() + added);
     setFixedSize(width(), height() + added);
 }
 
@@ -251,9 +236,10 @@ void AboutDialog::centreControls() {
     // Left := (W div 2) - (w div 2), in the group box's client area, with W the
     // width of the whole box.
     const int boxWidth = width();
-    for (QWidget* control : {static_cast<QWidget*>(UrlLabel), static_cast<QWidget*>(VersionLabel),
-                             static_cast<QWidget*>(InfoLabel), static_cast<QWidget*>(CopyLabel),
-                             static_cast<QWidget*>(OkButton)})
+    for (QWidget* control :
+         {static_cast<QWidget*>(linkLabel_), static_cast<QWidget*>(versionLabel_),
+          static_cast<QWidget*>(infoLabel_), static_cast<QWidget*>(copyLabel_),
+          static_cast<QWidget*>(okButton_)})
         control->move(boxWidth / 2 - control->width() / 2, control->y());
 }
 
@@ -271,20 +257,20 @@ void AboutDialog::placeOnScreen() {
 }
 
 void AboutDialog::openHomePage() {
-    platform::openUrl(platform::webSiteUrl(""));
+    platform::openUrl(source_.site.url(""));
 }
 
-void AboutDialog::UrlLabelMouseEnter() {
-    UrlLabel->setCursor(Qt::PointingHandCursor);
-    setFontStyle(UrlLabel, true);
+void AboutDialog::underlineLink() {
+    linkLabel_->setCursor(Qt::PointingHandCursor);
+    setFontStyle(linkLabel_, true);
 }
 
-void AboutDialog::UrlLabelMouseLeave() {
-    setFontStyle(UrlLabel, false);
+void AboutDialog::plainLink() {
+    setFontStyle(linkLabel_, false);
 }
 
 void AboutDialog::closeBox() {
-    Fade->StartFadeOut(OkFadeOutStart);
+    fade_->fadeOut(OkFadeOutStart);
 }
 
 void AboutDialog::showEvent(QShowEvent* event) {
@@ -296,18 +282,18 @@ void AboutDialog::showEvent(QShowEvent* event) {
 }
 
 bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == UrlLabel) {
+    if (watched == linkLabel_) {
         switch (event->type()) {
         case QEvent::Enter:
-            UrlLabelMouseEnter();
+            underlineLink();
             break;
         case QEvent::Leave:
-            UrlLabelMouseLeave();
+            plainLink();
             break;
         case QEvent::MouseButtonRelease: {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::LeftButton &&
-                UrlLabel->rect().contains(mouse->position().toPoint())) {
+                linkLabel_->rect().contains(mouse->position().toPoint())) {
                 platform::runGuarded(this, [this] { openHomePage(); });
                 return true;
             }

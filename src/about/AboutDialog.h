@@ -11,6 +11,8 @@
 // from the event loop, while the box is open.
 #include "about/UpdateFetch.h"
 #include "fade/FadingDialog.h"
+#include "platform/HttpGet.h"
+#include "platform/WebSite.h"
 
 #include <QDialog>
 #include <QString>
@@ -34,18 +36,26 @@ class Timer;
 
 namespace velix::about {
 
+// Where the box's update check asks for the version file, and how; the
+// defaults are the program's.
+struct UpdateSource {
+    platform::WebSite site;
+    platform::HttpOptions http;
+};
+
 class AboutDialog : public fade::FadingDialog {
     Q_OBJECT
   public:
     // trayIcon: the notification-area icon whose balloon announces an update
     // (may be null). ownTaskBarButton: true when opened from the tray menu;
     // false keeps the box out of the task bar (opened from the editor).
-    AboutDialog(QSystemTrayIcon* trayIcon, bool ownTaskBarButton, QWidget* parent = nullptr);
+    AboutDialog(QSystemTrayIcon* trayIcon, bool ownTaskBarButton, UpdateSource source = {},
+                QWidget* parent = nullptr);
     ~AboutDialog() override;
 
     // Fade-out start values of this dialog.
     static constexpr std::int32_t OkFadeOutStart = 255;
-    static constexpr std::int32_t FormCloseFadeOutStart = 250;
+    static constexpr std::int32_t CloseRequestFadeOutStart = 250;
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -57,28 +67,28 @@ class AboutDialog : public fade::FadingDialog {
     friend struct AboutDialogTestAccess;
 
     // The controls, as the form defines them (owned by the form).
-    QGroupBox* Box;
-    QLabel* VersionLabel;
-    QLabel* InfoLabel;
-    QLabel* CopyLabel;
-    QLabel* UrlLabel;
-    QPushButton* OkButton;
+    QGroupBox* box_;
+    QLabel* versionLabel_;
+    QLabel* infoLabel_;
+    QLabel* copyLabel_;
+    QLabel* linkLabel_;
+    QPushButton* okButton_;
 
     // Handlers.
     void startShowing();
     void placeOnScreen();
     void openHomePage();
-    void UrlLabelMouseEnter();
-    void UrlLabelMouseLeave();
+    void underlineLink();
+    void plainLink();
     void closeBox();
     // The update check, the last step of startShowing: starts the request, or
     // shows in the standard error box why the temporary file cannot be
     // created.
-    void CheckForUpdate();
+    void startUpdateCheck();
     // The check's outcome, when the answer has come: the notice and the
     // balloon, or the standard error box when the temporary file cannot be
     // read or the version file does not start with a 32-bit integer.
-    void UpdateCheckDone(UpdateFetch::Outcome fetched);
+    void finishUpdateCheck(UpdateFetch::Outcome fetched);
     // Puts the update notice into the link label. One wider than the box is
     // wrapped into at most three lines within it, and the box grows by the
     // lines added, the OK button moving down with them.
@@ -90,23 +100,16 @@ class AboutDialog : public fade::FadingDialog {
 
     std::unique_ptr<Ui::AboutDialog> ui_;
     QSystemTrayIcon* trayIcon_;
+    UpdateSource source_;
     bool ownTaskBarButton_;
     bool shown_ = false;
     // The check while it runs; closing the box abandons it.
     std::unique_ptr<UpdateFetch> updateFetch_;
 };
 
-// The fade state of this module's dialog.
-core::FadeState& AboutFadeState();
-
 // The balloon title and text stay on the tray icon after the balloon, as these
 // dynamic properties.
 inline constexpr const char* BalloonTitleProperty = "BalloonTitle";
 inline constexpr const char* BalloonHintProperty = "BalloonHint";
-
-// Test seam: while set, the update balloon goes here instead of the screen.
-using BalloonSink =
-    std::function<void(QSystemTrayIcon* trayIcon, const QString& title, const QString& text)>;
-void setBalloonSinkForTesting(BalloonSink sink);
 
 } // namespace velix::about

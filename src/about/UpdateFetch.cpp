@@ -28,7 +28,8 @@ bool holdsVersionFile(const platform::HttpGetResult& response) {
 } // namespace
 
 core::Result<std::unique_ptr<UpdateFetch>, UpdateFetchError>
-UpdateFetch::start(Done done, std::string tempPath) {
+UpdateFetch::start(const platform::WebSite& site, const platform::HttpOptions& http, Done done,
+                   std::string tempPath) {
     if (runningCheck != nullptr)
         runningCheck->abandon();
     // The name lies in whatever directory the program was started from: a
@@ -38,17 +39,18 @@ UpdateFetch::start(Done done, std::string tempPath) {
     if (!out)
         return core::Failure{UpdateFetchError{UpdateFetchFailure::CreateFailed,
                                               std::string(core::text::UpdateTempCreateReason)}};
-    std::unique_ptr<UpdateFetch> check(
-        new UpdateFetch(std::move(tempPath), std::move(out).value(), std::move(done)));
+    std::unique_ptr<UpdateFetch> check(new UpdateFetch(site.url(VersionFilePath), http,
+                                                       std::move(tempPath), std::move(out).value(),
+                                                       std::move(done)));
     runningCheck = check.get();
     return check;
 }
 
-UpdateFetch::UpdateFetch(std::string tempPath, core::FileDescriptor out, Done done)
+UpdateFetch::UpdateFetch(const std::string& url, const platform::HttpOptions& http,
+                         std::string tempPath, core::FileDescriptor out, Done done)
     : tempPath_(std::move(tempPath)), out_(std::move(out)), done_(std::move(done)),
       request_(std::make_unique<platform::HttpGet>(
-          platform::webSiteUrl(VersionFilePath),
-          [this](const platform::HttpGetResult& response) { answered(response); })) {}
+          url, [this](const platform::HttpGetResult& response) { answered(response); }, http)) {}
 
 UpdateFetch::~UpdateFetch() {
     abandon();

@@ -13,6 +13,8 @@
 namespace velix::platform {
 class HttpGet;
 struct HttpGetResult;
+struct HttpOptions;
+class WebSite;
 } // namespace velix::platform
 
 namespace velix::about {
@@ -56,8 +58,10 @@ class UpdateFetch {
 
     // One check runs at a time: one still running is abandoned first, so
     // that two never share the temporary file.
+    // site: where the version file is asked for; http: how.
     static core::Result<std::unique_ptr<UpdateFetch>, UpdateFetchError>
-    start(Done done, std::string tempPath = UpdateTempFileName);
+    start(const platform::WebSite& site, const platform::HttpOptions& http, Done done,
+          std::string tempPath = UpdateTempFileName);
 
     // A check still running is abandoned: the request is cancelled at once
     // and the check ends as after a failed transfer (nothing written, the
@@ -71,7 +75,8 @@ class UpdateFetch {
     bool running() const { return request_ != nullptr; }
 
   private:
-    UpdateFetch(std::string tempPath, core::FileDescriptor out, Done done);
+    UpdateFetch(const std::string& url, const platform::HttpOptions& http, std::string tempPath,
+                core::FileDescriptor out, Done done);
 
     void answered(const platform::HttpGetResult& response);
     void abandon();

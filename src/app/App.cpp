@@ -2,7 +2,6 @@
 
 #include "app/TrayController.h"
 #include "core/Messages.h"
-#include "core/SettingsFile.h"
 #include "core/Version.h"
 #include "desktop/CommandLine.h"
 #include "desktop/SingleInstance.h"
@@ -86,7 +85,7 @@ void openLater(TrayController* tray, const QStringList& files) {
 
 } // namespace
 
-int run(int argc, char** argv) {
+int run(int argc, char** argv, const platform::WebSite& webSite) {
     desktop::ignoreRelativeXdgFolders();
     const desktop::CommandLineOutcome commandLine =
         desktop::handleCommandLine(argc, argv, std::cout, std::cerr);
@@ -151,15 +150,17 @@ int run(int argc, char** argv) {
 
     // Settings and working files: beside the executable, or in the user's
     // XDG folders when the program is installed.
-    if (const auto entered = desktop::enterStorage(); !entered)
+    const desktop::EnteredStorage storage = desktop::enterStorage();
+    if (!storage.status)
         platform::showMessage(nullptr,
                               std::string(core::text::ApplicationTitle) + " " +
-                                  core::ProgramVersion + " - " + entered.error(),
+                                  core::ProgramVersion + " - " + storage.status.error(),
                               platform::BoxKind::Error);
 
     // The word window is created hidden; its creation loads the settings and
     // arms the cycle.
-    auto created = std::make_unique<TrayController>(core::SettingsFile());
+    auto created = std::make_unique<TrayController>(
+        TrayController::Setup{storage.settingsPath, storage.firstStart, webSite});
     if (endRequested)
         created->requestExit();
     tray = std::move(created);

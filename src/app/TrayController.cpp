@@ -60,15 +60,17 @@ dict::DictionaryEditor::Files editorFiles(const std::string& settingsPath) {
 
 } // namespace
 
-TrayController::TrayController(std::string settingsPath, QObject* parent)
-    : QObject(parent), settingsPath_(std::move(settingsPath)) {
+TrayController::TrayController(Setup setup, QObject* parent)
+    : QObject(parent), setup_(std::move(setup)) {
     initResources();
     buildMenu();
     trayIcon_ = new QSystemTrayIcon(platform::pngIcon(QStringLiteral(":/icons/velix64.png")), this);
     trayIcon_->setContextMenu(menu_);
     trayIcon_->show();
     trayIcon_->setToolTip(fromBytes(core::text::TrayHint));
-    wordWindow_ = std::make_unique<WordWindow>(settingsPath_);
+    wordWindow_ = std::make_unique<WordWindow>(
+        setup_.settingsPath,
+        setup_.firstStart ? WordWindow::FirstLine::Soon : WordWindow::FirstLine::AfterAPeriod);
     // "Выход" chosen during a message box of the word window's start.
     if (exiting_)
         wordWindow_->endCycle();
@@ -140,28 +142,36 @@ void TrayController::openEditor(const QString& fileToOpen) {
     // The editor's About: the about box modal to the editor only (the tray
     // menu stays usable meanwhile) and out of the task bar.
     const dict::DictionaryEditor::AboutCommand about = [this](QWidget* editor) {
-        createShowFree(aboutDialog_, trayIcon_, /*ownTaskBarButton=*/false, editor);
+        createShowFree(aboutDialog_, trayIcon_, /*ownTaskBarButton=*/false,
+                       about::UpdateSource{setup_.webSite, {}}, editor);
     };
-    dict::DictionaryEditor::Files files = editorFiles(settingsPath_);
+    dict::DictionaryEditor::Files files = editorFiles(setup_.settingsPath);
     files.fileToOpen = fileToOpen;
     runDialogCommand(
         dictionaryAction_,
-        [this, &about, &files] { createShowFree(editor_, aboutAction_, about, files); }, false);
+        [this, &about, &files] {
+            createShowFree(editor_, aboutAction_, about, files, setup_.webSite);
+        },
+        false);
 }
 
 void TrayController::openSettings() {
     runDialogCommand(
-        settingsAction_, [this] { createShowFree(settingsDialog_); }, true);
+        settingsAction_, [this] { createShowFree(settingsDialog_, setup_.settingsPath); }, true);
 }
 
 void TrayController::openAbout() {
     runDialogCommand(
         aboutAction_,
-        [this] { createShowFree(aboutDialog_, trayIcon_, /*ownTaskBarButton=*/true); }, false);
+        [this] {
+            createShowFree(aboutDialog_, trayIcon_, /*ownTaskBarButton=*/true,
+                           about::UpdateSource{setup_.webSite, {}});
+        },
+        false);
 }
 
 void TrayController::openHelp() {
-    platform::openHelpPage();
+    setup_.webSite.openHelpPage();
 }
 
 void TrayController::openFilesFromCommandLine(const QStringList& files) {

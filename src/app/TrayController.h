@@ -3,6 +3,8 @@
 // and the commands behind it. It owns the word window and the one instance
 // of each dialog while that dialog is open, and pauses the word window's
 // cycle while any dialog is open.
+#include "platform/WebSite.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -32,9 +34,20 @@ class WordWindow;
 class TrayController : public QObject {
     Q_OBJECT
   public:
+    // What the program settled at start, for the tray and its windows.
+    struct Setup {
+        // The velix.ini every window reads and writes (see
+        // desktop/StorageMode.h).
+        std::string settingsPath;
+        // This start created the settings file: the first line comes soon.
+        bool firstStart = false;
+        // The maker's site: the help page and the update check.
+        platform::WebSite webSite;
+    };
+
     // Shows the tray icon, then creates the word window, which applies the
-    // settings of the file at settingsPath.
-    explicit TrayController(std::string settingsPath, QObject* parent = nullptr);
+    // settings of the file at setup.settingsPath.
+    explicit TrayController(Setup setup, QObject* parent = nullptr);
     // Destroys the word window first, which stores the place reached.
     ~TrayController() override;
 
@@ -73,7 +86,7 @@ class TrayController : public QObject {
     void runDialogCommand(QAction* item, const std::function<void()>& runDialog,
                           bool reloadSettings);
 
-    std::string settingsPath_;
+    const Setup setup_;
     QMenu* menu_ = nullptr;
     QAction* testAction_ = nullptr;
     QAction* statisticsAction_ = nullptr;

@@ -3,7 +3,6 @@
 #include "core/Cycle.h"
 #include "core/Messages.h"
 #include "core/SettingsFile.h"
-#include "desktop/StorageMode.h"
 #include "platform/Colour.h"
 #include "platform/Dialogs.h"
 #include "platform/Screen.h"
@@ -23,7 +22,7 @@ namespace velix::app {
 
 using platform::fromBytes;
 
-WordWindow::WordWindow(std::string settingsPath, QWidget* parent)
+WordWindow::WordWindow(std::string settingsPath, FirstLine firstLine, QWidget* parent)
     : QWidget(parent), settingsPath_(std::move(settingsPath)) {
     platform::applyWordWindowStyle(this);
     setWindowTitle(QStringLiteral("En"));
@@ -51,9 +50,9 @@ WordWindow::WordWindow(std::string settingsPath, QWidget* parent)
 
     // An error while the settings are applied is reported, and the window is
     // still created.
-    platform::runGuarded(nullptr, [this] {
+    platform::runGuarded(nullptr, [this, firstLine] {
         applySettings();
-        if (desktop::settingsCreatedAtStart())
+        if (firstLine == FirstLine::Soon)
             QTimer::singleShot(core::FirstStartFirstLineMs, this, [this] {
                 platform::runGuarded(nullptr, [this] { showFirstLineEarly(); });
             });

@@ -23,9 +23,15 @@ namespace velix::app {
 class WordWindow : public QWidget {
     Q_OBJECT
   public:
+    // When the first line comes: a period after start, or, at the very first
+    // start of an installed program (its settings file was created now),
+    // soon after it (FirstStartFirstLineMs), the set period following.
+    enum class FirstLine { AfterAPeriod, Soon };
+
     // Created hidden; applies the settings of the file at settingsPath and
     // arms the cycle.
-    explicit WordWindow(std::string settingsPath, QWidget* parent = nullptr);
+    explicit WordWindow(std::string settingsPath, FirstLine firstLine = FirstLine::AfterAPeriod,
+                        QWidget* parent = nullptr);
     // Stores the place reached in the settings file.
     ~WordWindow() override;
 
@@ -61,8 +67,7 @@ class WordWindow : public QWidget {
     void loadDictionary(const std::string& fileName);
     void storePlace();
 
-    // The very first start of an installed program: the first line comes
-    // soon after start (FirstStartFirstLineMs), then the set period follows.
+    // FirstLine::Soon: the first line, shown early.
     void showFirstLineEarly();
 
     // A line wider or taller than the screen is drawn in a smaller size of

@@ -44,10 +44,10 @@ FadeTick fadeTick(FadeState& state) {
     return tick;
 }
 
-bool formClose(FadeState& state, std::int32_t formCloseStart) {
+bool closeRequest(FadeState& state, std::int32_t closeRequestStart) {
     if (state.CloseAllowed)
         return true;
-    startFadeOut(state, formCloseStart);
+    startFadeOut(state, closeRequestStart);
     return false;
 }
 

@@ -7,7 +7,7 @@
 
 namespace velix::core {
 
-// Each dialog module keeps one of these at module level.
+// Each fading dialog owns one of these (through its DialogFade).
 struct FadeState {
     std::int32_t FadeAlpha = 0;
     bool FadeIn = false;
@@ -39,7 +39,7 @@ void startFadeOut(FadeState& state, std::int32_t start);
 // 0 is never written.
 FadeTick fadeTick(FadeState& state);
 // A close request: true lets it through; false refuses it and starts the
-// fade-out from formCloseStart (the caller enables its timer).
-bool formClose(FadeState& state, std::int32_t formCloseStart);
+// fade-out from closeRequestStart (the caller enables its timer).
+bool closeRequest(FadeState& state, std::int32_t closeRequestStart);
 
 } // namespace velix::core

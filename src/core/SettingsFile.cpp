@@ -6,8 +6,6 @@
 
 #include <array>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 namespace velix::core {
 
@@ -59,13 +57,6 @@ void write(IniFile& ini, const ColourSetting& setting, Colour value) {
     ini.writeString(setting.section, setting.key, colorToText(value));
 }
 
-// The path chosen at start-up (installed mode) or by a test; unset: beside
-// the executable.
-std::optional<std::string>& chosenPath() {
-    static std::optional<std::string> path;
-    return path;
-}
-
 } // namespace
 
 std::string settingsPathForExecutable(std::string_view executablePath) {
@@ -74,24 +65,6 @@ std::string settingsPathForExecutable(std::string_view executablePath) {
                                                   : executablePath.substr(0, slash + 1));
     path += SettingsFileName;
     return path;
-}
-
-std::string SettingsFile() {
-    if (chosenPath())
-        return *chosenPath();
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error || executable.empty())
-        return {};
-    return settingsPathForExecutable(executable.native());
-}
-
-void setSettingsFileForTesting(std::optional<std::string> path) {
-    chosenPath() = std::move(path);
-}
-
-void useSettingsFile(std::string path) {
-    chosenPath() = std::move(path);
 }
 
 std::string colorToText(Colour colour) {

@@ -17,17 +17,10 @@ class IniFile;
 inline constexpr std::string_view SettingsFileName = "velix.ini";
 
 // Directory part of the executable's path (up to and including the last "/",
-// empty when there is none) + "velix.ini".
+// empty when there is none) + "velix.ini": where a portable program keeps its
+// settings. The program decides once at start which file it uses (see
+// desktop/StorageMode.h) and hands that path to whatever reads or writes it.
 std::string settingsPathForExecutable(std::string_view executablePath);
-// The path for the running executable (its real path; the current directory
-// plays no part), or the one chosen at start-up (installed mode, see
-// StorageMode.h). Tests may override it. Empty when the executable's path
-// cannot be found: readers then see no file and writers report an error,
-// rather than falling back to the current directory.
-std::string SettingsFile();
-void setSettingsFileForTesting(std::optional<std::string> path);
-// Makes every later operation use path instead of the executable's folder.
-void useSettingsFile(std::string path);
 
 // One of the twenty names when the value equals its colour, else "$" and
 // eight upper-case hex digits.

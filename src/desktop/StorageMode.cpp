@@ -86,23 +86,19 @@ StorageLayout chooseStorage(const StorageFacts& facts, const std::string& execut
 
 namespace {
 
-// Whether the last preparation wrote the settings file.
-bool settingsCreated = false;
-
 // An installed program comes with its settings: a missing file is created
 // with the defaults, as a save of the untouched settings dialog writes them.
-core::Status prepareSettings(const std::string& settingsPath) {
-    settingsCreated = false;
+// True when it was created now.
+core::Result<bool> prepareSettings(const std::string& settingsPath) {
     if (auto made = makeFolder(fs::path(settingsPath).parent_path().native()); !made)
-        return made;
+        return core::Failure{made.error()};
     if (core::regularFileExists(settingsPath))
-        return {};
+        return false;
     if (const auto written =
             core::writeDialogSettings(settingsPath, core::readDialogSettings(settingsPath));
         !written)
         return core::Failure{"не удалось создать файл настроек: " + written.error()};
-    settingsCreated = true;
-    return {};
+    return true;
 }
 
 core::Status prepareData(const StorageLayout& layout) {
@@ -129,17 +125,19 @@ core::Status prepareData(const StorageLayout& layout) {
 
 } // namespace
 
-core::Status prepareInstalledStorage(const StorageLayout& layout) {
+PreparedStorage prepareInstalledStorage(const StorageLayout& layout) {
     // One failing does not stop the other; both are reported, a line each.
-    const core::Status settingsPrepared = prepareSettings(layout.settingsPath);
+    const core::Result<bool> settingsPrepared = prepareSettings(layout.settingsPath);
     const core::Status dataPrepared = prepareData(layout);
+    PreparedStorage prepared;
+    prepared.settingsCreated = settingsPrepared && *settingsPrepared;
     if (!settingsPrepared && !dataPrepared)
-        return core::Failure{settingsPrepared.error() + "\r" + dataPrepared.error()};
-    return settingsPrepared ? dataPrepared : settingsPrepared;
-}
-
-bool settingsCreatedAtStart() {
-    return settingsCreated;
+        prepared.status = core::Failure{settingsPrepared.error() + "\r" + dataPrepared.error()};
+    else if (!settingsPrepared)
+        prepared.status = core::Failure{settingsPrepared.error()};
+    else
+        prepared.status = dataPrepared;
+    return prepared;
 }
 
 void ignoreRelativeXdgFolders() {
@@ -162,17 +160,18 @@ std::optional<StorageLayout> storageLayout() {
                              QStandardPaths::GenericDataLocation)));
 }
 
-core::Status enterStorage() {
+EnteredStorage enterStorage() {
     const std::optional<StorageLayout> chosen = storageLayout();
     if (!chosen)
-        return {}; // SettingsFile() then has no path, and says so at a save
-    const StorageLayout& layout = *chosen;
-    if (layout.mode == StorageMode::Portable)
         return {};
-    // Settings go to the XDG file even when its folder cannot be made: a save
-    // then fails and says so, rather than writing somewhere else.
-    core::useSettingsFile(layout.settingsPath);
-    return prepareInstalledStorage(layout);
+    EnteredStorage entered;
+    entered.settingsPath = chosen->settingsPath;
+    if (chosen->mode == StorageMode::Installed) {
+        PreparedStorage prepared = prepareInstalledStorage(*chosen);
+        entered.firstStart = prepared.settingsCreated;
+        entered.status = std::move(prepared.status);
+    }
+    return entered;
 }
 
 } // namespace velix::desktop

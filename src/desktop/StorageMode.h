@@ -43,24 +43,34 @@ StorageLayout chooseStorage(const StorageFacts& facts, const std::string& execut
 // Installed mode: creates the settings folder and, when no settings file is
 // there, the file with the defaults the settings dialog saves; then the data
 // folder, which it makes current, and copies the starter dictionary when
-// main.lofw is missing there. On failure what went wrong, in Russian.
-core::Status prepareInstalledStorage(const StorageLayout& layout);
+// main.lofw is missing there.
+struct PreparedStorage {
+    core::Status status;          // on failure what went wrong, in Russian
+    bool settingsCreated = false; // the settings file was written now
+};
+PreparedStorage prepareInstalledStorage(const StorageLayout& layout);
 
 // The decision for the running executable, made without touching anything;
 // nullopt when the executable's folder is unknown.
 std::optional<StorageLayout> storageLayout();
 
-// True when the last preparation created the settings file: the very first
-// start of an installed program, after which the word window shows its
-// first line within seconds rather than a whole period later.
-bool settingsCreatedAtStart();
-
-// Decides for the running executable and, in installed mode, points
-// SettingsFile() at the XDG file and prepares it as prepareInstalledStorage
-// does.
-// A failure says what went wrong, in Russian, for the user; the program goes
-// on.
-core::Status enterStorage();
+// Decides for the running executable and, in installed mode, prepares the
+// XDG folders as prepareInstalledStorage does.
+struct EnteredStorage {
+    // The velix.ini every operation uses: beside the executable, or the XDG
+    // file even when its folder cannot be made (a save then fails and says
+    // so, rather than writing somewhere else). Empty when the executable's
+    // folder is unknown: readers then see no file and a save says why.
+    std::string settingsPath;
+    // The settings file was created now: the very first start of an
+    // installed program, after which the word window shows its first line
+    // within seconds rather than a whole period later.
+    bool firstStart = false;
+    // A failure says what went wrong, in Russian, for the user; the program
+    // goes on.
+    core::Status status;
+};
+EnteredStorage enterStorage();
 
 // The XDG base folder variables hold absolute paths; a relative one is
 // invalid and is removed from the environment, so that the default folder

@@ -40,8 +40,6 @@ static void initEditorResources() {
 
 namespace velix::dict {
 
-core::FadeState DictFadeState;
-
 namespace {
 
 using platform::fileSystemName;
@@ -101,11 +99,11 @@ class TrayAboutGuard {
 } // namespace
 
 DictionaryEditor::DictionaryEditor(QAction* trayAboutMenu, AboutCommand about, Files files,
-                                   QWidget* parent)
-    : fade::FadingDialog(parent, DictFadeState, FormCloseFadeOutStart,
+                                   platform::WebSite webSite, QWidget* parent)
+    : fade::FadingDialog(parent, CloseRequestFadeOutStart,
                          fade::FadingDialog::EscapeKey::ClosesLikeTheCloseBox),
       ui(std::make_unique<Ui::DictionaryEditor>()), trayAboutMenu_(trayAboutMenu),
-      about_(std::move(about)), files_(std::move(files)) {
+      about_(std::move(about)), files_(std::move(files)), webSite_(std::move(webSite)) {
     initEditorResources();
     ui->setupUi(this);
     // System menu and minimize box, no maximize box, and a task-bar button of
@@ -336,7 +334,7 @@ void DictionaryEditor::startEditing() {
     else if (!recovered && !files_.dictionary.isEmpty())
         openStartDictionary(files_.dictionary);
     // 2. Fade in from opacity 5.
-    Fade->StartFadeIn();
+    fade_->fadeIn();
     // 3. While an about box of the tray is open, this window's About stays
     //    disabled for its whole life.
     if (trayAboutMenu_ && !trayAboutMenu_->isEnabled())
@@ -345,7 +343,7 @@ void DictionaryEditor::startEditing() {
 
 bool DictionaryEditor::mayClose() {
     // The fade-out's own close comes after the question was answered.
-    if (DictFadeState.CloseAllowed)
+    if (fadeState().CloseAllowed)
         return true;
     return confirmUnsavedChanges();
 }
@@ -598,7 +596,7 @@ bool DictionaryEditor::confirmHashInWords() {
 }
 
 void DictionaryEditor::closeEditor() {
-    // Comes back through FormClose, which turns it into the fade-out.
+    // Comes back through requestClose, which turns it into the fade-out.
     close();
 }
 
@@ -671,7 +669,7 @@ void DictionaryEditor::forgetDeletedRows() {
 
 void DictionaryEditor::openHelp() {
     // The same page as the tray's "Онлайн помощь".
-    platform::openHelpPage();
+    webSite_.openHelpPage();
 }
 
 void DictionaryEditor::showAbout() {

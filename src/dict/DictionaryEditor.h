@@ -32,6 +32,7 @@
 #include "dict/DictGridModel.h"
 #include "fade/FadingDialog.h"
 #include "platform/Dialogs.h"
+#include "platform/WebSite.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -83,10 +84,11 @@ class DictionaryEditor : public fade::FadingDialog {
     };
 
     // trayAboutMenu: the tray menu's About item, greyed out while this
-    // window's about box is open (may be null); about: what About runs.
+    // window's about box is open (may be null); about: what About runs;
+    // webSite: whose help page "Помощь" opens.
     // Builds the form and runs startEditing.
     DictionaryEditor(QAction* trayAboutMenu, AboutCommand about, Files files = {},
-                     QWidget* parent = nullptr);
+                     platform::WebSite webSite = {}, QWidget* parent = nullptr);
     // Keeps unsaved rows in the recovery file (the program may be ending).
     ~DictionaryEditor() override;
 
@@ -111,7 +113,7 @@ class DictionaryEditor : public fade::FadingDialog {
     friend struct DictionaryEditorTestAccess;
 
     // The fade-out start value of this window (its close request).
-    static constexpr std::int32_t FormCloseFadeOutStart = 250;
+    static constexpr std::int32_t CloseRequestFadeOutStart = 250;
     static constexpr int WidthPx = 450;
     static constexpr int HeightPx = 385;
     static constexpr int MinimumHeightPx = 200;
@@ -232,6 +234,7 @@ class DictionaryEditor : public fade::FadingDialog {
     // saved.
     std::uint64_t savedDigest_ = core::entriesDigest({});
     const Files files_;
+    const platform::WebSite webSite_;
     // The recovery file holds this window's rows (written or taken over).
     bool recoveryOwned_ = false;
     // Nothing is written there before the rows it held were offered.
@@ -242,8 +245,5 @@ class DictionaryEditor : public fade::FadingDialog {
     QTimer* recoveryTimer_ = nullptr;
     bool recoveryFailureReported_ = false;
 };
-
-// The fade state of this module (FadeAlpha, FadeIn, CloseAllowed).
-extern core::FadeState DictFadeState;
 
 } // namespace velix::dict

@@ -8,20 +8,20 @@
 
 namespace velix::fade {
 
-DialogFade::DialogFade(QWidget* dialog, core::FadeState& state, std::int32_t formCloseStart)
-    : QObject(dialog), dialog_(dialog), state_(state), formCloseStart_(formCloseStart),
+DialogFade::DialogFade(QWidget* dialog, std::int32_t closeRequestStart)
+    : QObject(dialog), dialog_(dialog), closeRequestStart_(closeRequestStart),
       timer_(new platform::Timer(core::FadeTimerIntervalMs, false, this)) {
     // A coarse timer would stretch a 27-tick fade far beyond its few dozen ms.
     timer_->setTimerType(Qt::PreciseTimer);
     timer_->OnTimer = [this] { fadeStep(); };
 }
 
-void DialogFade::StartFadeIn() {
+void DialogFade::fadeIn() {
     writeOpacity(core::startFadeIn(state_));
     timer_->setEnabled(true);
 }
 
-void DialogFade::StartFadeOut(std::int32_t start) {
+void DialogFade::fadeOut(std::int32_t start) {
     core::startFadeOut(state_, start);
     timer_->setEnabled(true);
 }
@@ -34,7 +34,7 @@ void DialogFade::fadeStep() {
         timer_->setEnabled(false);
     if (!tick.close)
         return;
-    // Comes back through FormClose, which now lets it through. A newer
+    // Comes back through requestClose, which now lets it through. A newer
     // dialog can still refuse it (its older ones stay open while it runs):
     // then the window stays, fully visible and closed only by a new request.
     if (!dialog_->close()) {
@@ -43,15 +43,15 @@ void DialogFade::fadeStep() {
     }
 }
 
-void DialogFade::FormClose(QCloseEvent* event) {
-    if (FormClose())
+void DialogFade::requestClose(QCloseEvent* event) {
+    if (requestClose())
         event->accept();
     else
         event->ignore();
 }
 
-bool DialogFade::FormClose() {
-    if (core::formClose(state_, formCloseStart_))
+bool DialogFade::requestClose() {
+    if (core::closeRequest(state_, closeRequestStart_))
         return true;
     timer_->setEnabled(true);
     return false;

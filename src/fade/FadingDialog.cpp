@@ -6,19 +6,18 @@
 
 namespace velix::fade {
 
-FadingDialog::FadingDialog(QWidget* parent, core::FadeState& state, std::int32_t formCloseStart,
-                           EscapeKey escape)
-    : QDialog(parent), Fade(new DialogFade(this, state, formCloseStart)), escape_(escape) {}
+FadingDialog::FadingDialog(QWidget* parent, std::int32_t closeRequestStart, EscapeKey escape)
+    : QDialog(parent), fade_(new DialogFade(this, closeRequestStart)), escape_(escape) {}
 
 void FadingDialog::closeEvent(QCloseEvent* event) {
-    FormClose(event);
+    requestClose(event);
     if (event->isAccepted())
         QDialog::closeEvent(event);
 }
 
 void FadingDialog::reject() {
     // A reject from code (or Escape) is a close request like the close box.
-    if (Fade->FormClose())
+    if (fade_->requestClose())
         QDialog::reject();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A dialog that fades in when it opens and turns every close request (close
 // box, Alt+F4, a reject) into a fade-out, closing once that has run down. The
-// dialogs derive from it and keep their fade state at module level.
+// dialogs derive from it; each owns its fade state.
 #include "fade/DialogFade.h"
 
 #include <QDialog>
@@ -16,17 +16,20 @@ class FadingDialog : public QDialog {
         ClosesLikeTheCloseBox, // Escape is a close request
     };
 
+    // Where the fade stands: fading in or out, its alpha, and whether a close
+    // request is let through now.
+    const core::FadeState& fadeState() const { return fade_->state(); }
+
   public Q_SLOTS:
     void reject() override;
 
   protected:
-    FadingDialog(QWidget* parent, core::FadeState& state, std::int32_t formCloseStart,
-                 EscapeKey escape);
+    FadingDialog(QWidget* parent, std::int32_t closeRequestStart, EscapeKey escape);
 
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-    DialogFade* const Fade;
+    DialogFade* const fade_;
 
   private:
     // Tests reach the fade's timer and handler through this seam (defined
@@ -34,9 +37,9 @@ class FadingDialog : public QDialog {
     friend struct FadingDialogTestAccess;
 
     // The fade's handlers, the same in every dialog.
-    void FormClose(QCloseEvent* event) { Fade->FormClose(event); }
-    void fadeStep() { Fade->fadeStep(); }
-    platform::Timer* fadeTimer() const { return Fade->fadeTimer(); }
+    void requestClose(QCloseEvent* event) { fade_->requestClose(event); }
+    void fadeStep() { fade_->fadeStep(); }
+    platform::Timer* fadeTimer() const { return fade_->fadeTimer(); }
 
     const EscapeKey escape_;
 };

@@ -53,6 +53,11 @@ std::deque<FileDialogRequest>& fileRequests() {
     return requests;
 }
 
+BalloonSink& balloonSink() {
+    static BalloonSink sink;
+    return sink;
+}
+
 std::function<void(const std::string&)>& urlSink() {
     static std::function<void(const std::string&)> sink;
     return sink;
@@ -448,6 +453,10 @@ void execModal(QDialog* dialog) {
 
 void showTrayBalloon(QSystemTrayIcon* icon, const QString& title, const QString& text,
                      int timeoutMs) {
+    if (balloonSink()) {
+        balloonSink()(icon, title, text);
+        return;
+    }
     // Qt shows balloons through the notification service exactly when a
     // StatusNotifier watcher serves its tray icon.
     QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
@@ -464,6 +473,10 @@ void openUrl(const std::string& url) {
         return;
     }
     QDesktopServices::openUrl(QUrl(fromBytes(url)));
+}
+
+void setBalloonSink(BalloonSink sink) {
+    balloonSink() = std::move(sink);
 }
 
 void setUrlSink(std::function<void(const std::string&)> sink) {

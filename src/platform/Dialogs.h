@@ -101,6 +101,10 @@ void execModal(QDialog* dialog);
 // markup in a notification's body.
 void showTrayBalloon(QSystemTrayIcon* icon, const QString& title, const QString& text,
                      int timeoutMs);
+// Test seam: while set, balloons go here instead of the screen.
+using BalloonSink =
+    std::function<void(QSystemTrayIcon* icon, const QString& title, const QString& text)>;
+void setBalloonSink(BalloonSink sink);
 
 // Opens an address in the default web browser; the result is not reported.
 void openUrl(const std::string& url);

@@ -24,11 +24,6 @@ namespace velix::platform {
 
 namespace {
 
-std::optional<HttpTimeouts>& testTimeouts() {
-    static std::optional<HttpTimeouts> timeouts;
-    return timeouts;
-}
-
 // The few functions of libcurl's easy and multi interfaces that a request
 // uses, found in the library of the versioned name (the ABI these
 // declarations are for). The library is never unloaded: libcurl is not made
@@ -49,13 +44,6 @@ struct CurlApi {
     decltype(&curl_multi_cleanup) multiCleanup = nullptr;
     std::string loadError; // empty when every function was found
 };
-
-constexpr const char* CurlLibrary = "libcurl.so.4";
-
-std::optional<std::string>& testLibrary() {
-    static std::optional<std::string> library;
-    return library;
-}
 
 template <typename Function> bool resolve(void* library, const char* name, Function& function) {
     function = reinterpret_cast<Function>(::dlsym(library, name));
@@ -97,16 +85,14 @@ CurlApi loadCurl(const std::string& fileName) {
     return api;
 }
 
-std::optional<CurlApi>& loadedCurl() {
-    static std::optional<CurlApi> api;
-    return api;
-}
-
-// The library, loaded at the first request.
-CurlApi curlApi() {
-    if (!loadedCurl())
-        loadedCurl() = loadCurl(testLibrary().value_or(CurlLibrary));
-    return *loadedCurl();
+// The library of that file name, loaded at the first request that names it
+// and kept for every later one.
+CurlApi curlApi(const std::string& fileName) {
+    static std::map<std::string, CurlApi, std::less<>> loaded;
+    auto found = loaded.find(fileName);
+    if (found == loaded.end())
+        found = loaded.emplace(fileName, loadCurl(fileName)).first;
+    return found->second;
 }
 
 // What has come in so far.
@@ -171,7 +157,7 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
 // from the event loop on its own, so the object can be destroyed in it.
 class HttpGet::Transfer {
   public:
-    Transfer(const std::string& url, std::size_t maxBodyBytes, Done done);
+    Transfer(const std::string& url, const HttpOptions& options, Done done);
     ~Transfer() { release(); }
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
@@ -197,6 +183,7 @@ class HttpGet::Transfer {
     void finish();
 
     const CurlApi api_;
+    const HttpTimeouts timeouts_;
     Received received_;
     char errorText_[CURL_ERROR_SIZE] = {};
     CURLM* multi_ = nullptr;
@@ -210,8 +197,10 @@ class HttpGet::Transfer {
     HttpGetResult result_;
 };
 
-HttpGet::Transfer::Transfer(const std::string& url, std::size_t maxBodyBytes, Done done)
-    : api_(curlApi()), received_{maxBodyBytes, {}, false, {}}, done_(std::move(done)) {
+HttpGet::Transfer::Transfer(const std::string& url, const HttpOptions& options, Done done)
+    : api_(curlApi(options.library)),
+      timeouts_(options.timeouts), received_{options.maxBodyBytes, {}, false, {}},
+      done_(std::move(done)) {
     curlTimer_.setSingleShot(true);
     QObject::connect(&curlTimer_, &QTimer::timeout, &curlTimer_,
                      [this] { act(CURL_SOCKET_TIMEOUT, 0); });
@@ -232,7 +221,6 @@ bool HttpGet::Transfer::start(const std::string& url) {
         result_.error = "cannot create the HTTP client";
         return false;
     }
-    const HttpTimeouts timeouts = testTimeouts().value_or(HttpTimeouts{});
 
     CURL* c = easy_;
     api_.setopt(c, CURLOPT_URL, url.c_str());
@@ -248,12 +236,12 @@ bool HttpGet::Transfer::start(const std::string& url) {
     api_.setopt(c, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
     // Time-outs without signals: they would reach whichever thread runs.
     api_.setopt(c, CURLOPT_NOSIGNAL, 1L);
-    api_.setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.connect.count()));
+    api_.setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts_.connect.count()));
     api_.setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    api_.setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(timeouts.read.count()));
+    api_.setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(timeouts_.read.count()));
     // The overall limit counts from the start: the connection's share first.
     api_.setopt(c, CURLOPT_TIMEOUT_MS,
-                static_cast<long>((timeouts.connect + timeouts.total).count()));
+                static_cast<long>((timeouts_.connect + timeouts_.total).count()));
     // An abandoned request does not wait for a name lookup still running on
     // curl's resolver thread: that thread is left to end on its own.
     api_.setopt(c, CURLOPT_QUICK_EXIT, 1L);
@@ -368,19 +356,9 @@ void HttpGet::Transfer::finish() {
     });
 }
 
-HttpGet::HttpGet(const std::string& url, Done done, std::size_t maxBodyBytes)
-    : transfer_(std::make_unique<Transfer>(url, maxBodyBytes, std::move(done))) {}
+HttpGet::HttpGet(const std::string& url, Done done, const HttpOptions& options)
+    : transfer_(std::make_unique<Transfer>(url, options, std::move(done))) {}
 
 HttpGet::~HttpGet() = default;
-
-void setHttpTimeoutsForTesting(std::optional<HttpTimeouts> timeouts) {
-    testTimeouts() = timeouts;
-}
-
-void setHttpLibraryForTesting(std::optional<std::string> fileName) {
-    testLibrary() = std::move(fileName);
-    // Loaded again at the next request; a library once loaded stays mapped.
-    loadedCurl().reset();
-}
 
 } // namespace velix::platform

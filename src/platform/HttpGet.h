@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace velix::platform {
@@ -42,6 +41,14 @@ struct HttpGetResult {
 // without end stops there. One that trickles is stopped by the overall limit.
 inline constexpr std::size_t MaxHttpBodyBytes = 64 * 1024;
 
+// How a request is made; the defaults are the program's.
+struct HttpOptions {
+    HttpTimeouts timeouts;
+    std::size_t maxBodyBytes = MaxHttpBodyBytes;
+    // The HTTP library's file name (libcurl's versioned name).
+    std::string library = "libcurl.so.4";
+};
+
 // GETs url and keeps the body, at most maxBodyBytes of it. A body cut at
 // maxBodyBytes still counts as a completed exchange; a body broken off by the
 // server or by a time-out does not (and is not returned).
@@ -57,7 +64,7 @@ class HttpGet {
   public:
     using Done = std::function<void(HttpGetResult)>;
 
-    HttpGet(const std::string& url, Done done, std::size_t maxBodyBytes = MaxHttpBodyBytes);
+    HttpGet(const std::string& url, Done done, const HttpOptions& options = {});
     ~HttpGet();
     HttpGet(const HttpGet&) = delete;
     HttpGet& operator=(const HttpGet&) = delete;
@@ -66,13 +73,5 @@ class HttpGet {
     class Transfer;
     std::unique_ptr<Transfer> transfer_;
 };
-
-// Test seam: shorter time-outs for every later request; nullopt restores the
-// defaults.
-void setHttpTimeoutsForTesting(std::optional<HttpTimeouts> timeouts);
-
-// Test seam: the HTTP library's file name for every later request, in place
-// of libcurl.so.4; nullopt restores it.
-void setHttpLibraryForTesting(std::optional<std::string> fileName);
 
 } // namespace velix::platform

@@ -16,21 +16,10 @@
 namespace velix::platform {
 
 namespace {
-std::string& hostSlot() {
-    static std::string host = core::DefaultWebSiteHost;
-    return host;
-}
-
 constexpr std::string_view HelpPageInShare = "share/velix/help/index.html";
 } // namespace
 
-const std::string& WebSiteHost() {
-    return hostSlot();
-}
-
-void setWebSiteHostForTesting(std::string host) {
-    hostSlot() = std::move(host);
-}
+WebSite::WebSite() : host_(core::DefaultWebSiteHost) {}
 
 bool isRealWebSiteHost(std::string_view host) {
     std::string_view name = host.substr(0, host.find(':'));
@@ -41,8 +30,10 @@ bool isRealWebSiteHost(std::string_view host) {
            !(name.size() > Reserved.size() && core::endsWithAsciiText(name, Reserved));
 }
 
-std::string webSiteUrl(const std::string& path) {
-    return "http://" + WebSiteHost() + path;
+std::string WebSite::url(std::string_view path) const {
+    std::string url = "http://" + host_;
+    url += path;
+    return url;
 }
 
 std::string helpPagePath(int build) {
@@ -59,9 +50,9 @@ std::string localHelpPage(const std::string& programDir) {
     return {};
 }
 
-void openHelpPage() {
-    if (isRealWebSiteHost(WebSiteHost())) {
-        platform::openUrl(webSiteUrl(helpPagePath(core::ProgramBuild)));
+void WebSite::openHelpPage() const {
+    if (isReal()) {
+        platform::openUrl(url(helpPagePath(core::ProgramBuild)));
         return;
     }
     const std::string page =

@@ -26,8 +26,6 @@
 
 namespace velix::settings {
 
-core::FadeState OptionsFadeState;
-
 namespace {
 
 using platform::fromBytes;
@@ -174,10 +172,10 @@ constexpr int MissingFontRole = Qt::UserRole;
 
 } // namespace
 
-SettingsDialog::SettingsDialog(QWidget* parent)
-    : fade::FadingDialog(parent, OptionsFadeState, FormCloseFadeOutStart,
+SettingsDialog::SettingsDialog(std::string settingsPath, QWidget* parent)
+    : fade::FadingDialog(parent, CloseRequestFadeOutStart,
                          fade::FadingDialog::EscapeKey::DoesNothing),
-      ui(std::make_unique<Ui::SettingsDialog>()) {
+      ui(std::make_unique<Ui::SettingsDialog>()), settingsPath_(std::move(settingsPath)) {
     ui->setupUi(this);
     // The number boxes' ranges are those of the settings table.
     const auto holdTo = [](QSpinBox* box, const core::NumberSetting& setting) {
@@ -228,9 +226,9 @@ SettingsDialog::SettingsDialog(QWidget* parent)
         });
     }
 
-    OpenDialog_.save = false;
-    OpenDialog_.filter = fromBytes(core::text::EditorFileFilter);
-    OpenDialog_.defaultSuffix = QStringLiteral("lofw");
+    openDialog_.save = false;
+    openDialog_.filter = fromBytes(core::text::EditorFileFilter);
+    openDialog_.defaultSuffix = QStringLiteral("lofw");
 
     connect(ui->FontBox, &QComboBox::currentIndexChanged, this, [this] { fontChosen(); });
     connect(ui->DictButton, &QPushButton::clicked, this,
@@ -260,7 +258,7 @@ SettingsDialog::~SettingsDialog() = default;
 
 void SettingsDialog::showStoredSettings() {
     // 1. Fade in from opacity 5.
-    Fade->StartFadeIn();
+    fade_->fadeIn();
     // 2. The caption.
     const std::string prefix =
         std::string(core::text::ApplicationTitle) + " " + core::ProgramVersion + " - ";
@@ -277,7 +275,7 @@ void SettingsDialog::showStoredSettings() {
         ui->FontBox->setCurrentIndex(-1);
     }
     // 4. The file; a missing one gives every default and no message.
-    const core::DialogSettings stored = core::readDialogSettings(core::SettingsFile());
+    const core::DialogSettings stored = core::readDialogSettings(settingsPath_);
     // 5. The preview carries the stored name, installed or not.
     QFont preview = ui->FontNameLabel->font();
     preview.setFamily(fromBytes(stored.font));
@@ -286,20 +284,20 @@ void SettingsDialog::showStoredSettings() {
     // 6. Select the matching entry. A stored font that is not installed gets
     //    an entry of its own, naming the font drawn instead, so that a save
     //    keeps the name until the user picks another font.
-    Font_ = stored.font;
+    font_ = stored.font;
     {
         const QSignalBlocker quiet(ui->FontBox);
         QStringList entries;
         for (int i = 0; i < ui->FontBox->count(); ++i)
             entries.append(ui->FontBox->itemText(i));
         int index = fontEntryIndex(entries, preview.family());
-        if (index < 0 && !Font_.empty()) {
+        if (index < 0 && !font_.empty()) {
             index = fontEntryPlace(entries, preview.family());
             const std::string drawn = toBytes(QFontInfo(preview).family());
-            ui->FontBox->insertItem(index, fromBytes(core::text::missingFontEntry(Font_, drawn)));
+            ui->FontBox->insertItem(index, fromBytes(core::text::missingFontEntry(font_, drawn)));
             ui->FontBox->setItemData(index, true, MissingFontRole);
             ui->FontBox->setItemData(
-                index, fromBytes(core::text::missingFontExplained(Font_, drawn)), Qt::ToolTipRole);
+                index, fromBytes(core::text::missingFontExplained(font_, drawn)), Qt::ToolTipRole);
             // The list opens wide enough for the entry, wider than the box.
             ui->FontBox->view()->setMinimumWidth(ui->FontBox->view()->sizeHintForColumn(0) +
                                                  ui->FontBox->view()->frameWidth() * 2);
@@ -325,8 +323,8 @@ void SettingsDialog::showStoredSettings() {
     // 12. Opacity in per cent.
     ui->AlphaEdit->setValue(stored.alpha);
     // 13. The dictionary path.
-    Dic_ = stored.dic;
-    ui->DictEdit->setText(fromBytes(Dic_));
+    dic_ = stored.dic;
+    ui->DictEdit->setText(fromBytes(dic_));
     // 14. Nothing of the file is kept.
 }
 
@@ -360,7 +358,7 @@ void SettingsDialog::keyPressEvent(QKeyEvent* event) {
 
 QString SettingsDialog::fontNameAt(int index) const {
     if (ui->FontBox->itemData(index, MissingFontRole).toBool())
-        return fromBytes(Font_);
+        return fromBytes(font_);
     return ui->FontBox->itemText(index);
 }
 
@@ -375,10 +373,10 @@ void SettingsDialog::fontChosen() {
 }
 
 void SettingsDialog::chooseDictionary() {
-    const QString chosen = platform::askFileName(this, OpenDialog_);
+    const QString chosen = platform::askFileName(this, openDialog_);
     if (chosen.isEmpty())
         return;
-    Dic_ = toBytes(chosen);
+    dic_ = toBytes(chosen);
     ui->DictEdit->setText(chosen);
 }
 
@@ -392,7 +390,7 @@ core::DialogSettings SettingsDialog::controlValues() {
     if (font < 0)
         values.font.clear();
     else if (ui->FontBox->itemData(font, MissingFontRole).toBool())
-        values.font = Font_;
+        values.font = font_;
     else
         values.font = toBytes(ui->FontBox->itemText(font));
     values.bgColor = ui->BgColorButton->ButtonColor();
@@ -401,7 +399,7 @@ core::DialogSettings SettingsDialog::controlValues() {
     values.interval = ui->IntervalEdit->value();
     values.delay = ui->DelayEdit->value();
     values.alpha = ui->AlphaEdit->value();
-    values.dic = Dic_;
+    values.dic = dic_;
     // The item whose text the style field shows (typed text that matches no
     // item: none, stored as the default).
     values.style =
@@ -417,18 +415,17 @@ core::DialogSettings SettingsDialog::controlValues() {
 }
 
 void SettingsDialog::applySettings() {
-    if (const auto saved = core::writeDialogSettings(core::SettingsFile(), controlValues());
-        !saved) {
+    if (const auto saved = core::writeDialogSettings(settingsPath_, controlValues()); !saved) {
         // The file keeps its previous content; the dialog stays open so the
         // user can try again or cancel.
         platform::showStandardError(this, saved.error());
         return;
     }
-    Fade->StartFadeOut(ButtonFadeOutStart);
+    fade_->fadeOut(ButtonFadeOutStart);
 }
 
 void SettingsDialog::cancel() {
-    Fade->StartFadeOut(ButtonFadeOutStart);
+    fade_->fadeOut(ButtonFadeOutStart);
 }
 
 } // namespace velix::settings

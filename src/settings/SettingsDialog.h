@@ -85,13 +85,14 @@ int fontEntryPlace(const QStringList& entries, const QString& name);
 class SettingsDialog : public fade::FadingDialog {
     Q_OBJECT
   public:
-    // Builds the form and runs showStoredSettings, which reads the settings file.
-    explicit SettingsDialog(QWidget* parent = nullptr);
+    // Builds the form and runs showStoredSettings, which reads the settings
+    // file at settingsPath; a save writes it there.
+    explicit SettingsDialog(std::string settingsPath, QWidget* parent = nullptr);
     ~SettingsDialog() override;
 
     // The fade-out start values of this dialog.
     static constexpr std::int32_t ButtonFadeOutStart = 250;
-    static constexpr std::int32_t FormCloseFadeOutStart = 255;
+    static constexpr std::int32_t CloseRequestFadeOutStart = 255;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -113,15 +114,13 @@ class SettingsDialog : public fade::FadingDialog {
     QString fontNameAt(int index) const;
 
     std::unique_ptr<Ui::SettingsDialog> ui;
-    platform::FileDialogRequest OpenDialog_;
+    platform::FileDialogRequest openDialog_;
     // The dictionary path as stored: bytes, not necessarily UTF-8. The field
     // shows it converted; only a file picked with the button replaces it.
-    std::string Dic_;
+    std::string dic_;
+    const std::string settingsPath_;
     // The font name as stored, written back while its entry is selected.
-    std::string Font_;
+    std::string font_;
 };
-
-// The fade state of this module (FadeAlpha, FadeIn, CloseAllowed).
-extern core::FadeState OptionsFadeState;
 
 } // namespace velix::settings

@@ -218,10 +218,8 @@ for i in $(seq 50); do e2e_find_tray_icon || break; sleep 0.1; done
 start_installed
 e2e_wait_tray_icon
 title='Velix 1\.7\.5 - Настройки'
-e2e_menu_pick 2
-e2e_wait_window "$title" 20
+e2e_open_dialog 2 "$title"
 dialog=$WID
-sleep 1
 # "Сохранить"
 xdotool mousemove --window "$dialog" 182 247 click 1
 e2e_wait_no_window "$title" 10

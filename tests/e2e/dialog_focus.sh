@@ -38,10 +38,8 @@ expect_window_after_keys() {
 }
 
 # 1 Мой словарь, 2 Настройки, 3 Онлайн помощь, 4 О программе ..., 5 Выход
-e2e_menu_pick 1
-e2e_wait_window "$editor_title" 20
+e2e_open_dialog 1 "$editor_title"
 editor=$WID
-sleep 1
 # The user clicks into the editor once; from here on nothing moves the focus
 # but the program itself.
 xdotool mousemove --window "$editor" 120 76 click 1
@@ -60,10 +58,8 @@ e2e_wait_no_window "$open_title" 10
 sleep 0.5
 
 # The settings dialog over the editor (its item is greyed out: 1 Настройки).
-e2e_menu_pick 1
-e2e_wait_window "$settings_title" 20
+e2e_open_dialog 1 "$settings_title"
 settings=$WID
-sleep 1
 focused_in "$settings" || xdotool mousemove --window "$settings" 60 247 click 1
 sleep 0.3
 before=$(e2e_viewable_velix_windows | sort)
@@ -110,10 +106,8 @@ sleep 0.5
 # The settings over the editor once more; a click on the editor, which the
 # settings dialog blocks, leaves it blocked: its Ctrl+O does nothing, and
 # the focus stays with the settings dialog.
-e2e_menu_pick 1
-e2e_wait_window "$settings_title" 20
+e2e_open_dialog 1 "$settings_title"
 settings=$WID
-sleep 1
 xdotool mousemove --window "$editor" 20 200 click 1
 sleep 1
 xdotool key ctrl+o

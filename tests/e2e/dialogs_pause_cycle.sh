@@ -14,16 +14,12 @@ e2e_start_velix "$work"
 e2e_wait_tray_icon
 
 # 1 Мой словарь, 2 Настройки, 3 Онлайн помощь, 4 О программе ..., 5 Выход
-e2e_menu_pick 1
-e2e_wait_window 'Мои словари' 20
+e2e_open_dialog 1 'Мои словари'
 editor=$WID
-sleep 1
 # With the editor open its item is greyed out: 1 Настройки ... 4 Выход.
 settings_title='Velix 1\.7\.5 - Настройки'
-e2e_menu_pick 1
-e2e_wait_window "$settings_title" 20
+e2e_open_dialog 1 "$settings_title"
 settings=$WID
-sleep 1
 xdotool mousemove --window "$settings" 268 247 click 1 # "Отмена"
 e2e_wait_no_window "$settings_title" 10
 closed=$(date +%s)

@@ -19,10 +19,8 @@ e2e_wait_tray_icon
 
 # 1 Мой словарь, 2 Настройки, 3 Онлайн помощь, 4 О программе ..., 5 Выход
 title='Мои словари'
-e2e_menu_pick 1
-e2e_wait_window "$title" 20
+e2e_open_dialog 1 "$title"
 editor=$WID
-sleep 1 # the fade-in takes a few dozen ticks
 e2e_check_dialog "$editor" 450 385 editor
 # The width fixed at 450, the height at least 200.
 grep -q 'program specified minimum size: 450 by 200' <<<"$DIALOG_PROPS" &&

@@ -21,21 +21,9 @@ e2e_start_velix "$work"
 e2e_wait_tray_icon
 
 title='Мои словари'
-e2e_menu_pick 1
-e2e_wait_window "$title" 20
+e2e_open_dialog 1 "$title"
 editor=$WID
-sleep 1
-xdotool windowfocus --sync "$editor" 2>/dev/null || true
-xdotool key ctrl+o
-
-e2e_wait_window 'Открыть словарь' 20
-open=$WID
-sleep 0.5
-xdotool windowfocus --sync "$open" 2>/dev/null || true
-xdotool type --delay 20 "$work/words.csv"
-sleep 0.3
-xdotool key Return
-e2e_wait_no_window 'Открыть словарь' 10
+e2e_editor_open_file "$editor" "$work/words.csv"
 e2e_wait_window 'Импорт: words.csv' 20
 preview=$WID
 sleep 0.5

@@ -23,10 +23,8 @@ editor_title='Мои словари'
 settings_title='Velix 1\.7\.5 - Настройки'
 alive() { kill -0 "$VELIX_PID" 2>/dev/null || e2e_fail "Velix ended ($*)"; }
 open_editor() {
-  e2e_menu_pick 1
-  e2e_wait_window "$editor_title" 20
+  e2e_open_dialog 1 "$editor_title"
   editor=$WID
-  sleep 1 # the fade-in
   # The cell editor in row 1 (main.lofw's "one") has the focus and text
   # typed into it: the same word again, so that nothing is unsaved and no
   # question comes between the close and its fade-out.

@@ -15,20 +15,11 @@ printf '[TextOut]\r\nFont=DejaVu Sans\r\nSize=20\r\nPosition=5\r\nInterval=1\r\n
 e2e_start_velix "$work"
 e2e_wait_tray_icon
 
-editor_title='Мои словари' open_title='Открыть словарь'
+editor_title='Мои словари'
 # 1 Мой словарь, 2 Настройки, 3 Онлайн помощь, 4 О программе ..., 5 Выход
-e2e_menu_pick 1
-e2e_wait_window "$editor_title" 20
+e2e_open_dialog 1 "$editor_title"
 editor=$WID
-sleep 1
-xdotool windowfocus --sync "$editor" 2>/dev/null || true
-xdotool key ctrl+o
-e2e_wait_window "$open_title" 20
-xdotool windowfocus --sync "$WID" 2>/dev/null || true
-xdotool type --delay 20 "$work/words/english.lofw"
-sleep 0.3
-xdotool key Return
-e2e_wait_no_window "$open_title" 10
+e2e_editor_open_file "$editor" "$work/words/english.lofw"
 sleep 0.5
 
 # The first row's word made longer (a click opens the cell's editor).

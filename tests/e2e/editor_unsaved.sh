@@ -29,10 +29,8 @@ start() {
 # 1 Мой словарь, 2 Настройки, 3 Онлайн помощь, 4 О программе ..., 5 Выход;
 # with the editor open its item is greyed out and "Выход" is the fourth.
 open_editor() {
-  e2e_menu_pick 1
-  e2e_wait_window "$editor_title" 20
+  e2e_open_dialog 1 "$editor_title"
   editor=$WID
-  sleep 1 # the fade-in
 }
 # Types a word over the first row's word and moves on to its translation.
 type_word() {

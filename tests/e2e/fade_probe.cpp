@@ -27,12 +27,11 @@
 
 namespace {
 
-velix::core::FadeState ProbeFade;
-constexpr int ProbeFormCloseStart = 250;
+constexpr int ProbeCloseRequestStart = 250;
 
 class ProbeDialog : public QDialog {
   public:
-    ProbeDialog() : fade(new velix::fade::DialogFade(this, ProbeFade, ProbeFormCloseStart)) {
+    ProbeDialog() : fade(new velix::fade::DialogFade(this, ProbeCloseRequestStart)) {
         setWindowTitle(QStringLiteral("fade probe"));
         resize(301, 157);
     }
@@ -40,12 +39,12 @@ class ProbeDialog : public QDialog {
 
   protected:
     void closeEvent(QCloseEvent* event) override {
-        fade->FormClose(event);
+        fade->requestClose(event);
         if (event->isAccepted())
             QDialog::closeEvent(event);
     }
     void reject() override {
-        if (fade->FormClose())
+        if (fade->requestClose())
             QDialog::reject();
     }
 };
@@ -67,7 +66,7 @@ int main(int argc, char** argv) {
     }
 
     ProbeDialog dialog;
-    dialog.fade->StartFadeIn();
+    dialog.fade->fadeIn();
     dialog.fade->fadeTimer()->setInterval(intervalMs);
     std::printf("0x%llx\n", static_cast<unsigned long long>(dialog.winId()));
     std::fflush(stdout);
@@ -81,20 +80,20 @@ int main(int argc, char** argv) {
     QTimer watch;
     watch.setInterval(20);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!ProbeFade.FadeIn || dialog.fade->fadeTimer()->enabled())
+        if (!dialog.fade->state().FadeIn || dialog.fade->fadeTimer()->enabled())
             return;
         watch.stop();
         // A pause at 255 lets a spy that lags behind the 1 ms steps read it.
         QTimer::singleShot(300, [&] {
             fadeOutStartMs = clock.elapsed();
             if (viaOk)
-                dialog.fade->StartFadeOut(255);
+                dialog.fade->fadeOut(255);
             else
                 dialog.close();
         });
     });
     QObject::connect(dialog.fade->fadeTimer(), &velix::platform::Timer::ticked, [&] {
-        if (fadeInMs < 0 && ProbeFade.FadeIn && !dialog.fade->fadeTimer()->enabled())
+        if (fadeInMs < 0 && dialog.fade->state().FadeIn && !dialog.fade->fadeTimer()->enabled())
             fadeInMs = clock.elapsed();
     });
     watch.start();
@@ -102,5 +101,5 @@ int main(int argc, char** argv) {
     dialog.exec();
     std::printf("closed\nfade-in %lld ms, fade-out %lld ms\n", static_cast<long long>(fadeInMs),
                 static_cast<long long>(clock.elapsed() - fadeOutStartMs));
-    return ProbeFade.CloseAllowed ? 0 : 1;
+    return dialog.fade->state().CloseAllowed ? 0 : 1;
 }

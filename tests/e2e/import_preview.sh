@@ -22,23 +22,12 @@ e2e_start_velix "$work"
 e2e_wait_tray_icon
 
 title='Мои словари'
-e2e_menu_pick 1
-e2e_wait_window "$title" 20
+e2e_open_dialog 1 "$title"
 editor=$WID
-sleep 1
 
 # Opens a file through "Открыть" and waits for its preview; sets PREVIEW.
 open_with_preview() {
-  xdotool windowfocus --sync "$editor" 2>/dev/null || true
-  xdotool key ctrl+o
-  e2e_wait_window 'Открыть словарь' 20
-  local open=$WID
-  sleep 0.5
-  xdotool windowfocus --sync "$open" 2>/dev/null || true
-  xdotool type --delay 20 "$1"
-  sleep 0.3
-  xdotool key Return
-  e2e_wait_no_window 'Открыть словарь' 10
+  e2e_editor_open_file "$editor" "$1"
   e2e_wait_window "Импорт: $(basename "$1")" 20
   PREVIEW=$WID
   sleep 0.5

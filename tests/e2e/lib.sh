@@ -266,6 +266,31 @@ e2e_menu_pick() {
   xdotool key Return
 }
 
+# Picks the tray menu's k-th enabled item and waits for the dialog it opens,
+# named name, and for its fade-in; sets WID.
+e2e_open_dialog() {
+  local k=$1 name=$2
+  e2e_menu_pick "$k"
+  e2e_wait_window "$name" 20
+  sleep 1 # the fade-in takes a few dozen ticks
+}
+
+# In the editor window editor: "Открыть" (Ctrl+O), file typed into the file
+# dialog and accepted; returns once the file dialog has gone.
+e2e_editor_open_file() {
+  local editor=$1 file=$2 open
+  xdotool windowfocus --sync "$editor" 2>/dev/null || true
+  xdotool key ctrl+o
+  e2e_wait_window 'Открыть словарь' 20
+  open=$WID
+  sleep 0.5
+  xdotool windowfocus --sync "$open" 2>/dev/null || true
+  xdotool type --delay 20 "$file"
+  sleep 0.3
+  xdotool key Return
+  e2e_wait_no_window 'Открыть словарь' 10
+}
+
 e2e_window_ids() {
   xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true
 }

@@ -15,10 +15,8 @@ e2e_wait_tray_icon
 
 # 1 Мой словарь, 2 Настройки, 3 Онлайн помощь, 4 О программе ..., 5 Выход
 title='Velix 1\.7\.5 - Настройки'
-e2e_menu_pick 2
-e2e_wait_window "$title" 20
+e2e_open_dialog 2 "$title"
 dialog=$WID
-sleep 1 # the fade-in takes a few dozen ticks
 e2e_check_dialog "$dialog" 311 264 "settings dialog"
 grep -q 'program specified minimum size: 311 by 264' <<<"$DIALOG_PROPS" &&
   grep -q 'program specified maximum size: 311 by 264' <<<"$DIALOG_PROPS" ||

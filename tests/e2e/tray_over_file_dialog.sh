@@ -18,10 +18,8 @@ e2e_start_velix "$work"
 e2e_wait_tray_icon
 
 editor_title='Мои словари' open_title='Открыть словарь' settings_title='Velix 1\.7\.5 - Настройки'
-e2e_menu_pick 1
-e2e_wait_window "$editor_title" 20
+e2e_open_dialog 1 "$editor_title"
 editor=$WID
-sleep 1
 
 # With the editor open its item is greyed out: 1 Настройки, 2 Онлайн помощь,
 # 3 О программе ..., 4 Выход.
@@ -34,10 +32,8 @@ open_dialog() {
 }
 
 open_dialog
-e2e_menu_pick 1
-e2e_wait_window "$settings_title" 20
+e2e_open_dialog 1 "$settings_title"
 settings=$WID
-sleep 1
 e2e_screenshot "$work/settings-over-open-dialog.png"
 xwininfo -id "$open" | grep -q IsViewable || e2e_fail "the open dialog went away"
 xdotool mousemove --window "$settings" 268 247 click 1 # "Отмена"

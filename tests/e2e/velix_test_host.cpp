@@ -8,6 +8,6 @@
 
 int main(int argc, char** argv) {
     if (const char* host = std::getenv("VELIX_TEST_WEB_HOST"); host && *host)
-        velix::platform::setWebSiteHostForTesting(host);
+        return velix::app::run(argc, argv, velix::platform::WebSite(host));
     return velix::app::run(argc, argv);
 }

@@ -45,10 +45,8 @@ check_frame() {
 }
 
 # 1 Мой словарь, 2 Настройки, 3 Онлайн помощь, 4 О программе ..., 5 Выход
-e2e_menu_pick 2
-e2e_wait_window 'Velix 1\.7\.5 - Настройки' 20
+e2e_open_dialog 2 'Velix 1\.7\.5 - Настройки'
 settings=$WID
-sleep 1
 e2e_screenshot "$work/settings-openbox.png"
 e2e_check_dialog "$settings" 311 264 "settings dialog"
 check_frame "settings dialog" "$settings" 0
@@ -69,10 +67,8 @@ check_frame "about box" "$about" 0
 xdotool windowfocus --sync "$about" key Return
 e2e_wait_no_window 'О программе\.\.\.' 10
 
-e2e_menu_pick 1
-e2e_wait_window 'Мои словари' 20
+e2e_open_dialog 1 'Мои словари'
 editor=$WID
-sleep 1
 e2e_screenshot "$work/editor-openbox.png"
 e2e_check_dialog "$editor" 450 385 editor
 check_frame editor "$editor" 1
@@ -96,10 +92,8 @@ stack_index() {
   xwininfo -root -children | awk -v id="$(printf '0x%x' "$(($1))")" '$1 == id {print NR; exit}'
 }
 # With the editor open its item is greyed out: 1 Настройки ... 4 Выход.
-e2e_menu_pick 1
-e2e_wait_window 'Velix 1\.7\.5 - Настройки' 20
+e2e_open_dialog 1 'Velix 1\.7\.5 - Настройки'
 settings=$WID
-sleep 1
 xdotool mousemove --window "$editor" 20 200 click 1
 sleep 1
 e2e_screenshot "$work/editor-clicked-under-settings.png"

@@ -273,10 +273,10 @@ class AboutBoxTest : public ::testing::Test {
         ASSERT_TRUE(workDir_.isValid());
         previousDir_ = fs::current_path();
         fs::current_path(workDir_.path().toStdString());
-        velix::platform::setWebSiteHostForTesting(server_.host());
+        source_.site = velix::platform::WebSite(server_.host());
         velix::platform::setMessageSink(
             [this](const velix::platform::ShownMessage& shown) { messages_.push_back(shown); });
-        velix::about::setBalloonSinkForTesting(
+        velix::platform::setBalloonSink(
             [this](QSystemTrayIcon* icon, const QString& title, const QString& text) {
                 EXPECT_EQ(icon, &trayIcon_);
                 balloons_.push_back({title, text});
@@ -287,10 +287,8 @@ class AboutBoxTest : public ::testing::Test {
         delete AboutBox;
         AboutBox = nullptr;
         velix::platform::setMessageSink({});
-        velix::about::setBalloonSinkForTesting({});
+        velix::platform::setBalloonSink({});
         velix::platform::setUrlSink({});
-        velix::platform::setHttpTimeoutsForTesting(std::nullopt);
-        velix::platform::setHttpLibraryForTesting(std::nullopt);
         fs::current_path(previousDir_);
     }
 
@@ -298,7 +296,7 @@ class AboutBoxTest : public ::testing::Test {
     // has been started, its answer has not come.
     AboutDialog* open(bool ownTaskBarButton = true) {
         delete AboutBox;
-        AboutBox = new AboutDialog(&trayIcon_, ownTaskBarButton);
+        AboutBox = new AboutDialog(&trayIcon_, ownTaskBarButton, source_);
         return AboutBox;
     }
     // Runs the event loop until the box's check has had its answer.
@@ -350,6 +348,9 @@ class AboutBoxTest : public ::testing::Test {
     QTemporaryDir workDir_;
     fs::path previousDir_;
     TestHttpServer server_;
+    // Where the boxes' checks ask: the server above unless a test says
+    // otherwise.
+    velix::about::UpdateSource source_;
     QSystemTrayIcon trayIcon_;
     std::vector<velix::platform::ShownMessage> messages_;
     std::vector<Balloon> balloons_;
@@ -413,11 +414,11 @@ TEST_F(AboutBoxTest, CaptionsFontsAndDesign) {
 TEST_F(AboutBoxTest, ShowingCentresControlsAndTheBoxAndStartsTheFadeIn) {
     serve(SameVersionFile);
     AboutDialog* box = open();
-    // Armed in FormCreate at opacity 5; no tick before the box is shown.
+    // Armed at creation at opacity 5; no tick before the box is shown.
     EXPECT_TRUE(AboutDialogTestAccess{*box}.fadeTimer()->enabled());
     EXPECT_EQ(AboutDialogTestAccess{*box}.fadeTimer()->interval(), 1);
     EXPECT_EQ(std::lround(box->windowOpacity() * 255), 5);
-    EXPECT_FALSE(velix::about::AboutFadeState().CloseAllowed);
+    EXPECT_FALSE(AboutBox->fadeState().CloseAllowed);
 
     box->show();
     EXPECT_EQ(AboutDialogTestAccess{*box}.OkButton()->x(), 113);
@@ -460,7 +461,7 @@ TEST_F(AboutBoxTest, LinkHoverStylesAndClick) {
     ASSERT_EQ(urls_.size(), 1u);
     EXPECT_EQ(urls_[0], "http://" + server_.host());
     // The box stays open, no fade-out started.
-    EXPECT_TRUE(velix::about::AboutFadeState().FadeIn);
+    EXPECT_TRUE(AboutBox->fadeState().FadeIn);
     EXPECT_TRUE(box->isVisible());
     QTest::mouseClick(link, Qt::RightButton);
     EXPECT_EQ(urls_.size(), 1u);
@@ -506,8 +507,8 @@ TEST_F(AboutBoxTest, EnterOnTheFocusedOkPressesIt) {
         AboutDialogTestAccess{*box}.OkButton()->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), AboutDialogTestAccess{*box}.OkButton());
         QTest::keyClick(AboutDialogTestAccess{*box}.OkButton(), key, modifiers);
-        EXPECT_FALSE(velix::about::AboutFadeState().FadeIn) << "the fade-out has started";
-        EXPECT_EQ(velix::about::AboutFadeState().FadeAlpha, AboutDialog::OkFadeOutStart);
+        EXPECT_FALSE(AboutBox->fadeState().FadeIn) << "the fade-out has started";
+        EXPECT_EQ(AboutBox->fadeState().FadeAlpha, AboutDialog::OkFadeOutStart);
         EXPECT_TRUE(AboutDialogTestAccess{*box}.fadeTimer()->enabled());
     }
 }
@@ -729,7 +730,7 @@ TEST_F(AboutBoxTest, ResponsesAndTheirOutcomes) {
             // The box still opens: caption set, fade-in armed.
             EXPECT_EQ(AboutDialogTestAccess{*box}.VersionLabel()->text(), VersionCaption);
             EXPECT_TRUE(AboutDialogTestAccess{*box}.fadeTimer()->enabled());
-            EXPECT_TRUE(velix::about::AboutFadeState().FadeIn);
+            EXPECT_TRUE(box->fadeState().FadeIn);
             break;
         }
     }
@@ -772,8 +773,8 @@ TEST_F(AboutBoxTest, ABodyOf10MegabytesIsCutAt64KiB) {
 }
 
 TEST_F(AboutBoxTest, NoServerOrNoAnswerIsSilent) {
-    velix::platform::setHttpTimeoutsForTesting(
-        velix::platform::HttpTimeouts{std::chrono::milliseconds(2000), std::chrono::seconds(1)});
+    source_.http.timeouts =
+        velix::platform::HttpTimeouts{std::chrono::milliseconds(2000), std::chrono::seconds(1)};
 
     server_.respond({"", "", true, {}});
     const auto start = std::chrono::steady_clock::now();
@@ -787,7 +788,7 @@ TEST_F(AboutBoxTest, NoServerOrNoAnswerIsSilent) {
     EXPECT_TRUE(balloons_.empty());
     EXPECT_FALSE(fs::exists(temp()));
 
-    velix::platform::setWebSiteHostForTesting("127.0.0.1:" + std::to_string(closedPort()));
+    source_.site = velix::platform::WebSite("127.0.0.1:" + std::to_string(closedPort()));
     box = openAnswered();
     EXPECT_TRUE(messages_.empty());
     EXPECT_TRUE(balloons_.empty());
@@ -796,12 +797,13 @@ TEST_F(AboutBoxTest, NoServerOrNoAnswerIsSilent) {
 
 TEST_F(AboutBoxTest, WithoutTheHttpLibraryTheCheckFailsAsATransferSilently) {
     serve(NextBuild + "\r\n1.7.6\r\n");
-    velix::platform::setHttpLibraryForTesting("libvelix-no-http-library.so.4");
+    source_.http.library = "libvelix-no-http-library.so.4";
     std::optional<velix::platform::HttpGetResult> direct;
     {
         const velix::platform::HttpGet request(
             "http://" + server_.host() + "/version.txt",
-            [&direct](velix::platform::HttpGetResult result) { direct = std::move(result); });
+            [&direct](velix::platform::HttpGetResult result) { direct = std::move(result); },
+            source_.http);
         ASSERT_TRUE(QTest::qWaitFor([&direct] { return direct.has_value(); }, PatienceMs));
     }
     EXPECT_FALSE(direct->completed);
@@ -817,7 +819,7 @@ TEST_F(AboutBoxTest, WithoutTheHttpLibraryTheCheckFailsAsATransferSilently) {
     EXPECT_FALSE(fs::exists(temp()));
 
     // With the library back the next check loads it and asks.
-    velix::platform::setHttpLibraryForTesting(std::nullopt);
+    source_.http.library = velix::platform::HttpOptions{}.library;
     box = openAnswered();
     EXPECT_EQ(server_.requests().size(), 1u);
     EXPECT_EQ(AboutDialogTestAccess{*box}.UrlLabel()->text(), UpdatePrefix + "1.7.6");
@@ -826,8 +828,8 @@ TEST_F(AboutBoxTest, WithoutTheHttpLibraryTheCheckFailsAsATransferSilently) {
 TEST_F(AboutBoxTest, ABuildWithoutTheMakersSiteShowsNoAddress) {
     // The default host of a build that was not given one; the check, kept
     // from the network here, fails silently as it does against that host.
-    velix::platform::setWebSiteHostForTesting("velix.invalid");
-    velix::platform::setHttpLibraryForTesting("libvelix-no-http-library.so.4");
+    source_.site = velix::platform::WebSite("velix.invalid");
+    source_.http.library = "libvelix-no-http-library.so.4";
     AboutDialog* box = openAnswered();
     box->show();
     QLabel* link = AboutDialogTestAccess{*box}.UrlLabel();
@@ -912,7 +914,7 @@ TEST_F(AboutBoxTest, TempFileThatCannotBeReopenedEndsTheCheckSilently) {
 TEST_F(AboutBoxTest, WithoutATrayIconTheNoticeStillShowsInTheBox) {
     serve(NextBuild + "\r\n1.7.6\r\n");
     delete AboutBox;
-    AboutBox = new AboutDialog(nullptr, false);
+    AboutBox = new AboutDialog(nullptr, false, source_);
     answered(AboutBox);
     EXPECT_EQ(AboutDialogTestAccess{*AboutBox}.UrlLabel()->text(), UpdatePrefix + "1.7.6");
     EXPECT_TRUE(balloons_.empty());
@@ -1037,7 +1039,7 @@ TEST_F(AboutBoxTest, AnAnswerThatComesWhileTheBoxFadesOutIsDropped) {
         requestHeld();
         box->show();
         QTest::mouseClick(AboutDialogTestAccess{*box}.OkButton(), Qt::LeftButton);
-        ASSERT_FALSE(velix::about::AboutFadeState().FadeIn);
+        ASSERT_FALSE(box->fadeState().FadeIn);
 
         server_.release();
         answered(box);
@@ -1056,7 +1058,7 @@ TEST_F(AboutBoxTest, OneCheckAtATimeANewBoxAbandonsTheRunningCheck) {
     // check abandons the first before it makes the temporary file anew, so
     // the two never write it both.
     server_.hold({"HTTP/1.0 200 OK", "999\r\n9.9.9\r\n", false, {}});
-    std::unique_ptr<AboutDialog> first(new AboutDialog(&trayIcon_, true));
+    std::unique_ptr<AboutDialog> first(new AboutDialog(&trayIcon_, true, source_));
     requestHeld();
     serve(NextBuild + "\r\n1.7.6\r\n");
     AboutDialog* second = open();

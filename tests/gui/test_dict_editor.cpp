@@ -126,7 +126,7 @@ class DictEditorTest : public ::testing::Test {
     }
 
     DictionaryEditor& create(QAction* tray, DictionaryEditor::Files files = {}) {
-        editor = std::make_unique<DictionaryEditor>(tray, nullptr, std::move(files));
+        editor = std::make_unique<DictionaryEditor>(tray, nullptr, std::move(files), webSite);
         return *editor;
     }
     DictionaryEditor& create() { return create(trayAbout.get()); }
@@ -275,6 +275,8 @@ class DictEditorTest : public ::testing::Test {
     enum SaveChangesAnswer { Save = 0, DontSave = 1, Cancel = 2 };
     std::unique_ptr<QAction> trayAbout;
     std::unique_ptr<DictionaryEditor> editor;
+    // Whose help page "Помощь" opens.
+    platform::WebSite webSite;
     int previewsShown = 0;
 };
 
@@ -925,7 +927,7 @@ TEST_F(DictEditorTest, ClosingWithUnsavedChangesAsksFirst) {
             questionAnswers = c.answers;
             platform::setQuestionSink([&](const platform::AskedQuestion& question) {
                 questions.push_back(question);
-                fadingAtQuestion = !DictFadeState.FadeIn;
+                fadingAtQuestion = !editor->fadeState().FadeIn;
                 const int chosen = questionAnswers.front();
                 questionAnswers.pop_front();
                 return chosen;
@@ -1938,7 +1940,7 @@ TEST_F(DictEditorTest, EscapeGivesTheCellItsTextBackAndKeepsTheWindow) {
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->text(), QStringLiteral("dog"));
     EXPECT_TRUE(editor->isVisible());
-    EXPECT_TRUE(DictFadeState.FadeIn) << "this Escape is no close request";
+    EXPECT_TRUE(editor->fadeState().FadeIn) << "this Escape is no close request";
 
     // With nothing typed to take back, Escape reaches the window and closes
     // it like the close box, asking first about the rows set here.
@@ -1946,8 +1948,8 @@ TEST_F(DictEditorTest, EscapeGivesTheCellItsTextBackAndKeepsTheWindow) {
     questionAnswers = {DontSave};
     key(Qt::Key_Escape);
     EXPECT_EQ(questions.size(), 1u);
-    EXPECT_FALSE(DictFadeState.FadeIn) << "the fade-out runs";
-    EXPECT_EQ(DictFadeState.FadeAlpha, 250);
+    EXPECT_FALSE(editor->fadeState().FadeIn) << "the fade-out runs";
+    EXPECT_EQ(editor->fadeState().FadeAlpha, 250);
 }
 
 TEST_F(DictEditorTest, MouseDragSelectsARangeOfCells) {
@@ -2065,14 +2067,13 @@ TEST_F(DictEditorTest, ShortcutsAndToolButtonsRunTheirCommands) {
 }
 
 TEST_F(DictEditorTest, HelpOpensTheOnlineHelpPageAsTheTrayDoes) {
+    webSite = platform::WebSite("127.0.0.1:8099");
     create();
     showActive();
-    platform::setWebSiteHostForTesting("127.0.0.1:8099");
     const std::string page = "http://127.0.0.1:8099/velix17help.html";
     key(Qt::Key_F1);
     item("HelpContextItem")->trigger();
     QTest::mouseClick(button("HelpButton"), Qt::LeftButton);
-    platform::setWebSiteHostForTesting(core::DefaultWebSiteHost);
     EXPECT_EQ(urls, (std::vector<std::string>{page, page, page}));
     EXPECT_EQ(button("HelpButton")->toolTip(), QStringLiteral("Помощь (F1)"));
     EXPECT_TRUE(editor->isVisible());
@@ -2283,15 +2284,15 @@ TEST_F(DictEditorTest, FadesInAtCreationAndOutOnClose) {
     create();
     EXPECT_NEAR(editor->windowOpacity(), 5.0 / 255.0, 0.01);
     EXPECT_TRUE(form().fadeTimer()->enabled());
-    EXPECT_FALSE(DictFadeState.CloseAllowed);
+    EXPECT_FALSE(editor->fadeState().CloseAllowed);
     editor->show();
     form().fadeTimer()->setEnabled(false); // the test ticks by hand
 
     // Exit asks the window to close; the close is refused and fades out from 250.
     form().clickExitButton();
     EXPECT_TRUE(editor->isVisible());
-    EXPECT_FALSE(DictFadeState.FadeIn);
-    EXPECT_EQ(DictFadeState.FadeAlpha, 250);
+    EXPECT_FALSE(editor->fadeState().FadeIn);
+    EXPECT_EQ(editor->fadeState().FadeAlpha, 250);
     form().fadeTimer()->setEnabled(false);
     int writingTicks = 0;
     double lastOpacity = 1.0;
@@ -2338,7 +2339,8 @@ TEST_F(DictEditorTest, ModalRunEndsAfterTheExitCommandsFade) {
     });
     editor->exec();
     exited = true;
-    EXPECT_TRUE(DictFadeState.CloseAllowed) << "closed by its fade-out, not by the safety timer";
+    EXPECT_TRUE(editor->fadeState().CloseAllowed)
+        << "closed by its fade-out, not by the safety timer";
     EXPECT_FALSE(editor->isVisible());
 }
 

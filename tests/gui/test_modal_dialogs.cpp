@@ -146,8 +146,7 @@ namespace {
 // A dialog with the fade of the program's dialogs.
 class FadingProbe : public velix::fade::FadingDialog {
   public:
-    explicit FadingProbe(velix::core::FadeState& state)
-        : FadingDialog(nullptr, state, 250, EscapeKey::ClosesLikeTheCloseBox) {}
+    FadingProbe() : FadingDialog(nullptr, 250, EscapeKey::ClosesLikeTheCloseBox) {}
 };
 
 int opacityOf(const QWidget& window) {
@@ -163,20 +162,19 @@ void runFade(FadingProbe& dialog) {
 } // namespace
 
 TEST(ModalDialogs, AFadeOutThatANewerDialogRefusesLeavesTheWindowFullyVisible) {
-    velix::core::FadeState olderState, newerState;
-    FadingProbe older(olderState);
+    FadingProbe older;
     bool checked = false;
     QTimer::singleShot(0, &older, [&] {
         older.close(); // the close box: the fade-out starts
         ASSERT_TRUE(FadingDialogTestAccess{older}.fadeTimer()->enabled());
-        FadingProbe newer(newerState);
+        FadingProbe newer;
         QTimer::singleShot(0, &newer, [&] {
             // The fade-out runs down while the newer dialog is open; its
             // close is refused, and the window is whole again.
             runFade(older);
             EXPECT_TRUE(older.isVisible());
             EXPECT_EQ(opacityOf(older), 255);
-            EXPECT_FALSE(olderState.CloseAllowed);
+            EXPECT_FALSE(older.fadeState().CloseAllowed);
             checked = true;
             newer.done(QDialog::Accepted);
         });

@@ -234,7 +234,6 @@ class OptionsDialog : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         path_ = dir_.filePath(QStringLiteral("velix.ini")).toStdString();
-        core::setSettingsFileForTesting(path_);
         platform::setMessageSink([this](const platform::ShownMessage& m) { shown_.push_back(m); });
         platform::clearFileDialogSeam();
     }
@@ -242,7 +241,6 @@ class OptionsDialog : public ::testing::Test {
         ::chmod(path_.c_str(), 0644);
         platform::setMessageSink({});
         platform::clearFileDialogSeam();
-        core::setSettingsFileForTesting(std::nullopt);
     }
 
     void writeSettings(const std::string& bytes) {
@@ -256,7 +254,7 @@ class OptionsDialog : public ::testing::Test {
         return core::IniFile::parse(settingsBytes()).value(section, key);
     }
 
-    std::unique_ptr<SettingsDialog> open() { return std::make_unique<SettingsDialog>(); }
+    std::unique_ptr<SettingsDialog> open() { return std::make_unique<SettingsDialog>(path_); }
 
     template <class T> static T* control(QWidget* dialog, const char* name) {
         T* found = dialog->findChild<T*>(QString::fromLatin1(name));
@@ -970,7 +968,7 @@ TEST_F(OptionsDialog, CancelLeavesTheFileByteForByte) {
     click(dialog.get(), "CancelButton");
     EXPECT_EQ(settingsBytes(), odd);
     EXPECT_TRUE(shown_.empty());
-    EXPECT_FALSE(OptionsFadeState.FadeIn) << "Cancel starts the fade-out";
+    EXPECT_FALSE(dialog->fadeState().FadeIn) << "Cancel starts the fade-out";
 }
 
 TEST_F(OptionsDialog, CancelOnAMissingFileCreatesNone) {
@@ -994,16 +992,16 @@ TEST_F(OptionsDialog, AnUnwritableFileGivesTheErrorBoxAndTheDialogStaysOpen) {
     EXPECT_FALSE(shown_[0].text.isEmpty());
     EXPECT_EQ(settingsBytes(), before);
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_TRUE(OptionsFadeState.FadeIn) << "no fade-out has started";
-    EXPECT_FALSE(OptionsFadeState.CloseAllowed);
+    EXPECT_TRUE(dialog->fadeState().FadeIn) << "no fade-out has started";
+    EXPECT_FALSE(dialog->fadeState().CloseAllowed);
 
     // The user can try again once the file can be written.
     ASSERT_EQ(::chmod(path_.c_str(), 0644), 0);
     click(dialog.get(), "SaveButton");
     EXPECT_EQ(shown_.size(), 1u);
     EXPECT_EQ(stored("TextOut", "Size"), std::optional<std::string>("40"));
-    EXPECT_FALSE(OptionsFadeState.FadeIn);
-    EXPECT_EQ(OptionsFadeState.FadeAlpha, 250);
+    EXPECT_FALSE(dialog->fadeState().FadeIn);
+    EXPECT_EQ(dialog->fadeState().FadeAlpha, 250);
 }
 
 TEST_F(OptionsDialog, AFolderInPlaceOfTheFileShowsDefaultsAndRefusesTheSave) {
@@ -1014,7 +1012,7 @@ TEST_F(OptionsDialog, AFolderInPlaceOfTheFileShowsDefaultsAndRefusesTheSave) {
     click(dialog.get(), "SaveButton");
     ASSERT_EQ(shown_.size(), 1u);
     EXPECT_EQ(shown_[0].kind, platform::BoxKind::Error);
-    EXPECT_TRUE(OptionsFadeState.FadeIn) << "the dialog stays open";
+    EXPECT_TRUE(dialog->fadeState().FadeIn) << "the dialog stays open";
     EXPECT_TRUE(QFileInfo(QString::fromStdString(path_)).isDir());
 }
 
@@ -1026,9 +1024,9 @@ double opacityOf(std::int32_t alpha) {
 
 TEST_F(OptionsDialog, CreationStartsTheFadeInAtFive) {
     auto dialog = open();
-    EXPECT_FALSE(OptionsFadeState.CloseAllowed);
-    EXPECT_TRUE(OptionsFadeState.FadeIn);
-    EXPECT_EQ(OptionsFadeState.FadeAlpha, 5);
+    EXPECT_FALSE(dialog->fadeState().CloseAllowed);
+    EXPECT_TRUE(dialog->fadeState().FadeIn);
+    EXPECT_EQ(dialog->fadeState().FadeAlpha, 5);
     EXPECT_TRUE(fade::FadingDialogTestAccess{*dialog}.fadeTimer()->enabled());
     EXPECT_EQ(fade::FadingDialogTestAccess{*dialog}.fadeTimer()->interval(), 1);
     EXPECT_NEAR(dialog->windowOpacity(), opacityOf(5), 0.002);
@@ -1075,7 +1073,7 @@ TEST_F(OptionsDialog, FadeOutStartsFromTheValueOfItsTrigger) {
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_EQ(writingTicks, trigger.start == 250 ? 25 : 26);
         EXPECT_NEAR(last, opacityOf(trigger.start == 250 ? 10 : 5), 0.002);
-        EXPECT_TRUE(OptionsFadeState.CloseAllowed);
+        EXPECT_TRUE(dialog->fadeState().CloseAllowed);
     }
 }
 
@@ -1086,7 +1084,7 @@ TEST_F(OptionsDialog, EnterWhereNoButtonHasTheFocusPressesNone) {
     size->setFocus();
     QTest::keyClick(size, Qt::Key_Return);
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_TRUE(OptionsFadeState.FadeIn) << "no fade-out was started";
+    EXPECT_TRUE(dialog->fadeState().FadeIn) << "no fade-out was started";
     EXPECT_FALSE(settingsExist());
 }
 
@@ -1104,8 +1102,8 @@ TEST_F(OptionsDialog, EscapeCancelsLikeTheCancelButton) {
         auto* focus = control<QWidget>(dialog.get(), c.focus);
         focus->setFocus();
         QTest::keyClick(focus, Qt::Key_Escape);
-        EXPECT_FALSE(OptionsFadeState.FadeIn) << "the fade-out has started";
-        EXPECT_EQ(OptionsFadeState.FadeAlpha, SettingsDialog::ButtonFadeOutStart);
+        EXPECT_FALSE(dialog->fadeState().FadeIn) << "the fade-out has started";
+        EXPECT_EQ(dialog->fadeState().FadeAlpha, SettingsDialog::ButtonFadeOutStart);
         for (int i = 0; i < 40 && dialog->isVisible(); ++i)
             fade::FadingDialogTestAccess{*dialog}.fadeStep();
         EXPECT_FALSE(dialog->isVisible()) << "closed once the fade-out has run down";
@@ -1134,8 +1132,8 @@ TEST_F(OptionsDialog, EnterPressesTheFocusedButtonAsSpaceDoes) {
         button->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), button);
         QTest::keyClick(button, c.key, c.modifiers);
-        EXPECT_FALSE(OptionsFadeState.FadeIn) << "the fade-out has started";
-        EXPECT_EQ(OptionsFadeState.FadeAlpha, SettingsDialog::ButtonFadeOutStart);
+        EXPECT_FALSE(dialog->fadeState().FadeIn) << "the fade-out has started";
+        EXPECT_EQ(dialog->fadeState().FadeAlpha, SettingsDialog::ButtonFadeOutStart);
         EXPECT_EQ(settingsExist(), c.saves);
     }
 }
@@ -1180,17 +1178,17 @@ TEST_F(OptionsDialog, ABlankTypedIntoTheFontListSearchesOn) {
 }
 
 TEST_F(OptionsDialog, TheModalShowingReturnsOnceTheFadeOutHasRunDown) {
-    auto* options = new SettingsDialog();
+    auto* options = new SettingsDialog(path_);
     QTimer::singleShot(0, options, [options] { click(options, "CancelButton"); });
     options->exec();
     EXPECT_FALSE(options->isVisible());
-    EXPECT_TRUE(OptionsFadeState.CloseAllowed);
+    EXPECT_TRUE(options->fadeState().CloseAllowed);
     delete options;
 
     // The next opening starts afresh at 5.
     auto again = open();
-    EXPECT_FALSE(OptionsFadeState.CloseAllowed);
-    EXPECT_EQ(OptionsFadeState.FadeAlpha, 5);
+    EXPECT_FALSE(again->fadeState().CloseAllowed);
+    EXPECT_EQ(again->fadeState().FadeAlpha, 5);
 }
 
 } // namespace

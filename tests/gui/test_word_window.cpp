@@ -74,14 +74,12 @@ class WordWindowTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         iniPath = path("velix.ini");
-        setSettingsFileForTesting(iniPath);
         platform::setMessageSink(
             [this](const platform::ShownMessage& m) { messages.push_back(m); });
         writeDict("words.lofw", {{"hello", "привет"}, {"cat", "кошка"}, {"<b>dog</b>", "собака"}});
     }
     void TearDown() override {
         tray.reset();
-        setSettingsFileForTesting(std::nullopt);
         platform::setMessageSink(nullptr);
         platform::setUrlSink(nullptr);
     }
@@ -95,13 +93,18 @@ class WordWindowTest : public ::testing::Test {
         ASSERT_EQ(velix::testing::reasonOf(writeFileAtomically(path(name), buildDictFile(rows))),
                   "");
     }
-    void create() { tray = std::make_unique<TrayController>(SettingsFile()); }
+    void create() {
+        tray =
+            std::make_unique<TrayController>(TrayController::Setup{iniPath, firstStart, webSite});
+    }
     TrayControllerTestAccess form() const { return {*tray}; }
     WordWindowTestAccess words() const { return form().wordWindow(); }
     WordWindow* window() const { return form().window(); }
 
     QTemporaryDir dir;
     std::string iniPath;
+    bool firstStart = false;
+    platform::WebSite webSite;
     std::vector<platform::ShownMessage> messages;
     std::unique_ptr<TrayController> tray;
 };
@@ -158,7 +161,7 @@ TEST_F(WordWindowTest, MissingSettingsFileShowsTheMessageAndUsesTheDefaults) {
 
 TEST_F(WordWindowTest, ASettingsFileThatCannotBeReadSaysWhyNotThatItIsMissing) {
     // A regular file whose read fails, even for root.
-    setSettingsFileForTesting(std::string("/proc/self/mem"));
+    iniPath = "/proc/self/mem";
     create();
     ASSERT_EQ(messages.size(), 2u); // then main.lofw cannot be opened
     EXPECT_EQ(messages[0].kind, platform::BoxKind::Error);
@@ -492,9 +495,11 @@ TEST_F(WordWindowTest, TheVeryFirstStartOfAnInstalledProgramShowsALineWithinSeco
         const fs::path& to;
         ~Back() { fs::current_path(to); }
     } back{previous};
-    ASSERT_EQ(velix::testing::reasonOf(desktop::prepareInstalledStorage(layout)), "");
-    ASSERT_TRUE(desktop::settingsCreatedAtStart());
-    setSettingsFileForTesting(layout.settingsPath);
+    const desktop::PreparedStorage prepared = desktop::prepareInstalledStorage(layout);
+    ASSERT_EQ(velix::testing::reasonOf(prepared.status), "");
+    ASSERT_TRUE(prepared.settingsCreated);
+    iniPath = layout.settingsPath;
+    firstStart = prepared.settingsCreated;
 
     QElapsedTimer clock;
     clock.start();
@@ -512,8 +517,9 @@ TEST_F(WordWindowTest, TheVeryFirstStartOfAnInstalledProgramShowsALineWithinSeco
     tray.reset();
 
     // The next start is not the first.
-    ASSERT_EQ(velix::testing::reasonOf(desktop::prepareInstalledStorage(layout)), "");
-    EXPECT_FALSE(desktop::settingsCreatedAtStart());
+    const desktop::PreparedStorage again = desktop::prepareInstalledStorage(layout);
+    ASSERT_EQ(velix::testing::reasonOf(again.status), "");
+    EXPECT_FALSE(again.settingsCreated);
 }
 
 TEST_F(WordWindowTest, DestroyingTheWindowStoresThePlaceReached) {
@@ -534,7 +540,6 @@ TEST_F(WordWindowTest, WithoutASettingsFileTheEndLeavesOnlyTheStatusSection) {
 TEST_F(WordWindowTest, APlaceThatCannotBeStoredIsReportedInRussian) {
     // The settings file's folder does not exist: the write at the end fails.
     iniPath = path("gone/velix.ini");
-    setSettingsFileForTesting(iniPath);
     create();
     ::testing::internal::CaptureStderr();
     tray.reset();
@@ -575,12 +580,11 @@ TEST_F(WordWindowTest, TrayShowsTheHintAndTheMenuInItsOrder) {
 
 TEST_F(WordWindowTest, HelpOpensTheOnlineHelpPage) {
     writeIni("[General]\r\nDic=" + path("words.lofw") + "\r\n");
+    webSite = platform::WebSite("127.0.0.1:8099");
     create();
     std::vector<std::string> urls;
     platform::setUrlSink([&](const std::string& url) { urls.push_back(url); });
-    platform::setWebSiteHostForTesting("127.0.0.1:8099");
     form().openHelp();
-    platform::setWebSiteHostForTesting(DefaultWebSiteHost);
     ASSERT_EQ(urls.size(), 1u);
     EXPECT_EQ(urls[0], "http://127.0.0.1:8099/velix17help.html");
     EXPECT_TRUE(words().nextLineTimer()->enabled()); // the cycle is not paused for it
@@ -588,12 +592,11 @@ TEST_F(WordWindowTest, HelpOpensTheOnlineHelpPage) {
 
 TEST_F(WordWindowTest, WithoutTheMakersSiteHelpOpensTheHelpPageInstalledWithTheProgram) {
     writeIni("[General]\r\nDic=" + path("words.lofw") + "\r\n");
+    webSite = platform::WebSite("velix.invalid");
     create();
     std::vector<std::string> urls;
     platform::setUrlSink([&](const std::string& url) { urls.push_back(url); });
-    platform::setWebSiteHostForTesting("velix.invalid");
     form().openHelp();
-    platform::setWebSiteHostForTesting(DefaultWebSiteHost);
     // The test runs from the build tree, which holds the page in share/velix/help.
     ASSERT_EQ(urls.size(), 1u);
     const QUrl url(QString::fromStdString(urls[0]));
@@ -704,7 +707,7 @@ TEST_F(WordWindowTest, AnEndRequestedDuringTheEditorsRecoveryQuestionEndsTheComm
 
 TEST_F(WordWindowTest, TheEditorsAboutOpensTheAboutBoxInsideTheEditor) {
     writeIni("[General]\r\nDic=" + path("words.lofw") + "\r\n");
-    platform::setWebSiteHostForTesting(unusedLoopbackHost());
+    webSite = platform::WebSite(unusedLoopbackHost());
     create();
     bool shown = false;
     bool ownerIsEditor = false;
@@ -739,7 +742,6 @@ TEST_F(WordWindowTest, TheEditorsAboutOpensTheAboutBoxInsideTheEditor) {
     });
     form().dictionaryAction()->trigger();
     poll.stop();
-    platform::setWebSiteHostForTesting(DefaultWebSiteHost);
     ASSERT_TRUE(shown) << "the about box was shown";
     EXPECT_TRUE(ownerIsEditor) << "the box belongs to the editor";
     EXPECT_FALSE(ownTaskBarButton) << "out of the task bar";

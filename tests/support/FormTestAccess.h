@@ -100,12 +100,12 @@ namespace velix::about {
 struct AboutDialogTestAccess {
     AboutDialog& form;
 
-    QGroupBox* Box() const { return form.Box; }
-    QLabel* VersionLabel() const { return form.VersionLabel; }
-    QLabel* InfoLabel() const { return form.InfoLabel; }
-    QLabel* CopyLabel() const { return form.CopyLabel; }
-    QLabel* UrlLabel() const { return form.UrlLabel; }
-    QPushButton* OkButton() const { return form.OkButton; }
+    QGroupBox* Box() const { return form.box_; }
+    QLabel* VersionLabel() const { return form.versionLabel_; }
+    QLabel* InfoLabel() const { return form.infoLabel_; }
+    QLabel* CopyLabel() const { return form.copyLabel_; }
+    QLabel* UrlLabel() const { return form.linkLabel_; }
+    QPushButton* OkButton() const { return form.okButton_; }
     bool ownTaskBarButton() const { return form.ownTaskBarButton_; }
     // The update check has been started and its answer has not come yet.
     bool updateCheckRunning() const {

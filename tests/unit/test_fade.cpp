@@ -6,10 +6,10 @@
 
 #include <vector>
 
+using velix::core::closeRequest;
 using velix::core::FadeState;
 using velix::core::FadeTick;
 using velix::core::fadeTick;
-using velix::core::formClose;
 using velix::core::startFadeIn;
 using velix::core::startFadeOut;
 
@@ -119,14 +119,14 @@ TEST(FadeTick, RefusedCloseTurnsIntoFadeOutAndARepeatedOneRestartsIt) {
     startFadeIn(state);
     runPhase(state);
 
-    EXPECT_FALSE(formClose(state, 250));
+    EXPECT_FALSE(closeRequest(state, 250));
     EXPECT_FALSE(state.FadeIn);
     EXPECT_EQ(state.FadeAlpha, 250);
 
     std::vector<int> written;
     for (int i = 0; i < 5; ++i)
         written.push_back(*fadeTick(state).opacity); // 250 .. 210
-    EXPECT_FALSE(formClose(state, 250));             // the close box again
+    EXPECT_FALSE(closeRequest(state, 250));          // the close box again
     const PhaseRun rest = runPhase(state);
     written.insert(written.end(), rest.written.begin(), rest.written.end());
 
@@ -138,14 +138,14 @@ TEST(FadeTick, RefusedCloseTurnsIntoFadeOutAndARepeatedOneRestartsIt) {
     EXPECT_TRUE(rest.closed);
 
     // The close that the tick asks for now goes through.
-    EXPECT_TRUE(formClose(state, 250));
+    EXPECT_TRUE(closeRequest(state, 250));
 }
 
 TEST(FadeTick, TriggerDuringFadeOutRestartsFromTheTriggersValue) {
     FadeState state;
     startFadeIn(state);
     runPhase(state);
-    EXPECT_FALSE(formClose(state, 250)); // close box: from 250
+    EXPECT_FALSE(closeRequest(state, 250)); // close box: from 250
     for (int i = 0; i < 20; ++i)
         fadeTick(state);      // down to 60
     startFadeOut(state, 255); // OK clicked meanwhile
@@ -164,7 +164,7 @@ TEST(FadeTick, ReopeningStartsAgainAt5WhateverTheLastDialogLeft) {
 
     EXPECT_EQ(startFadeIn(state), 5);
     EXPECT_FALSE(state.CloseAllowed);
-    EXPECT_FALSE(formClose(state, 255)); // a fresh dialog refuses the close again
+    EXPECT_FALSE(closeRequest(state, 255)); // a fresh dialog refuses the close again
     EXPECT_EQ(runPhase(state).written, descending(255, 5));
 }
 

@@ -62,20 +62,6 @@ TEST(SettingsPath, IsTheExecutablesDirectoryPlusVelixIni) {
         EXPECT_EQ(settingsPathForExecutable(executable), expected) << executable;
 }
 
-TEST(SettingsPath, FollowsTheRunningExecutableNotTheCurrentDirectory) {
-    const std::string expected =
-        (fs::canonical("/proc/self/exe").parent_path() / "velix.ini").string();
-    const fs::path before = fs::current_path();
-    fs::current_path(fs::temp_directory_path());
-    EXPECT_EQ(SettingsFile(), expected);
-    fs::current_path(before);
-
-    setSettingsFileForTesting(std::string("/somewhere/else.ini"));
-    EXPECT_EQ(SettingsFile(), "/somewhere/else.ini");
-    setSettingsFileForTesting(std::nullopt);
-    EXPECT_EQ(SettingsFile(), expected);
-}
-
 // ---------------------------------------------------------------- colours
 
 struct NamedValue {

@@ -72,6 +72,19 @@ TEST(StorageMode, UnderUsrAlwaysInstalledEvenForRoot) {
     }
 }
 
+TEST(StorageMode, PortableSettingsFollowTheRunningExecutableNotTheCurrentDirectory) {
+    // The test's own folder in the build tree is writable: portable.
+    const std::string expected =
+        (fs::canonical("/proc/self/exe").parent_path() / "velix.ini").string();
+    const fs::path before = fs::current_path();
+    fs::current_path(fs::temp_directory_path());
+    const std::optional<StorageLayout> layout = storageLayout();
+    fs::current_path(before);
+    ASSERT_TRUE(layout.has_value());
+    EXPECT_EQ(layout->mode, StorageMode::Portable);
+    EXPECT_EQ(layout->settingsPath, expected);
+}
+
 TEST(StorageMode, FactsSeeASettingsFileBesideTheExecutable) {
     velix::testing::TempDir dir("velix-storage-facts");
     ASSERT_TRUE(dir.valid());
@@ -135,8 +148,9 @@ constexpr const char* DefaultSettings = "[TextOut]\r\nFont=Tahoma\r\nBgColor=$00
                                         "Blink=0\r\n\r\n[General]\r\nDic=main.lofw\r\n";
 
 TEST_F(InstalledStorage, FirstStartMakesTheFoldersTheSettingsAndCopiesTheStarterDictionary) {
-    EXPECT_EQ(reasonOf(prepareInstalledStorage(layout)), "");
-    EXPECT_TRUE(settingsCreatedAtStart()) << "the very first start";
+    const PreparedStorage first = prepareInstalledStorage(layout);
+    EXPECT_EQ(reasonOf(first.status), "");
+    EXPECT_TRUE(first.settingsCreated) << "the very first start";
     EXPECT_TRUE(fs::is_directory(dir / "home/.config/velix"));
     EXPECT_EQ(fs::current_path(), fs::canonical(dir / "home/.local/share/velix"));
     EXPECT_EQ(readRaw(dir / "home/.local/share/velix/main.lofw"), "starter bytes\n\r");
@@ -150,8 +164,9 @@ TEST_F(InstalledStorage, FirstStartMakesTheFoldersTheSettingsAndCopiesTheStarter
 
     // The next start finds them: no longer the first.
     fs::current_path(previous);
-    EXPECT_EQ(reasonOf(prepareInstalledStorage(layout)), "");
-    EXPECT_FALSE(settingsCreatedAtStart());
+    const PreparedStorage next = prepareInstalledStorage(layout);
+    EXPECT_EQ(reasonOf(next.status), "");
+    EXPECT_FALSE(next.settingsCreated);
 }
 
 TEST_F(InstalledStorage, ExistingSettingsAndDictionaryAreKept) {
@@ -159,8 +174,9 @@ TEST_F(InstalledStorage, ExistingSettingsAndDictionaryAreKept) {
     writeRaw(dir / "home/.local/share/velix/main.lofw", "the user's words");
     fs::create_directories(dir / "home/.config/velix");
     writeRaw(dir / "home/.config/velix/velix.ini", "[Status]\r\nWordCount=7\r\n");
-    EXPECT_EQ(reasonOf(prepareInstalledStorage(layout)), "");
-    EXPECT_FALSE(settingsCreatedAtStart());
+    const PreparedStorage prepared = prepareInstalledStorage(layout);
+    EXPECT_EQ(reasonOf(prepared.status), "");
+    EXPECT_FALSE(prepared.settingsCreated);
     EXPECT_EQ(readRaw(dir / "home/.local/share/velix/main.lofw"), "the user's words");
     EXPECT_EQ(readRaw(dir / "home/.config/velix/velix.ini"), "[Status]\r\nWordCount=7\r\n");
 }
@@ -168,7 +184,7 @@ TEST_F(InstalledStorage, ExistingSettingsAndDictionaryAreKept) {
 TEST_F(InstalledStorage, ProblemsAreReported) {
     // No starter dictionary installed.
     fs::remove(dir / "usr/share/velix/main.lofw");
-    auto problem = prepareInstalledStorage(layout);
+    auto problem = prepareInstalledStorage(layout).status;
     ASSERT_FALSE(problem.ok());
     EXPECT_NE(problem.error().find("начальный словарь"), std::string::npos) << problem.error();
 
@@ -176,7 +192,7 @@ TEST_F(InstalledStorage, ProblemsAreReported) {
     fs::current_path(previous);
     fs::remove_all(dir / "home/.local/share/velix");
     writeRaw(dir / "home/.local/share/velix", "not a folder");
-    problem = prepareInstalledStorage(layout);
+    problem = prepareInstalledStorage(layout).status;
     ASSERT_FALSE(problem.ok());
     EXPECT_NE(problem.error().find("не удалось создать папку"), std::string::npos)
         << problem.error();
@@ -187,11 +203,12 @@ TEST_F(InstalledStorage, ProblemsAreReported) {
     fs::remove_all(dir / "home");
     fs::create_directories(dir / "home/.config/velix/velix.ini");
     writeRaw(dir / "usr/share/velix/main.lofw", "starter bytes\n\r");
-    problem = prepareInstalledStorage(layout);
+    const PreparedStorage third = prepareInstalledStorage(layout);
+    problem = third.status;
     ASSERT_FALSE(problem.ok());
     EXPECT_NE(problem.error().find("не удалось создать файл настроек"), std::string::npos)
         << problem.error();
-    EXPECT_FALSE(settingsCreatedAtStart());
+    EXPECT_FALSE(third.settingsCreated);
     EXPECT_EQ(readRaw(dir / "home/.local/share/velix/main.lofw"), "starter bytes\n\r");
 
     // Neither folder can be made: both reasons, each in Russian, a line each.
@@ -200,7 +217,7 @@ TEST_F(InstalledStorage, ProblemsAreReported) {
     fs::create_directories(dir / "home");
     writeRaw(dir / "home/.config", "not a folder");
     writeRaw(dir / "home/.local", "not a folder");
-    problem = prepareInstalledStorage(layout);
+    problem = prepareInstalledStorage(layout).status;
     ASSERT_FALSE(problem.ok());
     EXPECT_EQ(problem.error().find("не удалось создать папку"), 0u) << problem.error();
     EXPECT_NE(problem.error().find("\rне удалось создать папку"), std::string::npos)
