@@ -620,6 +620,10 @@ inline constexpr std::string_view FileTypeUnknown = "Неизвестно";
 // it (data/velix.mime.xml).
 inline constexpr std::string_view FileTypeDictionary = "Словарь Velix";
 
+// No display at all at start, printed as one line.
+inline constexpr std::string_view NoDisplay =
+    "Velix: нет графического дисплея (не заданы ни DISPLAY, ни WAYLAND_DISPLAY).";
+
 // No X server at start, printed as one line.
 inline constexpr std::string_view XNoDisplay =
     "Velix: нет X-дисплея: переменная DISPLAY не задана.";
@@ -682,6 +686,50 @@ inline std::string autostartNotOff(std::string_view path, std::string_view reaso
     std::string text = "Velix: автозапуск не выключен: не удалось удалить ";
     text += path;
     text += ": ";
+    text += reason;
+    return text;
+}
+
+// Installed mode's preparation of its folders at start; each reason is a
+// line of the one message shown.
+inline std::string folderNotMade(std::string_view dir, std::string_view reason) {
+    std::string text = "не удалось создать папку ";
+    text += dir;
+    text += ": ";
+    text += reason;
+    return text;
+}
+// The reason when a file, not a folder, stands under the folder's name.
+inline constexpr std::string_view FileInPlaceOfFolder = "на её месте файл";
+inline std::string settingsFileNotMade(std::string_view reason) {
+    std::string text = "не удалось создать файл настроек: ";
+    text += reason;
+    return text;
+}
+inline std::string folderNotEntered(std::string_view dir, std::string_view reason) {
+    std::string text = "не удалось перейти в папку ";
+    text += dir;
+    text += ": ";
+    text += reason;
+    return text;
+}
+inline std::string starterDictionaryMissing(std::string_view path) {
+    std::string text = "не найден начальный словарь ";
+    text += path;
+    return text;
+}
+inline std::string starterDictionaryNotCopied(std::string_view dir, std::string_view reason) {
+    std::string text = "не удалось скопировать начальный словарь в ";
+    text += dir;
+    text += ": ";
+    text += reason;
+    return text;
+}
+
+// The end-of-program store of the place reached, printed as one line when it
+// fails.
+inline std::string placeNotStored(std::string_view reason) {
+    std::string text = "Velix: место в словаре не сохранено: ";
     text += reason;
     return text;
 }
