@@ -45,8 +45,7 @@ bool hasDisplay() {
 // names.
 core::Status reachDisplay() {
     if (!hasDisplay())
-        return core::Failure{std::string(
-            "Velix: нет графического дисплея (не заданы ни DISPLAY, ни WAYLAND_DISPLAY).")};
+        return core::Failure{std::string(core::text::NoDisplay)};
     std::optional<std::string> firstFailure;
     for (const std::string& name :
          platform::qtPlatformOrder(std::getenv("QT_QPA_PLATFORM"), std::getenv("WAYLAND_DISPLAY"),

@@ -74,7 +74,7 @@ void WordWindow::showFirstLineEarly() {
 
 void WordWindow::storePlace() {
     if (const auto stored = core::storeWordCount(settingsPath_, currentWordIndex_); !stored)
-        std::fprintf(stderr, "Velix: место в словаре не сохранено: %s\n", stored.error().c_str());
+        std::fprintf(stderr, "%s\n", core::text::placeNotStored(stored.error()).c_str());
 }
 
 void WordWindow::applySettings() {

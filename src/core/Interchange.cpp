@@ -13,8 +13,6 @@
 
 namespace velix::core {
 
-using text::pluralRu;
-
 namespace {
 
 // "; пропущено 3: пустая строка (1), нет перевода (2)" when lines were skipped.
@@ -22,8 +20,8 @@ void appendSkipped(std::string& text, const Import& import) {
     const std::size_t skipped = import.skippedTotal();
     if (skipped == 0)
         return;
-    text += "; пропущено ";
-    text += std::to_string(skipped);
+    text += "; ";
+    text += text::importSkipped(skipped);
     text += ": ";
     bool first = true;
     const bool several = std::count_if(import.skipped.begin(), import.skipped.end(),
@@ -45,13 +43,13 @@ void appendSkipped(std::string& text, const Import& import) {
 std::string_view skipReasonText(Skip reason) {
     switch (reason) {
     case Skip::EmptyLine:
-        return "пустая строка";
+        return text::ImportEmptyLineSkip;
     case Skip::NoTranslation:
-        return "нет перевода";
+        return text::ImportNoTranslationSkip;
     case Skip::NoWord:
-        return "нет слова";
+        return text::ImportNoWordSkip;
     case Skip::EmptyEntry:
-        return "пустая запись";
+        return text::ImportEmptyEntrySkip;
     case Skip::Comment:
         return text::ImportCommentSkip;
     }
@@ -111,6 +109,13 @@ Result<Import> readImport(std::string_view bytes, FileFormat format) {
     return readImport(bytes, format, options);
 }
 
+std::string writeExport(const std::vector<DictRow>& rows, FileFormat format,
+                        std::string_view fileName, const ColumnLanguages& languages,
+                        std::string_view title) {
+    return format == FileFormat::Kvtml ? writeKvtml(rows, languages, title)
+                                       : writeTable(rows, separatorForFileName(fileName));
+}
+
 std::string excerptForMessage(std::string_view text) {
     const std::size_t kept = utf8PrefixBytes(text, MessageExcerptChars);
     std::string out = toValidUtf8(text.substr(0, kept));
@@ -121,33 +126,18 @@ std::string excerptForMessage(std::string_view text) {
 
 namespace {
 
-// "Импортировано 120 строк из words.csv"
-std::string importedRows(const Import& import, std::string_view fileName) {
-    const std::size_t n = import.rows.size();
-    std::string text(pluralRu(n, "Импортирована ", "Импортировано ", "Импортировано "));
-    text += std::to_string(n);
-    text += ' ';
-    text += pluralRu(n, "строка", "строки", "строк");
-    text += " из ";
-    text += fileName;
-    return text;
-}
-
 // Everything the status says after the rows and the file's name.
 void appendAccount(std::string& text, const Import& import) {
     if (import.encoding != SourceEncoding::Utf8) {
-        text += " (кодировка ";
-        text += encodingName(import.encoding);
+        text += " (";
+        text += text::importEncoding(encodingName(import.encoding));
         text += ')';
     }
     appendSkipped(text, import);
     if (const std::size_t extra = import.rowsWithExtraCells; extra > 0) {
         text += "; ";
-        text += import.otherColumns
-                    ? text::importExtraCellsChosen(extra)
-                    : "в " + std::to_string(extra) +
-                          std::string(pluralRu(extra, " строке", " строках", " строках")) +
-                          " больше двух столбцов, взяты первые два";
+        text += import.otherColumns ? text::importExtraCellsChosen(extra)
+                                    : text::importExtraCells(extra);
     }
     if (import.quotesNotClosed > 0) {
         text += "; ";
@@ -172,26 +162,24 @@ void appendAccount(std::string& text, const Import& import) {
         std::count_if(import.rows.begin(), import.rows.end(),
                       [](const DictRow& row) { return row[0].find('#') != std::string::npos; }));
     if (hashInWord > 0) {
-        text += "; в ";
-        text += std::to_string(hashInWord);
-        text += pluralRu(hashInWord, " строке", " строках", " строках");
-        text += " слово содержит «#», который в файле словаря отделяет перевод";
+        text += "; ";
+        text += text::importHashInWord(hashInWord);
     }
 }
 
 } // namespace
 
 std::string importStatus(const Import& import, std::string_view fileName) {
-    std::string text = importedRows(import, fileName);
+    std::string text = text::importedRows(import.rows.size(), fileName);
     appendAccount(text, import);
     return text;
 }
 
 std::string importStatusShort(const Import& import, std::string_view fileName) {
-    std::string text = importedRows(import, fileName);
+    std::string text = text::importedRows(import.rows.size(), fileName);
     if (const std::size_t skipped = import.skippedTotal(); skipped > 0) {
-        text += "; пропущено ";
-        text += std::to_string(skipped);
+        text += "; ";
+        text += text::importSkipped(skipped);
     }
     return text;
 }
@@ -203,17 +191,13 @@ std::string importPreviewAccount(const Import& import) {
 }
 
 std::string nothingImportedReason(const Import& import) {
-    std::string text = "в файле нет ни одной строки для словаря";
+    std::string text(text::ImportNothingReason);
     appendSkipped(text, import);
     return text;
 }
 
 std::string importFailure(std::string_view fileName, std::string_view reason) {
-    std::string text = "Не удалось импортировать ";
-    text += fileName;
-    text += ": ";
-    text += reason;
-    return text;
+    return text::editorImportFailure(fileName, reason);
 }
 
 } // namespace velix::core

@@ -2,7 +2,8 @@
 // Word lists in the formats other programs read and write: what a read gives
 // back, which format a file name stands for, and the status line that says
 // what a read did. The readers and writers are in TableFormat.h (CSV, TSV,
-// TXT and Anki's "Notes in Plain Text") and KvtmlFormat.h (KDE's KVTML 2.0 and 1.0).
+// TXT and Anki's "Notes in Plain Text") and KvtmlFormat.h (KDE's KVTML 2.0 and 1.0);
+// readImport and writeExport choose between them by the format.
 //
 // Every read works on the whole file's bytes, with the options the import
 // preview shows (ImportOptions), and gives either the rows and an
@@ -145,6 +146,14 @@ Result<Import> readImport(std::string_view bytes, FileFormat format, const Impor
 // The same with the options guessed from the bytes (guessImportOptions), as
 // the preview first shows them.
 Result<Import> readImport(std::string_view bytes, FileFormat format);
+
+// The bytes an export of rows to fileName in format (Table or Kvtml) writes:
+// KVTML naming its columns as languages says and the document title
+// (writeKvtml), else a table with the separator of fileName's extension
+// (writeTable, separatorForFileName).
+std::string writeExport(const std::vector<DictRow>& rows, FileFormat format,
+                        std::string_view fileName, const ColumnLanguages& languages = {},
+                        std::string_view title = {});
 
 // Why a line was skipped, as the status text and the preview name it, e.g.
 // "нет перевода".

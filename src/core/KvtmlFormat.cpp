@@ -69,8 +69,8 @@ struct ReadState {
 
 // "в строке 3, столбце 41": where the parser stands.
 std::string where(XML_Parser parser) {
-    return "в строке " + std::to_string(XML_GetCurrentLineNumber(parser)) + ", столбце " +
-           std::to_string(XML_GetCurrentColumnNumber(parser) + 1);
+    return text::kvtmlWhere(XML_GetCurrentLineNumber(parser),
+                            XML_GetCurrentColumnNumber(parser) + 1);
 }
 
 const char* attribute(const XML_Char** attributes, std::string_view name) {
@@ -188,7 +188,7 @@ void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** attribut
         return stop(state, text::kvtmlTooDeep(KvtmlMaxDepth, where(state.parser)));
     if (state.path.empty()) {
         if (element != "kvtml")
-            return stop(state, "это не словарь KVTML");
+            return stop(state, std::string(text::KvtmlNotKvtmlReason));
         // KVTML 1 has no version, or 1.x.
         const char* version = attribute(attributes, "version");
         if (version != nullptr && version[0] != '1' && version[0] != '2')
@@ -430,7 +430,7 @@ Result<Import> readKvtml(std::string_view bytes, const ImportOptions& options,
 
     const ExpatParser parser(decoded ? "UTF-8" : nullptr, KvtmlParserMaxBytes);
     if (parser.get() == nullptr)
-        return Failure{std::string("не хватило памяти для чтения KVTML")};
+        return Failure{std::string(text::KvtmlParserNoMemoryReason)};
     ReadState state;
     state.parser = parser.get();
     state.wordColumn = options.wordColumn;
@@ -463,7 +463,7 @@ Result<Import> readKvtml(std::string_view bytes, const ImportOptions& options,
                     text::kvtmlParserMemory(KvtmlParserMaxBytes >> 20, where(parser.get()))};
             if (XML_GetErrorCode(parser.get()) == XML_ERROR_NO_MEMORY)
                 return Failure{std::string(text::ImportOutOfMemoryReason)};
-            return Failure{"файл KVTML повреждён: ошибка XML " + where(parser.get())};
+            return Failure{text::kvtmlBroken(where(parser.get()))};
         }
         pos += length;
     } while (pos < bytes.size());
@@ -540,7 +540,7 @@ std::string writeKvtml(const std::vector<DictRow>& rows, const ColumnLanguages& 
     out += " </entries>\n"
            " <lessons>\n"
            "  <container>\n";
-    appendElement(out, "   ", "name", title.empty() ? "Урок 1" : title);
+    appendElement(out, "   ", "name", title.empty() ? text::KvtmlDefaultLesson : title);
     out += "   <inpractice>true</inpractice>\n";
     for (std::size_t i = 0; i < rows.size(); ++i)
         out += "   <entry id=\"" + std::to_string(i) + "\"/>\n";

@@ -244,7 +244,8 @@ inline std::string editorRecoveredStatus(std::size_t rows, std::string_view dict
 }
 
 // The editor's status text after rows went out to a file of another format
-// (the import's texts are Interchange.h's importStatus and importFailure).
+// (Interchange.h's importStatus puts the import's together from the texts
+// below).
 inline std::string editorExportStatus(std::size_t rows, std::string_view fileName) {
     std::string text(pluralRu(rows, "Экспортирована ", "Экспортировано ", "Экспортировано "));
     text += std::to_string(rows);
@@ -259,10 +260,17 @@ inline std::string editorExportFailure(std::string_view fileName, std::string_vi
     text += reason;
     return text;
 }
+// "Не удалось импортировать words.csv: <reason>", after a read that failed.
+inline std::string editorImportFailure(std::string_view fileName, std::string_view reason) {
+    std::string text = "Не удалось импортировать ";
+    text += fileName;
+    text += ": ";
+    text += reason;
+    return text;
+}
 
-// Import: what the readers of other programs' files cut, left out or refused
-// (the rest of the import's texts are in Interchange.h's importStatus and the
-// readers).
+// Import: the pieces of the status line, and what the readers of other
+// programs' files cut, left out or refused.
 
 // "1 000 000": a count in a reason, its digits in groups of three.
 inline std::string groupedDigits(std::size_t n) {
@@ -291,6 +299,34 @@ inline std::string importEntitiesSkipped(std::size_t references) {
     return text;
 }
 
+// "Импортировано 120 строк из words.csv", the start of the import's status.
+inline std::string importedRows(std::size_t rows, std::string_view fileName) {
+    std::string text(pluralRu(rows, "Импортирована ", "Импортировано ", "Импортировано "));
+    text += std::to_string(rows);
+    text += ' ';
+    text += pluralRu(rows, "строка", "строки", "строк");
+    text += " из ";
+    text += fileName;
+    return text;
+}
+
+// "кодировка Windows-1251", the encoding a table was read in.
+inline std::string importEncoding(std::string_view encoding) {
+    std::string text = "кодировка ";
+    text += encoding;
+    return text;
+}
+
+// "пропущено 3", the lines that gave no row; the reasons may follow.
+inline std::string importSkipped(std::size_t lines) {
+    return "пропущено " + std::to_string(lines);
+}
+
+// Why a source line or entry did not become a row.
+inline constexpr std::string_view ImportEmptyLineSkip = "пустая строка";
+inline constexpr std::string_view ImportNoTranslationSkip = "нет перевода";
+inline constexpr std::string_view ImportNoWordSkip = "нет слова";
+inline constexpr std::string_view ImportEmptyEntrySkip = "пустая запись";
 // Why a line of a file read by Anki's rules is no row.
 inline constexpr std::string_view ImportCommentSkip = "комментарий";
 
@@ -315,12 +351,46 @@ inline std::string importBytesReplaced(std::size_t bytes, std::string_view encod
     return text;
 }
 
+// Rows that had text beside the first two columns, which were taken.
+inline std::string importExtraCells(std::size_t rows) {
+    std::string text = "в ";
+    text += std::to_string(rows);
+    text += pluralRu(rows, " строке", " строках", " строках");
+    text += " больше двух столбцов, взяты первые два";
+    return text;
+}
+
 // Rows that had text beside the two columns chosen in the import preview.
 inline std::string importExtraCellsChosen(std::size_t rows) {
     std::string text = "в ";
     text += std::to_string(rows);
     text += pluralRu(rows, " строке", " строках", " строках");
     text += " есть текст и в других столбцах, взяты два выбранных";
+    return text;
+}
+
+// Rows whose word holds "#", which the program's own file would split.
+inline std::string importHashInWord(std::size_t rows) {
+    std::string text = "в ";
+    text += std::to_string(rows);
+    text += pluralRu(rows, " строке", " строках", " строках");
+    text += " слово содержит «#», который в файле словаря отделяет перевод";
+    return text;
+}
+
+// Why a read that gave no rows at all is not taken; the lines skipped follow.
+inline constexpr std::string_view ImportNothingReason = "в файле нет ни одной строки для словаря";
+
+// Why a table is not read.
+inline constexpr std::string_view TableZeroBytesReason =
+    "это не текстовый файл: в нём есть нулевые байты";
+inline constexpr std::string_view TableSeparatorReason =
+    "разделитель столбцов не может быть кавычкой или переводом строки";
+// A header line with a bad value, quoted as far as a message quotes a file.
+inline std::string tableBadHeader(std::string_view excerpt) {
+    std::string text = "неверный заголовок «";
+    text += excerpt;
+    text += "»";
     return text;
 }
 
@@ -335,6 +405,24 @@ inline std::string importPreviewRows(std::size_t rows) {
 
 // KVTML of a version the reader does not know.
 inline constexpr std::string_view KvtmlVersionReason = "читается только KVTML версий 1 и 2";
+// A document of another kind, or not XML.
+inline constexpr std::string_view KvtmlNotKvtmlReason = "это не словарь KVTML";
+inline constexpr std::string_view KvtmlParserNoMemoryReason = "не хватило памяти для чтения KVTML";
+// "в строке 3, столбце 41": where the XML parser stands.
+inline std::string kvtmlWhere(std::size_t line, std::size_t column) {
+    std::string text = "в строке ";
+    text += std::to_string(line);
+    text += ", столбце ";
+    text += std::to_string(column);
+    return text;
+}
+inline std::string kvtmlBroken(std::string_view where) {
+    std::string text = "файл KVTML повреждён: ошибка XML ";
+    text += where;
+    return text;
+}
+// The name of the one lesson of an export whose document has no title.
+inline constexpr std::string_view KvtmlDefaultLesson = "Урок 1";
 
 inline std::string importTooManyRows(std::size_t maxRows) {
     std::string text = "в файле больше ";
@@ -761,6 +849,20 @@ inline constexpr std::string_view FileTypeUnknown = "Неизвестно";
 // it (data/velix.mime.xml).
 inline constexpr std::string_view FileTypeDictionary = "Словарь Velix";
 
+// No display at all at start, printed as one line.
+inline constexpr std::string_view NoDisplay =
+    "Velix: нет графического дисплея (не заданы ни DISPLAY, ни WAYLAND_DISPLAY).";
+
+// No X server at start, printed as one line.
+inline constexpr std::string_view XNoDisplay =
+    "Velix: нет X-дисплея: переменная DISPLAY не задана.";
+inline std::string xUnreachable(std::string_view display) {
+    std::string text = "Velix: нет связи с X-дисплеем \"";
+    text += display;
+    text += "\": X-сервер недоступен.";
+    return text;
+}
+
 // No Wayland compositor behind WAYLAND_DISPLAY at start, printed as one line.
 inline constexpr std::string_view WaylandGoneReason = "композитор недоступен";
 inline constexpr std::string_view WaylandNoRuntimeDirReason =
@@ -771,6 +873,93 @@ inline std::string waylandUnreachable(std::string_view display, std::string_view
     text += "\": ";
     text += reason;
     text += '.';
+    return text;
+}
+
+// The command line: its use, the help it prints, and what --autostart says.
+inline constexpr std::string_view CommandLineUsage =
+    "Использование: velix [ФАЙЛ | --help | --version | --autostart on|off]";
+inline constexpr std::string_view CommandLineHelp =
+    "Velix " VELIX_VERSION " - Изучение иностранных слов.\n"
+    "Без параметров программа запускается и показывает свой значок в области уведомлений.\n"
+    "С именем файла (словарь .lofw, таблица .csv, .tsv, .txt или словарь KDE .kvtml)\n"
+    "открывает этот файл в редакторе словарей. Если Velix с теми же настройками уже\n"
+    "запущен, файл открывается в нём, а второй экземпляр не запускается.\n\n"
+    "  --help             показать эту справку и выйти\n"
+    "  --version          показать версию и выйти\n"
+    "  --autostart on     запускать Velix при входе в систему\n"
+    "  --autostart off    не запускать Velix при входе в систему\n";
+// path: the autostart entry's file.
+inline std::string autostartOn(std::string_view path) {
+    std::string text = "Автозапуск включён: создан ";
+    text += path;
+    return text;
+}
+inline std::string autostartNotOn(std::string_view reason) {
+    std::string text = "Velix: автозапуск не включён: ";
+    text += reason;
+    return text;
+}
+inline std::string autostartAlreadyOff(std::string_view path) {
+    std::string text = "Автозапуск уже выключен: ";
+    text += path;
+    text += " нет";
+    return text;
+}
+inline std::string autostartOff(std::string_view path) {
+    std::string text = "Автозапуск выключен: удалён ";
+    text += path;
+    return text;
+}
+inline std::string autostartNotOff(std::string_view path, std::string_view reason) {
+    std::string text = "Velix: автозапуск не выключен: не удалось удалить ";
+    text += path;
+    text += ": ";
+    text += reason;
+    return text;
+}
+
+// Installed mode's preparation of its folders at start; each reason is a
+// line of the one message shown.
+inline std::string folderNotMade(std::string_view dir, std::string_view reason) {
+    std::string text = "не удалось создать папку ";
+    text += dir;
+    text += ": ";
+    text += reason;
+    return text;
+}
+// The reason when a file, not a folder, stands under the folder's name.
+inline constexpr std::string_view FileInPlaceOfFolder = "на её месте файл";
+inline std::string settingsFileNotMade(std::string_view reason) {
+    std::string text = "не удалось создать файл настроек: ";
+    text += reason;
+    return text;
+}
+inline std::string folderNotEntered(std::string_view dir, std::string_view reason) {
+    std::string text = "не удалось перейти в папку ";
+    text += dir;
+    text += ": ";
+    text += reason;
+    return text;
+}
+inline std::string starterDictionaryMissing(std::string_view path) {
+    std::string text = "не найден начальный словарь ";
+    text += path;
+    return text;
+}
+inline std::string starterDictionaryNotCopied(std::string_view dir, std::string_view reason) {
+    std::string text = "не удалось скопировать начальный словарь в ";
+    text += dir;
+    text += ": ";
+    text += reason;
+    return text;
+}
+
+// The end-of-program store of the place reached, printed as one line when it
+// fails.
+inline std::string placeNotStored(std::string_view reason) {
+    std::string text = "Velix: место в словаре не сохранено: ";
+    text += reason;
     return text;
 }
 

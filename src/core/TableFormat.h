@@ -91,6 +91,12 @@
 // as written). A written table reads back to the same rows, except rows with
 // both cells empty (skipped), line breaks in cells (read back as spaces), and
 // a first row that looks like a header row (the guess takes it for one).
+//
+// The reader (TableReader.cpp) is built of the cut into records and cells
+// (TableRecords.h), the separator's guess (TableSeparator.h), the header
+// lines (AnkiHeaders.h) and Anki's HTML (AnkiHtml.h, htmlToText); the writer
+// is TableWriter.cpp.
+#include "core/AnkiHtml.h"
 #include "core/ImportOptions.h"
 #include "core/Interchange.h"
 #include "core/Result.h"
@@ -118,16 +124,5 @@ std::string writeTable(const std::vector<DictRow>& rows, char separator);
 
 // The separator a file of this name is written with: ',' for .csv, else tab.
 char separatorForFileName(std::string_view name);
-
-// Plain text of an Anki field's HTML, as Anki's own html-to-text gives it:
-// tags are removed; the start and the end of a block element (div, p, li,
-// tr, td, h1...) and <br> in any form break words (a blank between two
-// words, never at the start or the end); "[sound:name]" references are
-// dropped (an <img> goes with the tags); the entities amp, lt, gt, quot,
-// apos, nbsp, ndash, mdash, laquo, raquo, hellip, copy and euro and numeric
-// ones (&#1078; &#x436;) are decoded, a line break among them as a blank;
-// anything else stays as written. So "<div>бежать</div><div>бегать</div>"
-// reads «бежать бегать».
-std::string htmlToText(std::string_view html);
 
 } // namespace velix::core

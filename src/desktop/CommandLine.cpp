@@ -19,21 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view Usage =
-    "Использование: velix [ФАЙЛ | --help | --version | --autostart on|off]";
-
 void printHelp(std::ostream& out) {
-    out << Usage << "\n\n"
-        << "Velix " << core::ProgramVersion << " - Изучение иностранных слов.\n"
-        << "Без параметров программа запускается и показывает свой значок в области "
-           "уведомлений.\n"
-        << "С именем файла (словарь .lofw, таблица .csv, .tsv, .txt или словарь KDE .kvtml)\n"
-        << "открывает этот файл в редакторе словарей. Если Velix с теми же настройками уже\n"
-        << "запущен, файл открывается в нём, а второй экземпляр не запускается.\n\n"
-        << "  --help             показать эту справку и выйти\n"
-        << "  --version          показать версию и выйти\n"
-        << "  --autostart on     запускать Velix при входе в систему\n"
-        << "  --autostart off    не запускать Velix при входе в систему\n";
+    out << core::text::CommandLineUsage << "\n\n" << core::text::CommandLineHelp;
 }
 
 // An Exec value: plain when it needs no quoting, else in double quotes with
@@ -95,22 +82,22 @@ int switchAutostart(bool on, std::ostream& out, std::ostream& err) {
         fs::create_directories(fs::path(path).parent_path(), error);
         const auto written = core::writeFileAtomically(path, autostartEntry(runningExecutable()));
         if (!written) {
-            err << "Velix: автозапуск не включён: " << written.error() << "\n";
+            err << core::text::autostartNotOn(written.error()) << "\n";
             return 1;
         }
-        out << "Автозапуск включён: создан " << path << "\n";
+        out << core::text::autostartOn(path) << "\n";
         return 0;
     }
     if (!fs::exists(fs::symlink_status(path, error))) {
-        out << "Автозапуск уже выключен: " << path << " нет\n";
+        out << core::text::autostartAlreadyOff(path) << "\n";
         return 0;
     }
     if (!fs::remove(path, error) || error) {
-        err << "Velix: автозапуск не выключен: не удалось удалить " << path << ": "
-            << core::text::systemErrorReason(error.value()) << "\n";
+        err << core::text::autostartNotOff(path, core::text::systemErrorReason(error.value()))
+            << "\n";
         return 1;
     }
-    out << "Автозапуск выключен: удалён " << path << "\n";
+    out << core::text::autostartOff(path) << "\n";
     return 0;
 }
 
@@ -171,7 +158,7 @@ CommandLineOutcome handleCommandLine(int argc, const char* const* argv, std::ost
         }
         return {std::nullopt, {name}};
     }
-    err << Usage << "\n";
+    err << core::text::CommandLineUsage << "\n";
     return {2, {}};
 }
 

@@ -29,9 +29,9 @@ core::Status makeFolder(const std::string& dir) {
     std::error_code error;
     fs::create_directories(dir, error);
     if (!fs::is_directory(dir))
-        return core::Failure{"не удалось создать папку " + dir + ": " +
-                             (error ? core::text::systemErrorReason(error.value())
-                                    : std::string("на её месте файл"))};
+        return core::Failure{
+            core::text::folderNotMade(dir, error ? core::text::systemErrorReason(error.value())
+                                                 : std::string(core::text::FileInPlaceOfFolder))};
     return {};
 }
 
@@ -97,7 +97,7 @@ core::Result<bool> prepareSettings(const std::string& settingsPath) {
     if (const auto written =
             core::writeDialogSettings(settingsPath, core::readDialogSettings(settingsPath));
         !written)
-        return core::Failure{"не удалось создать файл настроек: " + written.error()};
+        return core::Failure{core::text::settingsFileNotMade(written.error())};
     return true;
 }
 
@@ -107,19 +107,19 @@ core::Status prepareData(const StorageLayout& layout) {
     std::error_code error;
     fs::current_path(layout.dataDir, error);
     if (error)
-        return core::Failure{"не удалось перейти в папку " + layout.dataDir + ": " +
-                             core::text::systemErrorReason(error.value())};
+        return core::Failure{core::text::folderNotEntered(
+            layout.dataDir, core::text::systemErrorReason(error.value()))};
 
     // Whatever stands under the name (a file, a link, a folder) is the user's.
     if (fs::exists(fs::symlink_status(DefaultDictionary, error)))
         return {};
     const auto starter = core::readWholeFile(layout.starterDict);
     if (!starter)
-        return core::Failure{"не найден начальный словарь " + layout.starterDict};
+        return core::Failure{core::text::starterDictionaryMissing(layout.starterDict)};
     if (const auto copied = core::writeFileAtomically(std::string(DefaultDictionary), *starter);
         !copied)
-        return core::Failure{"не удалось скопировать начальный словарь в " + layout.dataDir + ": " +
-                             copied.error()};
+        return core::Failure{
+            core::text::starterDictionaryNotCopied(layout.dataDir, copied.error())};
     return {};
 }
 

@@ -3,11 +3,10 @@
 #include "core/DictRecovery.h"
 #include "core/FileIO.h"
 #include "core/ImportGuess.h"
-#include "core/KvtmlFormat.h"
 #include "core/Messages.h"
-#include "core/TableFormat.h"
 #include "dict/DictGridView.h"
 #include "dict/ImportPreviewDialog.h"
+#include "dict/StatusText.h"
 #include "fade/DialogFade.h"
 #include "platform/Text.h"
 #include "platform/WebSite.h"
@@ -23,7 +22,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -79,54 +77,6 @@ QString joinFilters(std::initializer_list<std::string_view> filters) {
         list.append(fromBytes(filter));
     return list.join(QStringLiteral(";;"));
 }
-
-// The status bar's one simple text. Where it is too long, the file name in it
-// is shortened in the middle, never the words around it, so that the whole
-// message ("не сохранен: ...") stays in view. Where the words around the name
-// do not fit even beside an ellipsis alone (an import's account of skipped
-// lines), shortening the name would buy nothing: it stays whole and the text
-// ends in an ellipsis where the bar ends. The tooltip holds the whole text.
-class StatusText : public QLabel {
-  public:
-    explicit StatusText(QWidget* parent) : QLabel(parent) {
-        setTextFormat(Qt::PlainText);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    }
-
-    // fileName: the part of text that may be shortened (empty: none).
-    void setStatus(const QString& text, const QString& fileName) {
-        fileName_ = fileName;
-        setText(text);
-        update();
-    }
-
-    // The text as the bar shows it at its present width.
-    QString shown() const {
-        QString whole = text();
-        const QFontMetrics metrics = fontMetrics();
-        const int room = contentsRect().width();
-        const qsizetype at = fileName_.isEmpty() ? -1 : whole.indexOf(fileName_);
-        if (metrics.horizontalAdvance(whole) <= room || at < 0)
-            return whole;
-        const QString before = whole.left(at);
-        const QString after = whole.mid(at + fileName_.size());
-        const QString ellipsis(QChar(0x2026));
-        const int nameRoom = room - metrics.horizontalAdvance(before + after);
-        if (nameRoom < metrics.horizontalAdvance(ellipsis))
-            return metrics.elidedText(whole, Qt::ElideRight, room);
-        return before + metrics.elidedText(fileName_, Qt::ElideMiddle, nameRoom) + after;
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         shown());
-    }
-
-  private:
-    QString fileName_;
-};
 
 // Gives the tray menu's About item back its enabled state on every way out.
 class TrayAboutGuard {
@@ -833,12 +783,8 @@ void DictionaryEditor::exportFile(const QString& FileName, core::FileFormat form
     grid()->commitEditor();
     // As in the program's own file, a row with both cells empty is no entry.
     const std::vector<core::DictRow> rows = core::entriesOf(grid()->gridModel()->rows());
-    const std::string name = toBytes(FileName);
-    const std::string bytes =
-        format == core::FileFormat::Kvtml
-            ? core::writeKvtml(rows, columnLanguages_,
-                               toBytes(QFileInfo(FileName).completeBaseName()))
-            : core::writeTable(rows, core::separatorForFileName(name));
+    const std::string bytes = core::writeExport(rows, format, toBytes(FileName), columnLanguages_,
+                                                toBytes(QFileInfo(FileName).completeBaseName()));
     const QString shownName = QFileInfo(FileName).fileName();
     if (const auto written = core::writeFileAtomically(fileSystemName(FileName), bytes); !written) {
         reportFailure(core::text::editorExportFailure(toBytes(shownName), written.error()),

@@ -1,5 +1,6 @@
 #include "platform/Dialogs.h"
 
+#include "core/AsciiText.h"
 #include "core/Messages.h"
 #include "platform/Text.h"
 
@@ -160,13 +161,11 @@ QString russianFileSize(qint64 bytes) {
     const QLocale russian(QLocale::Russian, QLocale::Russia);
     if (bytes >= 1024)
         return russian.formattedDataSize(bytes, 2, QLocale::DataSizeTraditionalFormat);
-    const qint64 ones = bytes % 10;
-    const qint64 tens = bytes % 100;
-    std::string_view unit = core::text::ByteUnitMany;
-    if (ones == 1 && tens != 11)
-        unit = core::text::ByteUnitOne;
-    else if (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14))
-        unit = core::text::ByteUnitFew;
+    // The noun in the count's form (a size below 0, which the model never
+    // gives, takes that of 0).
+    const std::string_view unit = core::text::pluralRu(
+        static_cast<std::size_t>(std::max<qint64>(bytes, 0)), core::text::ByteUnitOne,
+        core::text::ByteUnitFew, core::text::ByteUnitMany);
     return russian.toString(bytes) + QLatin1Char(' ') + fromBytes(unit);
 }
 
@@ -192,8 +191,9 @@ class RussianFileColumns : public QIdentityProxyModel {
             return russianFileSize(files->size(source));
         case TypeColumn:
             // fileName() is the text of the column asked for: the name's column.
-            if (files->isDir(source) || !files->fileName(source.siblingAtColumn(0))
-                                             .endsWith(QLatin1String(".lofw"), Qt::CaseInsensitive))
+            if (files->isDir(source) ||
+                !core::endsWithAsciiText(toBytes(files->fileName(source.siblingAtColumn(0))),
+                                         ".lofw"))
                 break;
             return fromBytes(core::text::FileTypeDictionary);
         case DateColumn:

@@ -1,5 +1,6 @@
 #include "platform/WebSite.h"
 
+#include "core/AsciiText.h"
 #include "core/FileIO.h"
 #include "core/Messages.h"
 #include "core/Version.h"
@@ -21,16 +22,12 @@ constexpr std::string_view HelpPageInShare = "share/velix/help/index.html";
 WebSite::WebSite() : host_(core::DefaultWebSiteHost) {}
 
 bool isRealWebSiteHost(std::string_view host) {
-    std::string name(host.substr(0, host.find(':')));
+    std::string_view name = host.substr(0, host.find(':'));
     while (!name.empty() && name.back() == '.')
-        name.pop_back();
-    for (char& c : name)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        name.remove_suffix(1);
     constexpr std::string_view Reserved = ".invalid";
-    return !name.empty() && name != Reserved.substr(1) &&
-           !(name.size() > Reserved.size() &&
-             name.compare(name.size() - Reserved.size(), Reserved.size(), Reserved) == 0);
+    return !name.empty() && !core::sameAsciiText(name, Reserved.substr(1)) &&
+           !(name.size() > Reserved.size() && core::endsWithAsciiText(name, Reserved));
 }
 
 std::string WebSite::url(std::string_view path) const {

@@ -159,13 +159,12 @@ core::Status reachXDisplay() {
 #if VELIX_HAVE_XCB
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0')
-        return core::Failure{std::string("Velix: нет X-дисплея: переменная DISPLAY не задана.")};
+        return core::Failure{std::string(core::text::XNoDisplay)};
     xcb_connection_t* connection = xcb_connect(display, nullptr);
     const bool failed = xcb_connection_has_error(connection) != 0;
     xcb_disconnect(connection);
     if (failed)
-        return core::Failure{"Velix: нет связи с X-дисплеем \"" + std::string(display) +
-                             "\": X-сервер недоступен."};
+        return core::Failure{core::text::xUnreachable(display)};
 #endif
     return {};
 }

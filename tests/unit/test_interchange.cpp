@@ -38,7 +38,7 @@ class Fixtures : public velix::testing::TempDirTest {
 };
 
 velix::core::Result<Import> readByName(std::string_view name, std::string_view bytes) {
-    return formatForFileName(name) == FileFormat::Kvtml ? readKvtml(bytes) : readTable(bytes);
+    return readImport(bytes, formatForFileName(name));
 }
 
 // Cells that have tripped up writers and readers of these formats.
@@ -374,9 +374,10 @@ TEST(Interchange, DictionaryRowsSurviveTheOtherFormats) {
     ASSERT_TRUE(dict.ok()) << dict.error().reason;
     const std::vector<DictRow>& rows = dict.value();
 
-    const std::string exports[] = {writeTable(rows, ','), writeTable(rows, '\t'), writeKvtml(rows)};
-    for (const std::string& exported : exports) {
-        const auto read = exported.starts_with("<?xml") ? readKvtml(exported) : readTable(exported);
+    for (const char* name : {"words.csv", "words.tsv", "words.kvtml"}) {
+        SCOPED_TRACE(name);
+        const FileFormat format = formatForFileName(name);
+        const auto read = readImport(writeExport(rows, format, name), format);
         ASSERT_TRUE(read.ok()) << read.error();
         EXPECT_EQ(buildDictFile(read->rows), original);
     }
@@ -385,8 +386,10 @@ TEST(Interchange, DictionaryRowsSurviveTheOtherFormats) {
 TEST(Interchange, BlankRowsAndLineBreaksAreTheOnlyLosses) {
     const Rows rows = {{"a", "b"}, {"", ""}, {"line\nbreak", "cr\r\nlf"}};
     const Rows back = {{"a", "b"}, {"line break", "cr lf"}};
-    for (const std::string& written : {writeTable(rows, ','), writeKvtml(rows)}) {
-        const auto read = written.starts_with("<?xml") ? readKvtml(written) : readTable(written);
+    for (const char* name : {"words.csv", "words.kvtml"}) {
+        SCOPED_TRACE(name);
+        const FileFormat format = formatForFileName(name);
+        const auto read = readImport(writeExport(rows, format, name), format);
         ASSERT_TRUE(read.ok()) << read.error();
         EXPECT_EQ(read->rows, back);
         EXPECT_EQ(read->skippedTotal(), 1u);
@@ -736,6 +739,19 @@ TEST(ImportStatus, ReadImportTakesTheReaderOfTheFormat) {
     EXPECT_EQ(readImport(table, FileFormat::Table)->rows, (Rows{{"w", "t"}}));
     EXPECT_EQ(readImport(kvtml, FileFormat::Kvtml)->rows, (Rows{{"w", "t"}}));
     EXPECT_FALSE(readImport(table, FileFormat::Kvtml).ok());
+}
+
+TEST(ImportStatus, WriteExportTakesTheWriterOfTheFormat) {
+    const Rows rows = {{"w", "t"}, {"a,b", "c"}};
+    const ColumnLanguages languages = {ColumnLanguage{"English", "en"},
+                                       ColumnLanguage{"Русский", "ru"}};
+    EXPECT_EQ(writeExport(rows, FileFormat::Table, "words.csv"), writeTable(rows, ','));
+    EXPECT_EQ(writeExport(rows, FileFormat::Table, "WORDS.TSV"), writeTable(rows, '\t'));
+    EXPECT_EQ(writeExport(rows, FileFormat::Table, "deck.txt", languages, "deck"),
+              writeTable(rows, '\t'));
+    EXPECT_EQ(writeExport(rows, FileFormat::Kvtml, "vocab.kvtml", languages, "vocab"),
+              writeKvtml(rows, languages, "vocab"));
+    EXPECT_EQ(writeExport(rows, FileFormat::Kvtml, "vocab.kvtml"), writeKvtml(rows));
 }
 
 TEST(Interchange, FormatFollowsTheExtension) {
