@@ -6,6 +6,9 @@
 #include "core/Messages.h"
 #include "core/SettingsFile.h"
 #include "dict/DictionaryEditor.h"
+#include "learn/DeckStore.h"
+#include "learn/QuizWindow.h"
+#include "learn/StatisticsWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/Icon.h"
 #include "platform/Text.h"
@@ -92,16 +95,18 @@ void TrayController::buildMenu() {
         });
         return item;
     };
-    auto hidden = [this](std::string_view caption) {
+    // The learning commands have no icon.
+    auto plain = [this](std::string_view caption, void (TrayController::*handler)()) {
         QAction* item = menu_->addAction(fromBytes(caption));
-        item->setVisible(false);
+        connect(item, &QAction::triggered, this, [this, handler] {
+            platform::runGuarded(nullptr, [this, handler] { (this->*handler)(); });
+        });
         return item;
     };
 
-    testAction_ = hidden(core::text::TestMenu);
-    statisticsAction_ = hidden(core::text::StatisticMenu);
+    testAction_ = plain(core::text::TestMenu, &TrayController::openQuiz);
+    statisticsAction_ = plain(core::text::StatisticMenu, &TrayController::openStatistics);
     learningSeparator_ = menu_->addSeparator();
-    learningSeparator_->setVisible(false);
     dictionaryAction_ =
         command(core::text::DicMenu, ":/icons/dictionary16.png", &TrayController::openDictionary);
     settingsAction_ =
@@ -166,6 +171,27 @@ void TrayController::openAbout() {
         [this] {
             createShowFree(aboutDialog_, trayIcon_, /*ownTaskBarButton=*/true,
                            about::UpdateSource{setup_.webSite, {}});
+        },
+        false);
+}
+
+void TrayController::openQuiz() {
+    runDialogCommand(
+        testAction_,
+        [this] {
+            createShowFree(quizWindow_, wordWindow_->dictionaryName(), setup_.settingsPath,
+                           learn::progressFolder(setup_.settingsPath), notices_);
+            wordWindow_->applyLearning();
+        },
+        false);
+}
+
+void TrayController::openStatistics() {
+    runDialogCommand(
+        statisticsAction_,
+        [this] {
+            createShowFree(statisticsWindow_, wordWindow_->dictionaryName(),
+                           learn::progressFolder(setup_.settingsPath), notices_);
         },
         false);
 }

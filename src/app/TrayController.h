@@ -3,6 +3,7 @@
 // and the commands behind it. It owns the word window and the one instance
 // of each dialog while that dialog is open, and pauses the word window's
 // cycle while any dialog is open.
+#include "learn/NoticeMemory.h"
 #include "platform/WebSite.h"
 
 #include <QObject>
@@ -23,6 +24,10 @@ class AboutDialog;
 namespace velix::dict {
 class DictionaryEditor;
 }
+namespace velix::learn {
+class QuizWindow;
+class StatisticsWindow;
+} // namespace velix::learn
 namespace velix::settings {
 class SettingsDialog;
 }
@@ -76,6 +81,9 @@ class TrayController : public QObject {
     void openSettings();
     void openAbout();
     void openHelp();
+    // "Проверка" and "Статистика" on the word window's dictionary.
+    void openQuiz();
+    void openStatistics();
 
     // The steps every dialog command shares: pause the cycle, grey out the
     // command's item, run the dialog (create, show modally, free), apply the
@@ -105,6 +113,10 @@ class TrayController : public QObject {
     QPointer<dict::DictionaryEditor> editor_;
     QPointer<settings::SettingsDialog> settingsDialog_;
     QPointer<about::AboutDialog> aboutDialog_;
+    QPointer<learn::QuizWindow> quizWindow_;
+    QPointer<learn::StatisticsWindow> statisticsWindow_;
+    // The progress files the learner has been told about since start.
+    learn::NoticeMemory notices_;
     // Dialog commands whose dialog is open: one opened from the tray over
     // another runs inside the other's modal run.
     int openDialogCommands_ = 0;

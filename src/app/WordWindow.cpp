@@ -3,6 +3,7 @@
 #include "core/Cycle.h"
 #include "core/Messages.h"
 #include "core/SettingsFile.h"
+#include "learn/Learning.h"
 #include "platform/Colour.h"
 #include "platform/Dialogs.h"
 #include "platform/Screen.h"
@@ -42,6 +43,7 @@ WordWindow::WordWindow(std::string settingsPath, FirstLine firstLine, QWidget* p
     lineLabel_->setPalette(palette);
     // The label takes the size of its text each time a line is shown
     // (showNextLine); measuring it here would load the fonts at start.
+    learning_ = new learn::Learning(settingsPath_, lineLabel_, this);
 
     nextLineTimer_ = new platform::Timer(5000, true, this);
     nextLineTimer_->OnTimer = [this] { platform::runGuarded(nullptr, [this] { showNextLine(); }); };
@@ -105,6 +107,11 @@ void WordWindow::applySettings() {
     }
     lineFont_ = font;
     lineLabel_->setFont(font);
+    learning_->loadSettings();
+}
+
+void WordWindow::applyLearning() {
+    learning_->loadSettings();
 }
 
 void WordWindow::loadDictionary(const std::string& fileName) {
@@ -112,6 +119,7 @@ void WordWindow::loadDictionary(const std::string& fileName) {
     // change at the next look.
     dictionaryName_ = fileName;
     dictionaryStamp_ = core::fileStamp(fileName);
+    learning_->dictionaryLoaded(fileName);
     const core::WordListLoad loaded = core::loadWordList(fileName, wordList_);
     if (loaded)
         return;
@@ -128,11 +136,16 @@ void WordWindow::loadDictionary(const std::string& fileName) {
 
 void WordWindow::showNextLine() {
     nextLineTimer_->setEnabled(false);
-    currentWordIndex_ = core::chooseSlot(currentWordIndex_, wordList_.top);
-    lineLabel_->setFont(lineFont_);
-    lineLabel_->setText(fromBytes(wordList_.slot(currentWordIndex_)));
-    lineLabel_->adjustSize();
-    fitLineToScreen(platform::primaryScreenSize());
+    currentWordIndex_ = learning_->chooseSlot(currentWordIndex_, wordList_.top);
+    // Nothing over a full-screen window: the period runs as if the line had
+    // been shown, and the cycle goes on.
+    if (learning_->keepQuiet()) {
+        hideTimer_->setEnabled(true);
+        currentWordIndex_ += 1;
+        return;
+    }
+    const std::string line(wordList_.slot(currentWordIndex_));
+    setLine(learning_->firstLine(currentWordIndex_, line));
     // Never a task-bar button, not even for the moment a line is on screen.
     platform::keepOutOfTaskBar(this);
     show();
@@ -140,11 +153,26 @@ void WordWindow::showNextLine() {
     // since the last showing would cover it.
     raise();
     placeLine(static_cast<std::uint8_t>(showPosition_ & 0xFF));
-    hideTimer_->setEnabled(true);
+    // Under active recall the display time starts with the whole line.
+    if (!learning_->lineShown(currentWordIndex_, line, [this, line] {
+            setLine(line);
+            hideTimer_->setEnabled(true);
+        }))
+        hideTimer_->setEnabled(true);
     currentWordIndex_ += 1;
 }
 
+void WordWindow::setLine(const std::string& line) {
+    lineLabel_->setFont(lineFont_);
+    lineLabel_->setText(fromBytes(line));
+    lineLabel_->adjustSize();
+    fitLineToScreen(platform::primaryScreenSize());
+    if (isVisible())
+        placeLine(static_cast<std::uint8_t>(showPosition_ & 0xFF));
+}
+
 void WordWindow::hideLine() {
+    learning_->stopShowing();
     hide();
     hideTimer_->setEnabled(false);
     nextLineTimer_->setEnabled(true);
@@ -195,6 +223,7 @@ void WordWindow::pauseCycle() {
     // A line on screen would otherwise end its showing during the dialog and
     // start a new period there.
     hideTimer_->setEnabled(false);
+    learning_->stopShowing();
     if (isVisible())
         hide();
 }

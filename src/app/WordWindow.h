@@ -14,6 +14,9 @@
 
 class QLabel;
 
+namespace velix::learn {
+class Learning;
+}
 namespace velix::platform {
 class Timer;
 }
@@ -52,6 +55,12 @@ class WordWindow : public QWidget {
     // The program is ending: the early first line, still due, is not shown.
     void endCycle() { ending_ = true; }
 
+    // The dictionary last loaded, as the settings name it.
+    const std::string& dictionaryName() const { return dictionaryName_; }
+    // After "Проверка": [Learn] may have changed, and the answers may have
+    // learned or unlearned entries that the cycle passes over.
+    void applyLearning();
+
   private:
     // Tests reach the window's controls and steps through this seam
     // (defined with the tests).
@@ -61,6 +70,9 @@ class WordWindow : public QWidget {
     void showNextLine();
     // The end of a showing: the window hides, the next period starts.
     void hideLine();
+    // Sets the line's text, fits it to the screen and, while the window is
+    // up, places it again.
+    void setLine(const std::string& line);
     // Moves the window to the place the position code names (1..9; any
     // other code keeps it where it is).
     void placeLine(std::uint8_t position);
@@ -81,6 +93,9 @@ class WordWindow : public QWidget {
     // The font the settings give the line; a showing may draw a line that
     // does not fit the screen smaller, the next one starts from this again.
     QFont lineFont_;
+    // Each showing's learning steps: learned entries passed over, active
+    // recall, "Цвет", "Звук" and quiet over a full-screen window.
+    learn::Learning* learning_;
 
     core::WordListState wordList_;
     // The slot shown next (before chooseSlot puts it in range).

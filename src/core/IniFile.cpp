@@ -5,6 +5,7 @@
 #include "core/Messages.h"
 #include "core/TextEncoding.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 #include <sys/stat.h>
@@ -283,6 +284,11 @@ bool IniFile::writeString(std::string_view section, std::string_view key, std::s
 
 bool IniFile::writeInteger(std::string_view section, std::string_view key, std::int32_t value) {
     return writeString(section, key, std::to_string(value));
+}
+
+void IniFile::moveSectionsToEnd(std::string_view section) {
+    std::stable_partition(sections_.begin(), sections_.end(),
+                          [section](const Section& s) { return !sameAsciiText(s.name, section); });
 }
 
 std::string IniFile::text() const {

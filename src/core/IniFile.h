@@ -82,6 +82,12 @@ class IniFile {
     bool writeString(std::string_view section, std::string_view key, std::string_view value);
     bool writeInteger(std::string_view section, std::string_view key, std::int32_t value);
 
+    // Moves every section of that name, with its lines, after all the others,
+    // keeping the order within each group; nothing changes when there is
+    // none. The sections of one program part stay together and in place when
+    // a later part's section comes first in the file.
+    void moveSectionsToEnd(std::string_view section);
+
     std::string text() const;
     // Replaces the file atomically; on failure the reason (the file then
     // keeps its previous content).

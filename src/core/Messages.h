@@ -564,6 +564,7 @@ inline constexpr std::string_view FileCloseAction = "не удалось зак�
 inline constexpr std::string_view FileReplaceAction = "не удалось заменить";
 inline constexpr std::string_view FileNameEmpty = "не задано имя файла";
 inline constexpr std::string_view FileReadAction = "не удалось прочитать";
+inline constexpr std::string_view FileSetAsideAction = "не удалось переименовать";
 inline constexpr std::string_view FileRemoveAction = "не удалось удалить";
 inline constexpr std::string_view DictBadHeaderReason = "это не файл словаря";
 inline constexpr std::string_view NotARegularFileReason = "это не обычный файл";
@@ -586,6 +587,234 @@ inline std::string fileErrorReason(std::string_view action, std::string_view pat
 inline std::string fileErrorReason(std::string_view action, std::string_view path, int code) {
     return fileErrorReason(action, path, systemErrorReason(code));
 }
+
+// Learning ("Проверка", "Статистика"): the progress file kept beside the
+// settings for each dictionary, and the round of questions.
+// Why a progress file counts as damaged; progressLineDefect puts the line
+// number before it ("строка 7: неверная дата").
+inline constexpr std::string_view ProgressNotOursReason = "это не файл прогресса Velix";
+inline constexpr std::string_view ProgressNoDictionaryReason = "нет строки с именем словаря";
+inline constexpr std::string_view ProgressBadRecordReason = "неизвестная или неполная запись";
+inline constexpr std::string_view ProgressBadNumberReason = "неверное число";
+inline constexpr std::string_view ProgressBadBoxReason = "неверный номер ящика";
+inline constexpr std::string_view ProgressBadDateReason = "неверная дата";
+inline constexpr std::string_view ProgressBadTextReason = "неверный текст";
+inline constexpr std::string_view ProgressRepeatedCardReason = "это слово уже было выше";
+inline constexpr std::string_view ProgressDayOrderReason = "дни идут не по порядку";
+inline constexpr std::string_view ProgressRightAboveAnswersReason =
+    "верных ответов больше, чем всех ответов";
+inline constexpr std::string_view ProgressLongLineReason = "строка длиннее 64 КБ";
+inline constexpr std::string_view ProgressTooManyRecordsReason = "слишком много записей";
+inline constexpr std::string_view ProgressCutShortReason = "файл обрывается";
+inline constexpr std::string_view ProgressCountsReason =
+    "число записей не совпадает с последней строкой";
+inline constexpr std::string_view ProgressAfterEndReason = "после последней строки есть ещё текст";
+inline constexpr std::string_view ProgressTooLargeReason = "файл больше 32 МБ";
+inline std::string progressLineDefect(std::size_t line, std::string_view reason) {
+    std::string text = "строка ";
+    text += std::to_string(line);
+    text += ": ";
+    text += reason;
+    return text;
+}
+
+// What the learner is told once about the progress file of a dictionary.
+// The dictionary itself is never touched by any of this.
+inline constexpr std::string_view ProgressMissingNotice =
+    "Прогресс этого словаря ещё не сохранялся: все слова пока новые.";
+inline std::string progressSetAsideNotice(std::string_view fileName, std::string_view why,
+                                          std::string_view asideName) {
+    std::string text = "Файл прогресса \"";
+    text += fileName;
+    text += "\" ";
+    text += why;
+    text += ".\rОн сохранён как \"";
+    text += asideName;
+    text += "\", а прогресс этого словаря начат заново. Словарь не изменён.";
+    return text;
+}
+// why for progressSetAsideNotice and progressNotSetAsideNotice.
+inline std::string progressDamagedWhy(std::string_view detail) {
+    std::string text = "повреждён (";
+    text += detail;
+    text += ")";
+    return text;
+}
+inline std::string progressOtherDictionaryWhy(std::string_view otherPath) {
+    std::string text = "относится к другому словарю (\"";
+    text += otherPath;
+    text += "\")";
+    return text;
+}
+inline std::string progressNotSetAsideNotice(std::string_view fileName, std::string_view why,
+                                             std::string_view reason) {
+    std::string text = "Файл прогресса \"";
+    text += fileName;
+    text += "\" ";
+    text += why;
+    text += ", и отложить его не удалось: ";
+    text += reason;
+    text += ".\rОн не изменён, а ответы этого сеанса не будут сохранены. Словарь не изменён.";
+    return text;
+}
+inline std::string progressNewerNotice(std::string_view fileName) {
+    std::string text = "Файл прогресса \"";
+    text += fileName;
+    text += "\" записан более новой версией Velix.\r"
+            "Он не будет изменён, а ответы этого сеанса не сохранятся.";
+    return text;
+}
+inline std::string progressUnreadableNotice(std::string_view reason) {
+    std::string text = "Прогресс словаря не загружен: ";
+    text += reason;
+    text += ".\rОтветы этого сеанса не будут сохранены. Словарь не изменён.";
+    return text;
+}
+// Why a save of the progress was refused.
+inline constexpr std::string_view ProgressNotSavedReason =
+    "файл прогресса не был прочитан, поэтому он не перезаписывается";
+inline std::string progressTooManyCardsReason(std::size_t maxCards) {
+    std::string text = "в прогрессе больше ";
+    text += groupedDigits(maxCards);
+    text += " слов";
+    return text;
+}
+
+// "Проверка": why a round cannot start, and its result line.
+inline constexpr std::string_view TestEmptyDictionary =
+    "В словаре нет ни одного слова с переводом.\r"
+    "Добавьте слова в окне \"Мой словарь\" и выберите словарь в настройках.";
+inline std::string testDictionaryUnreadable(std::string_view reason) {
+    std::string text = "Словарь не удалось прочитать: ";
+    text += reason;
+    text += ".\rВыберите файл словаря в настройках.";
+    return text;
+}
+// days: until the nearest due day (1: tomorrow).
+inline std::string testNothingDue(std::size_t days) {
+    std::string text = "На сегодня всё повторено. ";
+    if (days <= 1) {
+        text += "Следующие слова — завтра.";
+    } else {
+        text += "Следующие слова — через ";
+        text += std::to_string(days);
+        text += pluralRu(days, " день.", " дня.", " дней.");
+    }
+    return text;
+}
+// "Верно 14 из 20 (70 %)"
+inline std::string roundResult(std::size_t right, std::size_t asked) {
+    std::string text = "Верно ";
+    text += std::to_string(right);
+    text += " из ";
+    text += std::to_string(asked);
+    if (asked > 0) {
+        text += " (";
+        text += std::to_string((right * 100 + asked / 2) / asked);
+        text += " %)";
+    }
+    return text;
+}
+// "Статистика" with no answer in the last 30 days.
+inline constexpr std::string_view StatisticsNoAnswers =
+    "За последние 30 дней ответов нет. Пройдите проверку — здесь появится график ответов.";
+
+// The "Проверка" window.
+inline constexpr std::string_view QuizTabAsk = "Вопросы";
+inline constexpr std::string_view QuizTabOptions = "Параметры";
+inline constexpr std::string_view QuizAnswerPlaceholder = "Введите ответ и нажмите Enter";
+inline constexpr std::string_view QuizCheckButton = "Проверить";
+inline constexpr std::string_view QuizShowButton = "Показать ответ";
+inline constexpr std::string_view QuizKnowButton = "Знаю (1)";
+inline constexpr std::string_view QuizDontKnowButton = "Не знаю (2)";
+inline constexpr std::string_view QuizNextButton = "Дальше";
+inline constexpr std::string_view QuizAgainButton = "Ещё раз";
+inline constexpr std::string_view CloseButton = "Закрыть";
+inline constexpr std::string_view QuizKeysHint =
+    "Enter: проверить и дальше; Enter без ответа показывает ответ; 1 или ←: знаю, 2 или →: "
+    "не знаю; Esc: закрыть.";
+inline constexpr std::string_view QuizRight = "Верно.";
+inline constexpr std::string_view QuizWrong = "Неверно.";
+inline constexpr std::string_view QuizSelfGrade = "Вы знали ответ?";
+inline constexpr std::string_view QuizYourAnswer = "Ваш ответ: ";
+inline constexpr std::string_view QuizExpected = "Правильно: ";
+inline constexpr std::string_view QuizDifference = "Разница:  ";
+inline constexpr std::string_view QuizDifferenceLegend =
+    "[в скобках] — пропущено, {в фигурных} — лишнее";
+// "Вопрос 3 из 20"
+inline std::string quizQuestionNumber(std::size_t number, std::size_t count) {
+    std::string text = "Вопрос ";
+    text += std::to_string(number);
+    text += " из ";
+    text += std::to_string(count);
+    return text;
+}
+// The result line's tail: how many of the round were due and how many new.
+inline std::string roundMakeUp(std::size_t due, std::size_t fresh) {
+    std::string text = "Повторено: ";
+    text += std::to_string(due);
+    text += ", новых: ";
+    text += std::to_string(fresh);
+    text += ".";
+    return text;
+}
+inline constexpr std::string_view ProgressSaveFailed = "Прогресс не сохранён: ";
+// Its "Параметры" part: the [Learn] settings.
+inline constexpr std::string_view OptionRoundSize = "Вопросов в проверке:";
+inline constexpr std::string_view OptionDirection = "Спрашивать:";
+inline constexpr std::string_view DirectionWordToTranslation = "слово → перевод";
+inline constexpr std::string_view DirectionTranslationToWord = "перевод → слово";
+inline constexpr std::string_view DirectionMixed = "вперемешку";
+inline constexpr std::string_view OptionHideLearned = "Не показывать выученные";
+inline constexpr std::string_view OptionRecallDelay =
+    "Сначала слово, перевод через (сек, 0 — сразу):";
+inline constexpr std::string_view OptionVoice = "Язык озвучивания (en, de, fr…):";
+inline constexpr std::string_view OptionQuietOnFullScreen =
+    "Молчать, пока активно полноэкранное окно";
+inline constexpr std::string_view OptionsApplyNote =
+    "Настройки слов в окне действуют со следующего показа.";
+inline constexpr std::string_view LearnSettingsNotSaved = "Параметры проверки не сохранены: ";
+
+// The "Статистика" window.
+inline std::string statisticsWords(std::size_t words) {
+    std::string text = "Слов в словаре: ";
+    text += groupedDigits(words);
+    return text;
+}
+inline std::string statisticsBoxes(std::size_t fresh, std::size_t learning, std::size_t learned) {
+    std::string text = "Новые: ";
+    text += groupedDigits(fresh);
+    text += "    Изучаются: ";
+    text += groupedDigits(learning);
+    text += "    Выучены: ";
+    text += groupedDigits(learned);
+    return text;
+}
+inline std::string statisticsDueToday(std::size_t due) {
+    std::string text = "К повторению сегодня: ";
+    text += groupedDigits(due);
+    return text;
+}
+inline std::string statisticsOrphans(std::size_t orphans) {
+    std::string text = "Прогресс удалённых или изменённых слов хранится ещё год: ";
+    text += groupedDigits(orphans);
+    return text;
+}
+// "За 30 дней: 120 ответов, верно 85 %"
+inline std::string statisticsAnswers(std::uint64_t answers, int rightPercent) {
+    std::string text = "За 30 дней: ";
+    text += groupedDigits(answers);
+    text += pluralRu(answers, " ответ", " ответа", " ответов");
+    text += ", верно ";
+    text += std::to_string(rightPercent);
+    text += " %";
+    return text;
+}
+inline constexpr std::string_view ChartRight = "верно";
+inline constexpr std::string_view ChartWrong = "неверно";
+inline constexpr std::string_view ChartToday = "сегодня";
+inline constexpr std::string_view StatisticsNoWords =
+    "В словаре нет ни одного слова с переводом. Добавьте слова в окне \"Мой словарь\".";
 
 // About box.
 inline constexpr std::string_view AboutCaption = "О программе...";

@@ -120,6 +120,7 @@ velix::core::Status storeWordCount(const std::string& path, std::int32_t wordCou
     IniFile ini;
     ini.open(path); // a missing file is no error; an unreadable one stops writeOut
     write(ini, setting::WordCount, wordCount);
+    ini.moveSectionsToEnd(setting::Learn);
     return ini.writeOut();
 }
 
@@ -167,6 +168,8 @@ velix::core::Status storeDialogSettings(IniFile& ini, const DialogSettings& valu
         write(ini, setting::Position, values.position);
     write(ini, setting::Beep, values.beep ? 1 : 0);
     write(ini, setting::Blink, values.blink ? 1 : 0);
+    // A section this save appended goes before [Learn], which stays last.
+    ini.moveSectionsToEnd(setting::Learn);
     return {};
 }
 

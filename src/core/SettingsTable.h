@@ -65,6 +65,11 @@ namespace setting {
 inline constexpr std::string_view TextOut = "TextOut";
 inline constexpr std::string_view General = "General";
 inline constexpr std::string_view Status = "Status";
+// Learning settings live in a section of their own, written only when the
+// learner changes one of them (writeLearnSettings) and kept after every other
+// section, so that the other sections' keys, order and bytes stay as they
+// were.
+inline constexpr std::string_view Learn = "Learn";
 
 inline constexpr TextSetting Font{TextOut, "Font", "Tahoma"};
 inline constexpr ColourSetting BgColor{TextOut, "BgColor", 0x00C08000};
@@ -86,6 +91,20 @@ inline constexpr TextSetting Dic{General, "Dic", "main.lofw"};
 // dialog neither reads nor writes it.
 inline constexpr NumberSetting WordCount{Status, "WordCount", 2, 2, AnyNumber, AnyNumber};
 
+// "Проверка" and the word window's learning switches (LearnSettings.h). Both
+// readers use the same default, and a value outside its range (a switch is 0
+// or 1) reads as the default.
+inline constexpr NumberSetting RoundSize{Learn, "RoundSize", 20, 20, {1, 500}, {1, 500}};
+// Direction of the questions: 0 word -> translation, 1 translation -> word,
+// 2 mixed.
+inline constexpr NumberSetting Direction{Learn, "Direction", 0, 0, {0, 2}, {0, 2}};
+inline constexpr NumberSetting HideLearned{Learn, "HideLearned", 0, 0, {0, 1}, {0, 1}};
+// Seconds between the word and the whole line; 0 shows both together.
+inline constexpr NumberSetting RecallDelay{Learn, "RecallDelay", 0, 0, {0, 60}, {0, 60}};
+// The language the words are spoken in (a language tag such as "en").
+inline constexpr TextSetting Voice{Learn, "Voice", "en"};
+inline constexpr NumberSetting QuietOnFullScreen{Learn, "QuietOnFullScreen", 1, 1, {0, 1}, {0, 1}};
+
 // Each dialog default is a value the dialog can show and store as it is.
 constexpr bool holdsItsDefault(const NumberSetting& s) {
     return s.shown.contains(s.dialogDefault) && s.box.contains(s.dialogDefault);
@@ -93,6 +112,9 @@ constexpr bool holdsItsDefault(const NumberSetting& s) {
 static_assert(holdsItsDefault(Size) && holdsItsDefault(Interval) && holdsItsDefault(Delay) &&
               holdsItsDefault(Alpha) && holdsItsDefault(Style) && holdsItsDefault(Position) &&
               holdsItsDefault(Beep) && holdsItsDefault(Blink) && holdsItsDefault(WordCount));
+static_assert(holdsItsDefault(RoundSize) && holdsItsDefault(Direction) &&
+              holdsItsDefault(HideLearned) && holdsItsDefault(RecallDelay) &&
+              holdsItsDefault(QuietOnFullScreen));
 
 } // namespace setting
 

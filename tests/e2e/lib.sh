@@ -23,7 +23,8 @@
 #   e2e_wait_tray_icon       waits until the icon is embedded; sets TRAY_X/TRAY_Y
 #   e2e_tray_icon_count      prints how many icons of Velix the tray holds
 #   e2e_menu_pick K          right-clicks the icon and picks the K-th enabled
-#                            visible menu item (1-based)
+#                            visible menu item from "Мой словарь" down (1-based)
+#   e2e_learning_pick K      the same from the top: 1 "Проверка", 2 "Статистика"
 #   e2e_wait_window NAME [SECONDS]  waits for a mapped window titled NAME; sets WID
 #   e2e_wait_no_window NAME [SECONDS]
 #   e2e_wait_exit [SECONDS]  waits for Velix to end; sets VELIX_RC
@@ -249,7 +250,22 @@ e2e_viewable_velix_windows() {
   e2e_viewable_top_windows '/\("[^"]*" "Velix"\)/'
 }
 
+# e2e_menu_pick k: the k-th enabled item from "Мой словарь" down (1 Мой
+# словарь, 2 Настройки, ...); "Проверка" and "Статистика" above it are
+# e2e_learning_pick 1 and 2.
 e2e_menu_pick() {
+  e2e_menu_pick_from_top $(($1 + E2E_LEARNING_ITEMS))
+}
+
+e2e_learning_pick() {
+  e2e_menu_pick_from_top "$1"
+}
+
+# Enabled items above "Мой словарь": "Проверка" and "Статистика" (one of them
+# greyed while its window is open: lower it to 1 then).
+E2E_LEARNING_ITEMS=2
+
+e2e_menu_pick_from_top() {
   local k=$1 i before
   # No Escape first: it would go to an open dialog and close it.
   before=$(e2e_viewable_top_windows | sort)

@@ -142,7 +142,7 @@ shown_items() {
     }
     END { print items }'
 }
-want='Мой словарь|Настройки|-|Онлайн помощь|О программе ...|-|Выход'
+want='Проверка|Статистика|-|Мой словарь|Настройки|-|Онлайн помощь|О программе ...|-|Выход'
 got=$(shown_items); echo "menu: $got"
 [ "$got" = "$want" ] || { cat "$work/layout.txt"; e2e_fail "menu over D-Bus: '$got', expected '$want'"; }
 grep -q "'icon-data'" "$work/layout.txt" || e2e_fail "the menu items carry no pictures"
@@ -160,7 +160,7 @@ e2e_menu_pick 4
 e2e_wait_window 'О программе\.\.\.' 30
 about=$WID
 got=$(shown_items); echo "menu with the about box open: $got"
-[ "$got" = 'Мой словарь|Настройки|-|Онлайн помощь|О программе ...:disabled|-|Выход' ] ||
+[ "$got" = 'Проверка|Статистика|-|Мой словарь|Настройки|-|Онлайн помощь|О программе ...:disabled|-|Выход' ] ||
   e2e_fail "the about box's item is not greyed out over D-Bus: '$got'"
 # The panel's menu as the user sees it, with the greyed item.
 xdotool mousemove "$TRAY_X" "$TRAY_Y" click 3

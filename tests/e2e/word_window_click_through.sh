@@ -38,8 +38,9 @@ done
 sleep 0.3
 e2e_screenshot "$work/menu-over-word.png"
 [ -n "$(e2e_window_ids En)" ] || e2e_fail "the line went away with the click"
-# 1 Мой словарь, 2 Настройки, 3 Онлайн помощь, 4 О программе ..., 5 Выход
-for i in 1 2 3 4 5; do xdotool key Down; done
+# 1 Проверка, 2 Статистика, 3 Мой словарь, 4 Настройки, 5 Онлайн помощь,
+# 6 О программе ..., 7 Выход
+for i in 1 2 3 4 5 6 7; do xdotool key Down; done
 xdotool key Return
 e2e_wait_exit 15
 [ "$VELIX_RC" -eq 0 ] || e2e_fail "exit code $VELIX_RC"

@@ -454,12 +454,12 @@ TEST_F(OptionsDialog, TabVisitsTheControlsInTheFormsOrder) {
     dialog->show();
     QApplication::setActiveWindow(dialog.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
-    // The disabled dictionary field and signal boxes are passed over; of the
-    // position buttons only the selected one takes the focus.
-    const QStringList expected = {"DictButton",    "SaveButton",  "CancelButton", "SizeEdit",
-                                  "BgColorButton", "ColorButton", "AlphaEdit",    "StyleBox",
-                                  "FontBox",       "p3",          "DelayEdit",    "IntervalEdit",
-                                  "DictButton"};
+    // The disabled dictionary field is passed over; of the position buttons
+    // only the selected one takes the focus.
+    const QStringList expected = {"DictButton",    "SaveButton",   "CancelButton", "SizeEdit",
+                                  "BgColorButton", "ColorButton",  "AlphaEdit",    "StyleBox",
+                                  "FontBox",       "BeepBox",      "BlinkBox",     "p3",
+                                  "DelayEdit",     "IntervalEdit", "DictButton"};
     QStringList visited;
     QWidget* focused = QApplication::focusWidget();
     ASSERT_NE(focused, nullptr);
@@ -504,9 +504,9 @@ TEST_F(OptionsDialog, MissingFileShowsTheDialogDefaultsWithoutMessage) {
     for (const char* name : {"BeepBox", "BlinkBox"}) {
         auto* box = control<QCheckBox>(dialog.get(), name);
         EXPECT_FALSE(box->isChecked()) << name;
-        EXPECT_FALSE(box->isEnabled()) << name;
+        EXPECT_TRUE(box->isEnabled()) << name;
     }
-    EXPECT_FALSE(control<QGroupBox>(dialog.get(), "SignalBox")->isEnabled());
+    EXPECT_TRUE(control<QGroupBox>(dialog.get(), "SignalBox")->isEnabled());
     auto* dict = control<QLineEdit>(dialog.get(), "DictEdit");
     EXPECT_FALSE(dict->isEnabled());
     EXPECT_TRUE(dict->isReadOnly());

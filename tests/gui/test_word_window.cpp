@@ -568,7 +568,8 @@ TEST_F(WordWindowTest, TrayShowsTheHintAndTheMenuInItsOrder) {
             visible << (expected[i]->isSeparator() ? QStringLiteral("-") : expected[i]->text());
     }
     EXPECT_EQ(visible.join(QLatin1Char('|')).toStdString(),
-              "Мой словарь|Настройки|-|Онлайн помощь|О программе ...|-|Выход");
+              "Проверка|Статистика|-|Мой словарь|Настройки|-|Онлайн помощь|О программе ...|-|"
+              "Выход");
     for (QAction* item : {form().dictionaryAction(), form().settingsAction(), form().helpAction(),
                           form().aboutAction(), form().exitAction()}) {
         EXPECT_FALSE(item->icon().isNull());
