@@ -1,6 +1,7 @@
 #include "core/ProgressFormat.h"
 
 #include "core/Messages.h"
+#include "core/Utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -23,37 +24,6 @@ bool isControl(unsigned char byte) {
     return byte < 0x20 || byte == 0x7F;
 }
 
-// The length of the well-formed UTF-8 sequence at text[at], 0 when there is
-// none (the rules of decodeUtf8, without building the code point: the
-// reader and the writer run it over every byte of the file).
-std::size_t sequenceLength(std::string_view text, std::size_t at) {
-    const auto byte = [&text](std::size_t i) {
-        return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u;
-    };
-    const unsigned lead = byte(at);
-    std::size_t length = 0;
-    unsigned low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (byte(at + 1) < low || byte(at + 1) > high)
-        return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if ((byte(at + i) & 0xC0) != 0x80)
-            return 0;
-    return length;
-}
-
 // Text that stands in the file as it is: well-formed UTF-8 without a control
 // byte or a backslash (nearly every word and translation).
 bool isPlainText(std::string_view text) {
@@ -65,7 +35,7 @@ bool isPlainText(std::string_view text) {
             ++at;
             continue;
         }
-        const std::size_t length = sequenceLength(text, at);
+        const std::size_t length = utf8SequenceLength(text, at);
         if (length == 0)
             return false;
         at += length;
@@ -344,7 +314,7 @@ void appendEscaped(std::string& out, std::string_view text) {
         } else if (byte < 0x80) {
             out += static_cast<char>(byte);
         } else {
-            length = std::max<std::size_t>(sequenceLength(text, at), 1);
+            length = std::max<std::size_t>(utf8SequenceLength(text, at), 1);
             if (length > 1)
                 out += text.substr(at, length);
             else
@@ -394,7 +364,7 @@ std::optional<std::string> unescapeProgressText(std::string_view field) {
             ++at;
             continue;
         }
-        const std::size_t length = sequenceLength(field, at);
+        const std::size_t length = utf8SequenceLength(field, at);
         if (length == 0)
             return std::nullopt;
         out.append(field.substr(at, length));

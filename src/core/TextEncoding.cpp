@@ -1,6 +1,7 @@
 #include "core/TextEncoding.h"
 
 #include "core/AsciiText.h"
+#include "core/Utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -9,44 +10,6 @@
 namespace velix::core {
 
 namespace {
-
-// Length of the valid UTF-8 sequence at the start of rest, or 0 when it is
-// not one.
-std::size_t validSequenceLength(std::string_view rest) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(rest[i]); };
-    const unsigned char b0 = byte(0);
-    if (b0 < 0x80)
-        return 1;
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        length = 2;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        length = 3;
-        if (b0 == 0xE0)
-            low = 0xA0; // no overlong forms
-        else if (b0 == 0xED)
-            high = 0x9F; // no surrogates
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        length = 4;
-        if (b0 == 0xF0)
-            low = 0x90;
-        else if (b0 == 0xF4)
-            high = 0x8F; // nothing above U+10FFFF
-    } else {
-        return 0;
-    }
-    if (rest.size() < length)
-        return 0;
-    if (byte(1) < low || byte(1) > high)
-        return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        if (byte(i) < 0x80 || byte(i) > 0xBF)
-            return 0;
-    }
-    return length;
-}
 
 // Windows-1251 bytes 0x80..0xBF; 0x98 is unassigned (0). 0xC0..0xFF are
 // U+0410..U+044F in order.
@@ -176,12 +139,6 @@ ZeroHalves zeroHalves(std::string_view bytes) {
     return zeros;
 }
 
-// Length of the valid UTF-8 sequence at pos, or 0; ASCII is 1.
-std::size_t sequenceAt(std::string_view bytes, std::size_t pos) {
-    return static_cast<unsigned char>(bytes[pos]) < 0x80 ? 1
-                                                         : validSequenceLength(bytes.substr(pos));
-}
-
 } // namespace
 
 std::string decodeUtf16(std::string_view units, bool bigEndian, std::size_t* replaced) {
@@ -281,7 +238,7 @@ bool isValidUtf8(std::string_view bytes) {
             ++pos;
             continue;
         }
-        const std::size_t length = validSequenceLength(bytes.substr(pos));
+        const std::size_t length = utf8SequenceLength(bytes, pos);
         if (length == 0)
             return false;
         pos += length;
@@ -293,7 +250,7 @@ std::size_t invalidUtf8Bytes(std::string_view bytes) {
     std::size_t invalid = 0;
     std::size_t pos = 0;
     while (pos < bytes.size()) {
-        const std::size_t length = sequenceAt(bytes, pos);
+        const std::size_t length = utf8SequenceLength(bytes, pos);
         invalid += length == 0 ? 1 : 0;
         pos += length == 0 ? 1 : length;
     }
@@ -331,7 +288,7 @@ SourceEncoding guessEncoding(std::string_view bytes) {
             ++nextToLatin;
         cp1251 += FrequentCp1251.find(c) != std::string_view::npos ? 1 : 0;
         koi8r += FrequentKoi8r.find(c) != std::string_view::npos ? 1 : 0;
-        const std::size_t length = validSequenceLength(bytes.substr(pos));
+        const std::size_t length = utf8SequenceLength(bytes, pos);
         if (length == 0) {
             ++stray;
             ++pos;
@@ -418,7 +375,7 @@ std::string toValidUtf8(std::string_view bytes) {
     out.reserve(bytes.size() + 8);
     std::size_t pos = 0;
     while (pos < bytes.size()) {
-        const std::size_t length = validSequenceLength(bytes.substr(pos));
+        const std::size_t length = utf8SequenceLength(bytes, pos);
         if (length == 0) {
             appendUtf8(out, 0xFFFD);
             ++pos;

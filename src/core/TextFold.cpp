@@ -1,5 +1,7 @@
 #include "core/TextFold.h"
 
+#include "core/Utf8.h"
+
 namespace velix::core {
 
 namespace {
@@ -18,39 +20,17 @@ constexpr bool evenCapital(char32_t c, char32_t first, char32_t last) {
 } // namespace
 
 Utf8Char decodeUtf8(std::string_view text, std::size_t at) {
+    const std::size_t length = utf8SequenceLength(text, at);
     const unsigned lead = byteAt(text, at);
-    if (lead < 0x80)
-        return {lead, 1, true};
-    // The length of a well-formed sequence and the range its second byte
-    // must lie in (which rules out overlong forms, surrogates and code points
-    // beyond U+10FFFF).
-    std::size_t length = 0;
-    unsigned low = 0x80, high = 0xBF;
-    char32_t value = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        value = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        value = lead & 0x0F;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        value = lead & 0x07;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
+    if (length == 0)
         return {Replacement, 1, false};
-    }
-    if (at + length > text.size() || byteAt(text, at + 1) < low || byteAt(text, at + 1) > high)
-        return {Replacement, 1, false};
-    for (std::size_t i = 1; i < length; ++i) {
-        const unsigned byte = byteAt(text, at + i);
-        if ((byte & 0xC0) != 0x80)
-            return {Replacement, 1, false};
-        value = (value << 6) | (byte & 0x3F);
-    }
+    // The lead byte's bits of the code point, then six from each byte after.
+    char32_t value = length == 1   ? lead
+                     : length == 2 ? lead & 0x1F
+                     : length == 3 ? lead & 0x0F
+                                   : lead & 0x07;
+    for (std::size_t i = 1; i < length; ++i)
+        value = (value << 6) | (byteAt(text, at + i) & 0x3F);
     return {value, length, true};
 }
 

@@ -2,7 +2,9 @@
 
 #include "core/FileIO.h"
 #include "core/Messages.h"
+#include "core/Utf8.h"
 
+#include <algorithm>
 #include <new>
 
 namespace velix::core {
@@ -65,33 +67,10 @@ std::string_view WordListState::slot(std::int32_t index) const {
 }
 
 std::size_t utf8PrefixBytes(std::string_view text, std::size_t chars) {
-    auto byteAt = [&text](std::size_t i) {
-        return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u;
-    };
     std::size_t at = 0;
     for (std::size_t counted = 0; counted < chars && at < text.size(); ++counted) {
-        const unsigned lead = byteAt(at);
-        // The length of a well-formed sequence and the range its second byte
-        // must lie in (which rules out overlong forms, surrogates and code
-        // points beyond U+10FFFF).
-        std::size_t length = 1;
-        unsigned low = 0x80, high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        }
-        bool whole = length > 1 && byteAt(at + 1) >= low && byteAt(at + 1) <= high;
-        for (std::size_t i = 2; whole && i < length; ++i)
-            whole = (byteAt(at + i) & 0xC0) == 0x80;
         // A byte that starts no well-formed sequence is one character.
-        at += whole ? length : 1;
+        at += std::max<std::size_t>(utf8SequenceLength(text, at), 1);
     }
     return at;
 }
