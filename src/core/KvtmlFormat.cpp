@@ -61,8 +61,9 @@ struct ReadState {
     std::size_t entryLine = 0;
     std::vector<Cell> shownCells;
     std::vector<bool> textTaken; // per column: the entry's first <text> was met
-    std::vector<CellText> names;
-    std::vector<CellText> locales;
+    // Each column's language name and locale, on one line like a cell.
+    std::vector<Cell> names;
+    std::vector<Cell> locales;
     std::size_t columns = 0; // identifiers and columns met, for the preview
     Import import;
 };
@@ -166,9 +167,9 @@ void nameOldColumn(ReadState& state, int column, const XML_Char** attributes) {
     if (column < 0 || language == nullptr)
         return;
     const auto at = static_cast<std::size_t>(column);
-    if (!state.names[at].empty())
+    if (!state.names[at].text.empty())
         return;
-    state.names[at].append(language);
+    appendWithoutLineBreaks(state.names[at], language);
     // A code such as "en" or "pt_BR" is a locale as well.
     const std::string_view code(language);
     const bool isLocale =
@@ -176,7 +177,7 @@ void nameOldColumn(ReadState& state, int column, const XML_Char** attributes) {
             return isAsciiLetter(c) || c == '_' || c == '-';
         });
     if (isLocale)
-        state.locales[at].append(language);
+        appendWithoutLineBreaks(state.locales[at], language);
 }
 
 void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** attributes) {
@@ -338,10 +339,10 @@ void XMLCALL onText(void* data, const XML_Char* text, int length) {
         forEachCell(state, state.column, [&](Cell& cell) { appendWithoutLineBreaks(cell, piece); });
         break;
     case Node::Name:
-        state.names[static_cast<std::size_t>(state.identifier)].append(piece);
+        appendWithoutLineBreaks(state.names[static_cast<std::size_t>(state.identifier)], piece);
         break;
     case Node::Locale:
-        state.locales[static_cast<std::size_t>(state.identifier)].append(piece);
+        appendWithoutLineBreaks(state.locales[static_cast<std::size_t>(state.identifier)], piece);
         break;
     default:
         break;
@@ -437,8 +438,8 @@ Result<Import> readKvtml(std::string_view bytes, const ImportOptions& options,
     state.translationColumn = options.translationColumn;
     state.shown = shown;
     state.textTaken.assign(ImportMaxColumns, false);
-    state.names.assign(ImportMaxColumns, CellText(CellMaxChars));
-    state.locales.assign(ImportMaxColumns, CellText(CellMaxChars));
+    state.names.assign(ImportMaxColumns, Cell());
+    state.locales.assign(ImportMaxColumns, Cell());
     XML_SetUserData(parser.get(), &state);
     XML_SetElementHandler(parser.get(), onStart, onEnd);
     XML_SetCharacterDataHandler(parser.get(), onText);
@@ -472,8 +473,8 @@ Result<Import> readKvtml(std::string_view bytes, const ImportOptions& options,
     for (std::size_t i = 0; i < 2; ++i) {
         if (chosen[i] >= ImportMaxColumns)
             continue;
-        import.columnNames[i] = state.names[chosen[i]].take();
-        import.columnLocales[i] = state.locales[chosen[i]].take();
+        import.columnNames[i] = state.names[chosen[i]].text.take();
+        import.columnLocales[i] = state.locales[chosen[i]].text.take();
     }
     import.otherColumns = chosen[0] != 0 || chosen[1] != 1;
     if (shown != nullptr) {
@@ -484,7 +485,7 @@ Result<Import> readKvtml(std::string_view bytes, const ImportOptions& options,
             // The chosen columns' names were taken above; a name is short.
             shown->columnTitles.push_back(column == chosen[0]   ? import.columnNames[0]
                                           : column == chosen[1] ? import.columnNames[1]
-                                                                : state.names[column].take());
+                                                                : state.names[column].text.take());
         }
     }
     return std::move(state.import);

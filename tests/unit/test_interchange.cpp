@@ -465,6 +465,23 @@ TEST(KvtmlRead, TakesOnlyEntriesOfAVersion2Document) {
     }
 }
 
+TEST(KvtmlRead, ALanguageNameOrLocaleIsOneLineLikeACell) {
+    // Names and locales become column titles and the editor's headers: a
+    // line break in them, raw, as a reference, or in KVTML 1's "l"
+    // attribute, is a space as it is in a cell.
+    const auto version2 = readKvtml(
+        "<kvtml version=\"2.0\"><identifiers><identifier id=\"0\"><name>Eng\r\nlish</name>"
+        "<locale>e&#10;n</locale></identifier><identifier id=\"1\"><name>Рус&#13;ский</name>"
+        "</identifier></identifiers><entries/></kvtml>");
+    ASSERT_TRUE(version2.ok()) << version2.error();
+    EXPECT_EQ(version2->columnNames, (DictRow{"Eng lish", "Рус ский"}));
+    EXPECT_EQ(version2->columnLocales, (DictRow{"e n", ""}));
+    const auto version1 =
+        readKvtml("<kvtml><e><o l=\"e&#10;n\">a</o><t l=\"r&#13;u\">b</t></e></kvtml>");
+    ASSERT_TRUE(version1.ok()) << version1.error();
+    EXPECT_EQ(version1->columnNames, (DictRow{"e n", "r u"}));
+}
+
 TEST(KvtmlRead, ReadsUnicodeTextWithAByteOrderMark) {
     const std::u16string xml16 =
         u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><kvtml version=\"2.0\">"
